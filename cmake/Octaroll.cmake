@@ -1,0 +1,36 @@
+# Shared build rules. Every folder of our own code is one library, so a room
+# of the house builds (and breaks) on its own.
+
+add_library(octaroll_warnings INTERFACE)
+target_compile_options(octaroll_warnings INTERFACE -Wall -Wextra -Wpedantic)
+
+# octaroll_library(NAME [DEPS targets...])
+# Builds every .cpp of the calling folder (and its sub-folders) into NAME.
+function(octaroll_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE octaroll_warnings)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# octaroll_test(NAME [DEPS targets...])
+# One test program from every .cpp of the calling folder; each test case runs
+# as its own CTest test.
+function(octaroll_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main octaroll_warnings)
+  target_compile_definitions(${name} PRIVATE
+    OCTAROLL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    OCTAROLL_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;OCTAROLL_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+endfunction()

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, playing and testing Octaroll needs, from Debian's
+# packages. Idempotent and quiet: only missing packages are fetched.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config git
+  libsdl2-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
+  libcli11-dev libfmt-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libgl-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  xvfb xauth fonts-dejavu-core
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq >/dev/null
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
