@@ -1,0 +1,62 @@
+#pragma once
+// A rotation as a unit quaternion. Euler angles are degrees applied z, then
+// x, then y (q = qy * qx * qz); vectors rotate as v' = q * v.
+
+#include "engine/core/Vector3.h"
+
+namespace engine {
+
+struct Quaternion {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    constexpr Quaternion() = default;
+    constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+    static const Quaternion identity;
+
+    static Quaternion Euler(float x, float y, float z);
+    static Quaternion Euler(Vector3 degrees);
+    // Each angle in [0, 360); x comes back in [0, 90] or [270, 360).
+    Vector3 EulerAngles() const;
+
+    // Turns `degrees` about `axis`; a zero axis gives the identity.
+    static Quaternion AngleAxis(float degrees, Vector3 axis);
+    void ToAngleAxis(float& degrees, Vector3& axis) const;
+
+    // (a * b) * v == a * (b * v): b is applied first.
+    friend Quaternion operator*(const Quaternion& a, const Quaternion& b);
+    Vector3 operator*(Vector3 v) const;
+
+    static Quaternion Inverse(const Quaternion& q);
+    Quaternion Normalized() const;  // a zero quaternion gives the identity
+    void Normalize() { *this = Normalized(); }
+
+    static constexpr float Dot(const Quaternion& a, const Quaternion& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
+    // The angle of the turn from a to b in degrees, in [0, 180].
+    static float Angle(const Quaternion& a, const Quaternion& b);
+
+    // Normalised linear interpolation the short way; Lerp clamps t to [0, 1].
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+    // Constant-speed interpolation the short way; Slerp clamps t to [0, 1].
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
+
+    // Turns forward (0, 0, 1) to `forward` with its up as close to `up` as it can.
+    // A zero forward gives the identity; an up along forward is replaced.
+    static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up);
+    // The shortest turn taking direction `from` to direction `to`.
+    static Quaternion FromToRotation(Vector3 from, Vector3 to);
+    // Turns from towards to by at most maxDegrees, never past it.
+    static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
+
+    // The same rotation: q and -q count as equal, as do tiny differences.
+    friend bool operator==(const Quaternion& a, const Quaternion& b);
+    friend bool operator!=(const Quaternion& a, const Quaternion& b) { return !(a == b); }
+};
+
+inline constexpr Quaternion Quaternion::identity{0, 0, 0, 1};
+
+}  // namespace engine
