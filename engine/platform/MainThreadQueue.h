@@ -1,0 +1,44 @@
+#pragma once
+// Steps handed over from any thread, run in order on the main thread once a
+// frame. A step queued while the queue runs waits for the next frame.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace engine {
+
+class MainThreadQueue {
+public:
+    MainThreadQueue() = default;
+    MainThreadQueue(const MainThreadQueue&) = delete;
+    MainThreadQueue& operator=(const MainThreadQueue&) = delete;
+
+    static MainThreadQueue& Instance();
+    static void Post(std::function<void()> step);
+
+    // Any thread. An empty step is refused with a warning.
+    void Enqueue(std::function<void()> step);
+
+    // Main thread: runs, in order, the steps queued before this call began.
+    // No lock is held while a step runs; a step that throws is logged and the
+    // others still run. A call from inside a running step does nothing.
+    void RunPending();
+
+    // Steps waiting, including those of a run in progress not yet started.
+    size_t PendingCount() const;
+
+    // Drops every waiting step, also the rest of a run in progress.
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<std::function<void()>> steps_;
+    uint64_t clears_ = 0;
+    std::atomic<bool> running_{false};
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// The preference store: keys holding a 32-bit signed integer or a string.
+// Everything is read into memory at open; writes change memory only and Save
+// commits all of them to the database file in one transaction. Main thread
+// only.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PreferenceStore {
+public:
+    // Never fails to give a store: a file that cannot be opened or read, or
+    // is not a preference store, is moved aside to <file>.corrupt-<timestamp>
+    // and a fresh one is started. Only when no file can be created at all is
+    // the store kept in memory (with an error line).
+    static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
+    static std::unique_ptr<PreferenceStore> InMemory();
+
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // def when the key is absent or holds the other kind.
+    int32_t GetInt(std::string_view key, int32_t def = 0) const;
+    void SetInt(std::string_view key, int32_t value);
+    std::string GetString(std::string_view key, std::string_view def = "") const;
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    bool HoldsInt(std::string_view key) const;
+    bool HoldsString(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Commits every change since the last successful save in one transaction.
+    // On failure returns false, logs an error and keeps the changes for the
+    // next try. Nothing to commit costs no disk access.
+    bool Save();
+    bool HasUnsavedChanges() const;
+
+    std::vector<std::string> Keys() const;  // sorted
+    std::string ToJson() const;
+
+    // The database file; empty for a store kept in memory.
+    const std::filesystem::path& File() const;
+    bool IsInMemory() const;
+
+    // How long Save waits for another process holding the file.
+    void SetBusyTimeout(std::chrono::milliseconds timeout);
+
+private:
+    using Value = std::variant<int32_t, std::string>;
+
+    enum class OpenResult { Ok, Unreadable, Unavailable };
+
+    PreferenceStore() = default;
+    OpenResult OpenDatabase(const std::filesystem::path& file, std::string& problem);
+    bool WriteChanges();
+    void MarkChanged(std::string_view key);
+    void CloseDatabase();
+
+    std::map<std::string, Value, std::less<>> values_;
+    std::set<std::string, std::less<>> changed_;
+    bool clearAll_ = false;
+
+    std::filesystem::path file_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+};
+
+}  // namespace engine
