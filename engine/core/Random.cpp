@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -22,8 +23,13 @@ uint64_t SplitMix64(uint64_t z) {
 
 }  // namespace
 
-Rng::Rng(uint64_t seed) : inc_(kStream | 1u) {
+Rng::Rng(uint64_t seed) : inc_(kStream | 1u) { Seed(seed); }
+
+Rng::Rng(uint64_t seed, uint64_t stream) : inc_((stream << 1u) | 1u) { Seed(seed); }
+
+void Rng::Seed(uint64_t seed) {
     // The reference seeding routine: step, add the seed, step.
+    state_ = 0;
     NextU32();
     state_ += seed;
     NextU32();

@@ -13,6 +13,8 @@ namespace engine {
 class Rng {
 public:
     explicit Rng(uint64_t seed);
+    // A seed on one of 2^63 independent streams.
+    Rng(uint64_t seed, uint64_t stream);
     // A fresh generator seeded from the clock; two made in a row still differ.
     static Rng FromTime();
 
@@ -35,6 +37,8 @@ public:
     static float UnitFromBits(uint32_t bits);
 
 private:
+    void Seed(uint64_t seed);
+
     uint64_t state_ = 0;
     uint64_t inc_ = 0;
 };
