@@ -46,7 +46,8 @@ public:
 
     // Commits every change since the last successful save in one transaction.
     // On failure returns false, logs an error and keeps the changes for the
-    // next try. Nothing to commit costs no disk access.
+    // next try. Nothing to commit costs no disk access. A store made with
+    // InMemory saves to memory; one that Open could not give a file refuses.
     bool Save();
     bool HasUnsavedChanges() const;
 
@@ -74,6 +75,8 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     std::set<std::string, std::less<>> changed_;
     bool clearAll_ = false;
+    bool noFile_ = false;  // Open wanted a file and could not have one
+    bool noFileReported_ = false;
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;

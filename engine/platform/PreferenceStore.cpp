@@ -1,0 +1,437 @@
+#include "engine/platform/PreferenceStore.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <fmt/std.h>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks a database file as ours ("OCPR"), so another program's database at
+// the same path is never read as preferences.
+constexpr int32_t kApplicationId = 0x4F435052;
+constexpr int kSchemaVersion = 1;
+constexpr int kDefaultBusyMs = 1000;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE preferences ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " value NOT NULL CHECK (typeof(value) = 'text' OR"
+    "  (typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647))"
+    ") WITHOUT ROWID";
+
+// Files SQLite keeps next to the database; a stale one must never meet a
+// fresh database.
+constexpr const char* kSideFiles[] = {"-journal", "-wal", "-shm"};
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int Prepared() const { return rc_; }
+    int Step() { return stmt_ ? sqlite3_step(stmt_) : rc_; }
+    sqlite3_stmt* Get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+std::string ErrorText(sqlite3* db, int rc) {
+    const char* msg = db ? sqlite3_errmsg(db) : nullptr;
+    if (msg && *msg && std::string_view(msg) != "not an error") return msg;
+    return sqlite3_errstr(rc);
+}
+
+// Reads the single integer a pragma answers with.
+int QueryInt(sqlite3* db, const char* sql, int& out) {
+    Statement st(db, sql);
+    if (st.Prepared() != SQLITE_OK) return st.Prepared();
+    const int rc = st.Step();
+    if (rc == SQLITE_ROW) {
+        out = sqlite3_column_int(st.Get(), 0);
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string ColumnText(sqlite3_stmt* st, int col) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const int bytes = sqlite3_column_bytes(st, col);
+    return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
+}
+
+// A problem that moving the file aside would not cure (the file is in use,
+// memory ran out) must not cost the player their file.
+bool Transient(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
+           primary == SQLITE_INTERRUPT;
+}
+
+fs::path AsidePath(const fs::path& file) {
+    const std::time_t now = std::time(nullptr);
+    const std::string stamp = fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(now));
+    fs::path aside = file;
+    aside += ".corrupt-" + stamp;
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(fs::path(aside) += "-journal", ec); ++n) {
+        aside = file;
+        aside += fmt::format(".corrupt-{}-{}", stamp, n);
+    }
+    return aside;
+}
+
+// Moves the database and its side files; false with the reason on failure.
+bool MoveAside(const fs::path& file, const fs::path& aside, std::string& problem) {
+    std::error_code ec;
+    fs::rename(file, aside, ec);
+    if (ec) {
+        problem = ec.message();
+        return false;
+    }
+    for (const char* suffix : kSideFiles) {
+        fs::path side = file;
+        side += suffix;
+        if (!fs::exists(fs::symlink_status(side, ec))) continue;
+        fs::path sideAside = aside;
+        sideAside += suffix;
+        fs::rename(side, sideAside, ec);
+        if (ec) {
+            problem = fmt::format("{}: {}", side, ec.message());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BindText(sqlite3_stmt* st, int index, std::string_view text) {
+    return sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
+           SQLITE_OK;
+}
+
+}  // namespace
+
+std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore());
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file) {
+    const auto inMemory = [&](std::string_view why) {
+        Log::Error(fmt::format(
+            "Preference store {} could not be used ({}); preferences are kept in memory and will not "
+            "be saved.",
+            file, why));
+        auto memory = InMemory();
+        memory->noFile_ = true;
+        return memory;
+    };
+
+    if (file.has_parent_path()) {
+        std::error_code ec;
+        fs::create_directories(file.parent_path(), ec);
+        if (ec) return inMemory(fmt::format("folder {}: {}", file.parent_path(), ec.message()));
+    }
+
+    std::string problem;
+    auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
+    OpenResult result = store->OpenDatabase(file, problem);
+    if (result == OpenResult::Ok) return store;
+    if (result == OpenResult::Unavailable) return inMemory(problem);
+
+    const fs::path aside = AsidePath(file);
+    std::string moveProblem;
+    if (!MoveAside(file, aside, moveProblem)) {
+        return inMemory(fmt::format("{}; moving it to {} failed: {}", problem, aside, moveProblem));
+    }
+    Log::Warning(fmt::format("Preference store {} could not be read ({}); moved it to {} and started a fresh one.",
+                             file, problem, aside));
+
+    store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
+    result = store->OpenDatabase(file, problem);
+    if (result == OpenResult::Ok) return store;
+    return inMemory(problem);
+}
+
+PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem::path& file,
+                                                          std::string& problem) {
+    std::error_code ec;
+    const bool existed = fs::exists(fs::symlink_status(file, ec));
+    const auto fail = [&](int rc, std::string why) {
+        problem = std::move(why);
+        CloseDatabase();
+        if (!existed || Transient(rc)) return OpenResult::Unavailable;
+        return OpenResult::Unreadable;
+    };
+
+    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kDefaultBusyMs);
+
+    // Reading the header is the first touch of the file: garbage fails here.
+    int appId = 0;
+    int version = 0;
+    if ((rc = QueryInt(db_, "PRAGMA application_id", appId)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+    if ((rc = QueryInt(db_, "PRAGMA user_version", version)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+    int objects = 0;
+    if ((rc = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK) {
+        return fail(rc, ErrorText(db_, rc));
+    }
+
+    if (objects == 0 && appId == 0) {
+        const std::string create = fmt::format(
+            "BEGIN IMMEDIATE; PRAGMA application_id = {}; PRAGMA user_version = {}; {}; COMMIT;",
+            kApplicationId, kSchemaVersion, kCreateTable);
+        rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+    } else if (appId != kApplicationId) {
+        return fail(SQLITE_NOTADB, "it is another program's database");
+    } else {
+        // Ours by its mark: the table must still have the shape we write.
+        Statement info(db_, "SELECT name FROM pragma_table_info('preferences') ORDER BY cid");
+        if (info.Prepared() != SQLITE_OK) return fail(info.Prepared(), ErrorText(db_, info.Prepared()));
+        std::vector<std::string> columns;
+        while ((rc = info.Step()) == SQLITE_ROW) columns.push_back(ColumnText(info.Get(), 0));
+        if (rc != SQLITE_DONE) return fail(rc, ErrorText(db_, rc));
+        if (columns != std::vector<std::string>{"key", "value"}) {
+            return fail(SQLITE_CORRUPT, "its preferences table is missing or has another shape");
+        }
+    }
+
+    {
+        Statement check(db_, "PRAGMA quick_check");
+        if (check.Prepared() != SQLITE_OK) return fail(check.Prepared(), ErrorText(db_, check.Prepared()));
+        rc = check.Step();
+        if (rc != SQLITE_ROW) return fail(rc, ErrorText(db_, rc));
+        const std::string verdict = ColumnText(check.Get(), 0);
+        if (verdict != "ok") return fail(SQLITE_CORRUPT, "damaged: " + verdict);
+    }
+
+    {
+        Statement load(db_, "SELECT key, value FROM preferences");
+        if (load.Prepared() != SQLITE_OK) return fail(load.Prepared(), ErrorText(db_, load.Prepared()));
+        size_t skipped = 0;
+        while ((rc = load.Step()) == SQLITE_ROW) {
+            std::string key = ColumnText(load.Get(), 0);
+            const int type = sqlite3_column_type(load.Get(), 1);
+            const sqlite3_int64 number = sqlite3_column_int64(load.Get(), 1);
+            if (type == SQLITE_INTEGER && number >= std::numeric_limits<int32_t>::min() &&
+                number <= std::numeric_limits<int32_t>::max()) {
+                values_.emplace(std::move(key), static_cast<int32_t>(number));
+            } else if (type == SQLITE_TEXT) {
+                values_.emplace(std::move(key), ColumnText(load.Get(), 1));
+            } else {
+                ++skipped;
+            }
+        }
+        if (rc != SQLITE_DONE) return fail(rc, ErrorText(db_, rc));
+        if (skipped > 0) {
+            Log::Warning(fmt::format("Preference store {}: skipped {} value(s) that are neither a 32-bit integer "
+                                     "nor a string.",
+                                     file, skipped));
+        }
+    }
+
+    // FULL makes a finished Save survive a crash or power loss.
+    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+        return fail(rc, ErrorText(db_, rc));
+    }
+    rc = sqlite3_prepare_v3(db_,
+                            "INSERT INTO preferences (key, value) VALUES (?1, ?2)"
+                            " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                            -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+    rc = sqlite3_prepare_v3(db_, "DELETE FROM preferences WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                            &remove_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        Log::Warning(fmt::format("Preference store {} is read-only; changes will not be saved.", file));
+    }
+    file_ = file;
+    return OpenResult::Ok;
+}
+
+PreferenceStore::~PreferenceStore() { CloseDatabase(); }
+
+void PreferenceStore::CloseDatabase() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(remove_);
+    upsert_ = nullptr;
+    remove_ = nullptr;
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+    values_.clear();
+}
+
+int32_t PreferenceStore::GetInt(std::string_view key, int32_t def) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    const auto* value = std::get_if<int32_t>(&it->second);
+    return value ? *value : def;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view def) const {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return std::string(def);
+    const auto* value = std::get_if<std::string>(&it->second);
+    return value ? *value : std::string(def);
+}
+
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+    } else {
+        // Writing what is already there changes nothing to save.
+        const auto* held = std::get_if<int32_t>(&it->second);
+        if (held && *held == value) return;
+        it->second = value;
+    }
+    MarkChanged(key);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::string(value));
+    } else {
+        auto* held = std::get_if<std::string>(&it->second);
+        if (held && *held == value) return;
+        if (held) {
+            held->assign(value);
+        } else {
+            it->second = std::string(value);
+        }
+    }
+    MarkChanged(key);
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+bool PreferenceStore::HoldsInt(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<int32_t>(it->second);
+}
+
+bool PreferenceStore::HoldsString(std::string_view key) const {
+    const auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<std::string>(it->second);
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    const auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    MarkChanged(key);
+}
+
+void PreferenceStore::DeleteAll() {
+    values_.clear();
+    changed_.clear();
+    clearAll_ = true;
+}
+
+void PreferenceStore::MarkChanged(std::string_view key) {
+    if (changed_.find(key) == changed_.end()) changed_.emplace(key);
+}
+
+bool PreferenceStore::HasUnsavedChanges() const { return clearAll_ || !changed_.empty(); }
+
+bool PreferenceStore::Save() {
+    if (!HasUnsavedChanges()) return true;
+    if (noFile_) {
+        // Said once: every write of the game is followed by a save.
+        if (!noFileReported_) Log::Error("Preferences are kept in memory only; nothing was saved.");
+        noFileReported_ = true;
+        return false;
+    }
+    if (db_ && !WriteChanges()) return false;
+    changed_.clear();
+    clearAll_ = false;
+    return true;
+}
+
+bool PreferenceStore::WriteChanges() {
+    std::string failure;
+    const auto check = [&](int rc, int expected) {
+        if (rc == expected) return true;
+        failure = ErrorText(db_, rc);
+        return false;
+    };
+    const auto run = [&](sqlite3_stmt* st) {
+        const bool ok = check(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return ok;
+    };
+
+    bool ok = check(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (ok && clearAll_) ok = check(sqlite3_exec(db_, "DELETE FROM preferences", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (auto key = changed_.begin(); ok && key != changed_.end(); ++key) {
+        const auto it = values_.find(*key);
+        if (it == values_.end()) {
+            ok = check(BindText(remove_, 1, *key) ? SQLITE_OK : SQLITE_NOMEM, SQLITE_OK) && run(remove_);
+            continue;
+        }
+        bool bound = BindText(upsert_, 1, *key);
+        if (const auto* number = std::get_if<int32_t>(&it->second)) {
+            bound = bound && sqlite3_bind_int(upsert_, 2, *number) == SQLITE_OK;
+        } else {
+            bound = bound && BindText(upsert_, 2, std::get<std::string>(it->second));
+        }
+        ok = check(bound ? SQLITE_OK : SQLITE_NOMEM, SQLITE_OK) && run(upsert_);
+    }
+    if (ok) ok = check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (ok) return true;
+
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::Error(fmt::format("Could not save the preference store {} ({}); the changes are kept for the next save.",
+                           file_, failure));
+    return false;
+}
+
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& [key, value] : values_) keys.push_back(key);
+    return keys;
+}
+
+std::string PreferenceStore::ToJson() const {
+    nlohmann::json json = nlohmann::json::object();
+    for (const auto& [key, value] : values_) {
+        if (const auto* number = std::get_if<int32_t>(&value)) {
+            json[key] = *number;
+        } else {
+            json[key] = std::get<std::string>(value);
+        }
+    }
+    // Stored text is whatever the game wrote: bytes that are not UTF-8 come
+    // out as U+FFFD rather than failing the whole dump.
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+const std::filesystem::path& PreferenceStore::File() const { return file_; }
+
+bool PreferenceStore::IsInMemory() const { return db_ == nullptr; }
+
+void PreferenceStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
+    if (db_) sqlite3_busy_timeout(db_, static_cast<int>(timeout.count()));
+}
+
+}  // namespace engine

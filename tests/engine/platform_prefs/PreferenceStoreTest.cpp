@@ -1,0 +1,484 @@
+#include "engine/platform/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "TestDir.h"
+#include "engine/core/Log.h"
+
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PreferenceStore;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    fs::path File() const { return dir.Path() / "data" / "prefs.sqlite3"; }
+    std::unique_ptr<PreferenceStore> Open() { return PreferenceStore::Open(File()); }
+
+    // SQLite bumps the header's change counter once per committed write
+    // transaction (rollback journal), so it counts transactions from outside.
+    uint32_t ChangeCounter() const {
+        const std::string bytes = ReadBytes(File());
+        if (bytes.size() < 28) return 0;
+        uint32_t n = 0;
+        for (int i = 24; i < 28; ++i) n = (n << 8) | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+        return n;
+    }
+
+    void Exec(sqlite3* db, const char* sql) {
+        char* err = nullptr;
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+    }
+
+    TestDir dir;
+};
+
+TEST_F(PreferenceStoreTest, FreshStoreCreatesFoldersAndReadsDefaults) {
+    LogCapture log;
+    auto store = Open();
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_EQ(store->File(), File());
+    EXPECT_TRUE(fs::exists(File()));
+    EXPECT_EQ(store->GetInt("score"), 0);
+    EXPECT_EQ(store->GetInt("canAddGems", 1), 1);
+    EXPECT_EQ(store->GetString("unlockedSkins", "0"), "0");
+    EXPECT_EQ(store->GetString("unlockedSkins"), "");
+    EXPECT_FALSE(store->HasKey("score"));
+    EXPECT_TRUE(store->Keys().empty());
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, ReadsSeeUnsavedWritesAndKindsReplaceEachOther) {
+    auto memory = PreferenceStore::InMemory();
+    auto file = Open();
+    for (PreferenceStore* store : {memory.get(), file.get()}) {
+        store->SetInt("gems", 120);
+        EXPECT_TRUE(store->HasKey("gems"));
+        EXPECT_TRUE(store->HoldsInt("gems"));
+        EXPECT_EQ(store->GetInt("gems", -1), 120);
+        EXPECT_EQ(store->GetString("gems", "none"), "none");  // holds an integer
+
+        store->SetString("gems", "many");
+        EXPECT_TRUE(store->HoldsString("gems"));
+        EXPECT_EQ(store->GetString("gems"), "many");
+        EXPECT_EQ(store->GetInt("gems", -1), -1);  // holds a string now
+
+        store->SetInt("gems", 5);
+        EXPECT_EQ(store->GetInt("gems"), 5);
+        EXPECT_EQ(store->GetString("gems", "d"), "d");
+
+        store->DeleteKey("gems");
+        EXPECT_FALSE(store->HasKey("gems"));
+        EXPECT_EQ(store->GetInt("gems", 9), 9);
+        store->DeleteKey("never there");
+        EXPECT_FALSE(store->HasKey("never there"));
+    }
+}
+
+TEST_F(PreferenceStoreTest, SavedValuesComeBackExactly) {
+    struct Case {
+        std::string key;
+        std::variant<int32_t, std::string> value;
+    };
+    const std::vector<Case> cases = {
+        {"score", 41},
+        {"min", std::numeric_limits<int32_t>::min()},
+        {"max", std::numeric_limits<int32_t>::max()},
+        {"zero", 0},
+        {"unlockedSkins", std::string("0,3,1")},
+        {"empty", std::string()},
+        {"utf8 ключ", std::string("gémme ✓")},
+        {"nul", std::string("a\0b", 3)},
+        {"it's", std::string("quote ' and \" double")},
+        {"x'); DROP TABLE preferences; --", std::string("'; DELETE FROM preferences; --")},
+        {"", std::string("empty key")},
+        {"digits", std::string("123")},  // a string that looks like a number stays a string
+    };
+    {
+        auto store = Open();
+        for (const auto& c : cases) {
+            if (const auto* n = std::get_if<int32_t>(&c.value)) store->SetInt(c.key, *n);
+            else store->SetString(c.key, std::get<std::string>(c.value));
+        }
+        ASSERT_TRUE(store->Save());
+    }
+    auto store = Open();
+    ASSERT_EQ(store->Keys().size(), cases.size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(store->HasKey(c.key));
+        if (const auto* n = std::get_if<int32_t>(&c.value)) {
+            EXPECT_TRUE(store->HoldsInt(c.key));
+            EXPECT_EQ(store->GetInt(c.key, 7), *n);
+        } else {
+            EXPECT_TRUE(store->HoldsString(c.key));
+            EXPECT_EQ(store->GetString(c.key, "default"), std::get<std::string>(c.value));
+        }
+    }
+}
+
+TEST_F(PreferenceStoreTest, OnlySaveReachesTheDisk) {
+    {
+        auto store = Open();
+        store->SetInt("score", 10);
+        store->SetString("unlockedSkins", "0,2");
+        ASSERT_TRUE(store->Save());
+        store->SetInt("score", 99);      // changed, not saved
+        store->SetInt("gems", 5);        // added, not saved
+        store->DeleteKey("unlockedSkins");  // deleted, not saved
+        EXPECT_TRUE(store->HasUnsavedChanges());
+    }
+    {
+        auto store = Open();
+        EXPECT_EQ(store->GetInt("score"), 10);
+        EXPECT_FALSE(store->HasKey("gems"));
+        EXPECT_EQ(store->GetString("unlockedSkins"), "0,2");
+
+        store->SetInt("score", 99);
+        store->DeleteKey("unlockedSkins");
+        ASSERT_TRUE(store->Save());
+        EXPECT_FALSE(store->HasUnsavedChanges());
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("score"), 99);
+    EXPECT_FALSE(store->HasKey("unlockedSkins"));
+    EXPECT_EQ(store->Keys(), std::vector<std::string>{"score"});
+}
+
+TEST_F(PreferenceStoreTest, DeleteAllThenWritesSaveOnlyTheNewKeys) {
+    {
+        auto store = Open();
+        store->SetInt("a", 1);
+        store->SetInt("b", 2);
+        ASSERT_TRUE(store->Save());
+        store->DeleteAll();
+        EXPECT_TRUE(store->Keys().empty());
+        store->SetString("c", "3");
+        ASSERT_TRUE(store->Save());
+    }
+    auto store = Open();
+    EXPECT_EQ(store->Keys(), std::vector<std::string>{"c"});
+}
+
+TEST_F(PreferenceStoreTest, EachSaveIsOneTransaction) {
+    auto store = Open();
+    const uint32_t start = ChangeCounter();
+    for (int i = 0; i < 50; ++i) store->SetInt("key" + std::to_string(i), i);
+    store->SetString("name", "x");
+    store->DeleteKey("key3");
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ChangeCounter(), start + 1);
+
+    ASSERT_TRUE(store->Save());  // nothing changed: no transaction
+    store->SetInt("key1", 1);    // same value: nothing to save
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ChangeCounter(), start + 1);
+
+    store->DeleteAll();
+    store->SetInt("only", 1);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(ChangeCounter(), start + 2);
+}
+
+TEST_F(PreferenceStoreTest, FailedSaveKeepsChangesForTheNextSave) {
+    auto store = Open();
+    store->SetInt("score", 1);
+    ASSERT_TRUE(store->Save());
+    store->SetBusyTimeout(std::chrono::milliseconds(0));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    Exec(other, "BEGIN EXCLUSIVE");
+
+    LogCapture log;
+    store->SetInt("score", 2);
+    store->SetString("unlockedSkins", "0,1");
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.ContainsSubstring(File().string()));
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    EXPECT_EQ(store->GetInt("score"), 2);
+
+    Exec(other, "ROLLBACK");
+    sqlite3_close(other);
+    EXPECT_TRUE(store->Save());
+    store.reset();
+
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetInt("score"), 2);
+    EXPECT_EQ(reopened->GetString("unlockedSkins"), "0,1");
+}
+
+// A file that is not a readable preference store is kept for inspection and
+// the game starts with a fresh store.
+TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const auto sqliteFile = [this](const char* sql) {
+        return [this, sql](const fs::path& file) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            Exec(db, sql);
+            sqlite3_close(db);
+        };
+    };
+    const Case cases[] = {
+        {"garbage bytes",
+         [](const fs::path& file) { WriteBytes(file, std::string(4096, '\x5a') + "not a database at all"); }},
+        {"truncated header", [](const fs::path& file) { WriteBytes(file, "SQLite format 3"); }},
+        {"another program's database",
+         sqliteFile("CREATE TABLE scores(player TEXT, points INT); INSERT INTO scores VALUES('ann', 3);")},
+        {"same table, no mark of ours",
+         sqliteFile("CREATE TABLE preferences(key TEXT PRIMARY KEY, value); INSERT INTO preferences VALUES('score', 5);")},
+        {"our mark, table gone", sqliteFile("PRAGMA application_id = 1329811538; CREATE TABLE other(x);")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir local;
+        const fs::path file = local.Path() / "prefs.sqlite3";
+        c.make(file);
+        const std::string original = ReadBytes(file);
+
+        LogCapture log;
+        auto store = PreferenceStore::Open(file);
+        ASSERT_FALSE(store->IsInMemory());
+        EXPECT_TRUE(store->Keys().empty());
+
+        const auto aside = local.Matching("prefs.sqlite3.corrupt-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadBytes(aside[0]), original);
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.ContainsSubstring(file.string()));
+        EXPECT_TRUE(log.ContainsSubstring(aside[0].string()));
+
+        store->SetInt("score", 12);
+        ASSERT_TRUE(store->Save());
+        store.reset();
+        log.Clear();
+        auto reopened = PreferenceStore::Open(file);
+        EXPECT_EQ(reopened->GetInt("score"), 12);
+        EXPECT_TRUE(log.Lines().empty());
+        EXPECT_EQ(local.Matching("prefs.sqlite3.corrupt-").size(), 1u);
+    }
+}
+
+// Leftover side files of the broken file must not leak into the fresh store.
+TEST_F(PreferenceStoreTest, StaleSideFilesDoNotReachTheFreshStore) {
+    const fs::path file = dir.Path() / "prefs.sqlite3";
+    WriteBytes(file, std::string(2048, '\x01'));
+    WriteBytes(fs::path(file) += "-journal", std::string(1024, '\x02'));
+    WriteBytes(fs::path(file) += "-wal", std::string(1024, '\x03'));
+    LogCapture log;
+    {
+        auto store = PreferenceStore::Open(file);
+        EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+        store->SetString("k", "v");
+        ASSERT_TRUE(store->Save());
+    }
+    log.Clear();
+    auto store = PreferenceStore::Open(file);
+    EXPECT_EQ(store->GetString("k"), "v");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, TwoBreakagesInOneSecondKeepBothFiles) {
+    const fs::path file = dir.Path() / "prefs.sqlite3";
+    for (const char* bytes : {"first broken file, long enough to be no database.....",
+                              "second broken file, long enough to be no database...."}) {
+        WriteBytes(file, bytes);
+        LogCapture log;
+        PreferenceStore::Open(file).reset();
+        fs::remove(file);
+    }
+    const auto aside = dir.Matching("prefs.sqlite3.corrupt-");
+    ASSERT_EQ(aside.size(), 2u);
+    EXPECT_NE(ReadBytes(aside[0]), ReadBytes(aside[1]));
+}
+
+TEST_F(PreferenceStoreTest, EmptyFileIsAFreshStoreNotABrokenOne) {
+    WriteBytes(dir.Path() / "prefs.sqlite3", "");
+    LogCapture log;
+    auto store = PreferenceStore::Open(dir.Path() / "prefs.sqlite3");
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_TRUE(dir.Matching("prefs.sqlite3.corrupt-").empty());
+}
+
+TEST_F(PreferenceStoreTest, NoPlaceForAFileFallsBackToMemory) {
+    WriteBytes(dir.Path() / "blocker", "a file where a folder should be");
+    const fs::path file = dir.Path() / "blocker" / "octaroll" / "prefs.sqlite3";
+    LogCapture log;
+    auto store = PreferenceStore::Open(file);
+    ASSERT_TRUE(store->IsInMemory());
+    EXPECT_TRUE(store->File().empty());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.ContainsSubstring(file.string()));
+
+    store->SetInt("score", 3);
+    EXPECT_EQ(store->GetInt("score"), 3);
+    // Nothing reaches a disk: Save says so, once in the log.
+    EXPECT_FALSE(store->Save());
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 2u);
+}
+
+// A good store that another process holds locked must not be moved aside.
+TEST_F(PreferenceStoreTest, LockedFileIsNotMistakenForABrokenOne) {
+    {
+        auto store = Open();
+        store->SetInt("score", 8);
+        ASSERT_TRUE(store->Save());
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    Exec(other, "BEGIN EXCLUSIVE; INSERT INTO preferences VALUES('x', 1);");
+    {
+        LogCapture log;
+        auto store = Open();
+        EXPECT_TRUE(store->IsInMemory());
+        EXPECT_EQ(log.CountLevel(LogLevel::Error), 1u);
+        EXPECT_TRUE(dir.Matching("prefs.sqlite3.corrupt-").empty());
+    }
+    Exec(other, "ROLLBACK");
+    sqlite3_close(other);
+    EXPECT_EQ(Open()->GetInt("score"), 8);
+}
+
+TEST_F(PreferenceStoreTest, ReadOnlyFileIsReadAndSavesFailLoudly) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+    {
+        auto store = Open();
+        store->SetInt("score", 4);
+        ASSERT_TRUE(store->Save());
+    }
+    fs::permissions(File(), fs::perms::owner_read);
+    LogCapture log;
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("score"), 4);
+    EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+    store->SetInt("score", 5);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1u);
+}
+
+TEST_F(PreferenceStoreTest, KeysAreSortedAndJsonHoldsEveryValueWithItsKind) {
+    auto store = PreferenceStore::InMemory();
+    store->SetString("unlockedSkins", "0,3,1");
+    store->SetInt("score", 17);
+    store->SetInt("gems", -2);
+    store->SetString("digits", "42");
+    store->SetString("broken", "\xff\xfe");  // not UTF-8
+    EXPECT_EQ(store->Keys(), (std::vector<std::string>{"broken", "digits", "gems", "score", "unlockedSkins"}));
+
+    const auto json = nlohmann::json::parse(store->ToJson());
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(json.size(), 5u);
+    EXPECT_TRUE(json["score"].is_number_integer());
+    EXPECT_EQ(json["score"], 17);
+    EXPECT_EQ(json["gems"], -2);
+    EXPECT_TRUE(json["digits"].is_string());
+    EXPECT_EQ(json["digits"], "42");
+    EXPECT_EQ(json["unlockedSkins"], "0,3,1");
+    EXPECT_TRUE(json["broken"].is_string());
+
+    EXPECT_EQ(PreferenceStore::InMemory()->ToJson(), "{}");
+}
+
+// Runs body in a child process that reports "ready" through a pipe and is
+// then killed without warning.
+template <class Body>
+void KillChildWhenReady(Body body, std::chrono::milliseconds extra = std::chrono::milliseconds(0)) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        engine::Log::SetConsole(false);
+        body(fds[1]);
+        _exit(3);  // body never returns normally
+    }
+    close(fds[1]);
+    char ready = 0;
+    ASSERT_EQ(read(fds[0], &ready, 1), 1) << "child failed before it was ready";
+    close(fds[0]);
+    std::this_thread::sleep_for(extra);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+}
+
+TEST_F(PreferenceStoreTest, SavedValueSurvivesAKilledProcess) {
+    const fs::path file = File();
+    KillChildWhenReady([&](int ready) {
+        auto store = PreferenceStore::Open(file);
+        store->SetInt("score", 42);
+        store->SetString("unlockedSkins", "0,4");
+        if (!store->Save()) _exit(1);
+        store->SetInt("score", 7);  // never saved
+        if (write(ready, "r", 1) != 1) _exit(2);
+        pause();
+    });
+    LogCapture log;
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("score"), 42);
+    EXPECT_EQ(store->GetString("unlockedSkins"), "0,4");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// Killed in the middle of saving, over and over: a save is all there or not
+// at all, and the interrupted file opens cleanly.
+TEST_F(PreferenceStoreTest, KillDuringSavesNeverLeavesHalfASave) {
+    const fs::path file = File();
+    std::mt19937 rng(20240607);
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const auto wait = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 30)(rng));
+        KillChildWhenReady(
+            [&](int ready) {
+                auto store = PreferenceStore::Open(file);
+                int32_t i = store->GetInt("a");
+                bool told = false;
+                for (;;) {
+                    ++i;
+                    store->SetInt("a", i);
+                    store->SetString("b", std::to_string(i));
+                    store->SetInt("c", -i);
+                    if (!store->Save()) _exit(1);
+                    if (!told) {
+                        told = write(ready, "r", 1) == 1;
+                        if (!told) _exit(2);
+                    }
+                }
+            },
+            wait);
+        LogCapture log;
+        auto store = Open();
+        const int32_t a = store->GetInt("a");
+        EXPECT_GE(a, 1);
+        EXPECT_EQ(store->GetString("b"), std::to_string(a));
+        EXPECT_EQ(store->GetInt("c"), -a);
+        EXPECT_TRUE(log.Lines().empty());
+        EXPECT_TRUE(dir.Matching("prefs.sqlite3.corrupt-").empty());
+    }
+}
+
+}  // namespace
