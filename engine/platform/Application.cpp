@@ -1,0 +1,97 @@
+#include "engine/platform/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+std::function<bool(const std::string&)>& Handler() {
+    static std::function<bool(const std::string&)> handler;
+    return handler;
+}
+
+std::string LowerScheme(std::string_view url) {
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos) return {};
+    std::string scheme(url.substr(0, colon));
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme;
+}
+
+// The desktop opens links for us; an argument vector, never a shell, so
+// nothing in the link can become a command.
+bool OpenWithDesktop(const std::string& url) {
+    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+    const int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        Log::Warning("Could not open the link: xdg-open is not available.");
+        return false;
+    }
+    // Reap it without blocking the frame: a short-lived helper.
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+    return true;
+}
+
+}  // namespace
+
+bool Application::OpenURL(std::string_view url) {
+    const std::string scheme = LowerScheme(url);
+    if (scheme != "http" && scheme != "https" && scheme != "market") {
+        Log::Warning("Refused to open a link that is not http, https or market: " + std::string(url));
+        return false;
+    }
+    const std::string link(url);
+    if (Handler()) return Handler()(link);
+    return OpenWithDesktop(link);
+}
+
+void Application::SetURLHandler(std::function<bool(const std::string&)> handler) { Handler() = std::move(handler); }
+
+std::string Application::SystemLanguage() {
+    // POSIX order of precedence for the message language.
+    const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string locale;
+    for (const char* v : vars) {
+        const char* value = std::getenv(v);
+        if (value && *value) {
+            locale = value;
+            break;
+        }
+    }
+    std::string code = locale.substr(0, std::min(locale.find_first_of("_.@"), locale.size()));
+    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const std::map<std::string, std::string> names = {
+        {"ar", "Arabic"},     {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"cs", "Czech"},
+        {"da", "Danish"},     {"de", "German"},    {"el", "Greek"},      {"en", "English"},
+        {"es", "Spanish"},    {"et", "Estonian"},  {"fi", "Finnish"},    {"fr", "French"},
+        {"he", "Hebrew"},     {"hu", "Hungarian"}, {"id", "Indonesian"}, {"is", "Icelandic"},
+        {"it", "Italian"},    {"ja", "Japanese"},  {"ko", "Korean"},     {"lt", "Lithuanian"},
+        {"lv", "Latvian"},    {"nb", "Norwegian"}, {"nl", "Dutch"},      {"no", "Norwegian"},
+        {"pl", "Polish"},     {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},
+        {"sk", "Slovak"},     {"sl", "Slovenian"}, {"sv", "Swedish"},    {"th", "Thai"},
+        {"tr", "Turkish"},    {"uk", "Ukrainian"}, {"vi", "Vietnamese"}, {"zh", "Chinese"},
+    };
+    if (code.empty() || code == "c" || code == "posix") return "English";
+    auto it = names.find(code);
+    return it != names.end() ? it->second : "Unknown";
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/platform/Input.h"
+
+namespace engine {
+
+void Input::BeginFrame() {
+    state_.down = false;
+    state_.up = false;
+    if (state_.queuedTaps > 0) {
+        --state_.queuedTaps;
+        if (state_.queuedHasPosition) state_.position = state_.queuedPosition;
+        state_.down = true;
+        state_.up = true;  // a scripted tap is a press and release in one frame
+    }
+}
+
+void Input::ReportPointerDown(Vector2 position) {
+    state_.position = position;
+    state_.down = true;
+    state_.held = true;
+}
+
+void Input::ReportPointerUp(Vector2 position) {
+    state_.position = position;
+    state_.up = true;
+    state_.held = false;
+}
+
+void Input::ReportPointerMove(Vector2 position) { state_.position = position; }
+
+void Input::QueueTap() {
+    ++state_.queuedTaps;
+    state_.queuedHasPosition = false;
+}
+
+void Input::QueueTap(Vector2 position) {
+    ++state_.queuedTaps;
+    state_.queuedHasPosition = true;
+    state_.queuedPosition = position;
+}
+
+void Input::Reset() { state_ = InputState{}; }
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// The primary pointer: a mouse button, a touch, or the space key. Positions
+// are in screen pixels with the origin at the bottom-left.
+
+#include "engine/core/Vector2.h"
+
+namespace engine {
+
+struct InputState {
+    bool down = false, up = false, held = false;
+    Vector2 position;
+    int queuedTaps = 0;
+    bool queuedHasPosition = false;
+    Vector2 queuedPosition;
+};
+
+class Input {
+public:
+    // The primary pointer went down during this frame.
+    static bool PointerDown() { return state_.down; }
+    static bool PointerUp() { return state_.up; }
+    static bool PointerHeld() { return state_.held; }
+    static Vector2 PointerPosition() { return state_.position; }
+
+    // Platform side: called once at the start of every frame.
+    static void BeginFrame();
+    static void ReportPointerDown(Vector2 position);
+    static void ReportPointerUp(Vector2 position);
+    static void ReportPointerMove(Vector2 position);
+
+    // A tap injected by a script (autoplay, tests): it lands in the next
+    // frame's poll exactly as a real press and release would.
+    static void QueueTap();
+    static void QueueTap(Vector2 position);
+
+    static void Reset();
+
+private:
+    static inline InputState state_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,643 @@
+#include "engine/scene/Engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+namespace {
+std::vector<std::function<void()>>& StartupHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+}  // namespace
+
+namespace detail {
+double NowScaled() { return Engine::Current().time; }
+double NowRealtime() { return Engine::Current().unscaledTime; }
+long long CurrentFrame() { return Engine::Current().frameCount; }
+}  // namespace detail
+
+Engine::Engine(EngineConfig config) {
+    if (current_) Log::Warning("A second engine was created; the newest one is now current.");
+    current_ = this;
+    if (config.platform) {
+        platform_ = config.platform;
+    } else {
+        ownedPlatform_ = std::make_unique<HeadlessPlatform>();
+        platform_ = ownedPlatform_.get();
+    }
+    std::string assets = config.assetsDir;
+    if (assets.empty()) {
+        if (const char* env = std::getenv("OCTAROLL_ASSETS")) assets = env;
+    }
+    if (!assets.empty()) Resources::SetRoot(assets);
+    TypeRegistry::RegisterCoreTypes();
+    scenes_ = std::make_unique<SceneManager>(*this);
+    survivors_.name = "DontDestroyOnLoad";
+    survivors_.id = 0xFFFFFFFFu;
+    prototypes_.name = "Prototypes";
+    prototypes_.id = 0xFFFFFFFEu;
+    updaters_.reserve(1024);
+    startQueue_.reserve(256);
+    destroyQueue_.reserve(256);
+    delayed_.reserve(64);
+    routines_.reserve(64);
+    Input::Reset();
+    Application::ResetQuit();
+}
+
+Engine::~Engine() {
+    // Free everything with its hooks, survivors last, as a closing app would.
+    scenes_->UnloadAll();
+    while (!survivors_.roots.empty()) FreeObjectNow(&survivors_.roots.back()->Owner(), true);
+    while (!prototypes_.roots.empty()) FreeObjectNow(&prototypes_.roots.back()->Owner(), false);
+    while (!objects_.empty()) FreeObjectNow(objects_.back().get(), false);
+    for (auto& r : routines_) {
+        for (Routine::Handle h = r.handle; h;) {
+            Routine::Handle next = h.promise().child;
+            h.destroy();
+            h = next;
+        }
+    }
+    routines_.clear();
+    MainThreadQueue::Instance().Clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!current_) {
+        Log::Error("No engine is running.");
+        std::abort();
+    }
+    return *current_;
+}
+
+void Engine::AddStartupHook(std::function<void()> hook) { StartupHooks().push_back(std::move(hook)); }
+void Engine::ClearStartupHooks() { StartupHooks().clear(); }
+
+// ---------------------------------------------------------------- the loop
+
+void Engine::RunFrame(float dt) {
+    current_ = this;
+    if (dt < 0) dt = 0;
+    ++frameCount;
+    unscaledDeltaTime = dt;
+    deltaTime = dt * timeScale;
+    unscaledTime += dt;
+    time += deltaTime;
+
+    // 1. Poll the platform.
+    Input::BeginFrame();
+    if (!platform_->Poll()) quit_ = true;
+    for (EngineSystem* s : systems_) s->OnFrameStart();
+    if (!started_) {
+        started_ = true;
+        for (auto& hook : StartupHooks()) hook();
+    }
+    // 2. Steps queued from other threads.
+    MainThreadQueue::Instance().RunPending();
+    // 3. Scene loads, then OnStart of new components.
+    scenes_->ProcessPending();
+    RunStarts();
+    // 4. Physics and trigger contacts.
+    for (EngineSystem* s : systems_) s->OnPhysicsStep(deltaTime);
+    // 5. Per-frame hooks.
+    RunUpdates();
+    // 6. Delayed calls and routines.
+    RunDelayed();
+    for (EngineSystem* s : systems_) s->OnLateUpdate();
+    // 7. Render: scene, UI, overlays.
+    for (EngineSystem* s : renderOrder_) s->OnRender();
+    platform_->Present();
+    // 8. End of frame, then destructions.
+    RunEndOfFrameRoutines();
+    for (EngineSystem* s : systems_) s->OnEndOfFrame();
+    ProcessDestroyQueue();
+}
+
+void Engine::Run(long long frames, float fixedDt) {
+    double last = platform_->Now();
+    long long ran = 0;
+    while (!quit_ && !Application::QuitRequested() && (frames <= 0 || ran < frames)) {
+        const double start = platform_->Now();
+        if (!Application::IsFocused()) {
+            // In the background, as on a phone: nothing advances.
+            if (!platform_->Poll()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            last = platform_->Now();
+            continue;
+        }
+        float dt = fixedDt;
+        if (dt <= 0) {
+            const int fps = Application::TargetFrameRate();
+            dt = ran == 0 ? 1.0f / float(fps > 0 ? fps : 60) : float(std::clamp(start - last, 0.0, 0.1));
+        }
+        last = start;
+        RunFrame(dt);
+        ++ran;
+        platform_->Pace(start, Application::TargetFrameRate());
+    }
+}
+
+// ------------------------------------------------------------------ objects
+
+SceneObject* Engine::CreateObject(std::string name, Scene* scene) {
+    if (!scene) scene = ActiveScene();
+    if (!scene) scene = &scenes_->CreateEmpty("Untitled");
+    auto obj = std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+    SceneObject* raw = obj.get();
+    raw->engineIndex_ = objects_.size();
+    raw->scene_ = scene;
+    raw->hooksSuspended_ = batchDepth_ > 0;
+    objects_.push_back(std::move(obj));
+    scene->roots.push_back(&raw->GetTransform());
+    if (batchDepth_ > 0) batchObjects_.push_back(raw);
+    return raw;
+}
+
+Scene* Engine::ActiveScene() const { return scenes_->ActiveScene(); }
+
+void Engine::OnComponentAttached(Component& c) {
+    if (c.type_ && c.type_->overridesUpdate) {
+        c.updateSlot_ = static_cast<int>(updaters_.size());
+        updaters_.push_back(&c);
+    }
+    SceneObject& owner = *c.owner_;
+    if (owner.hooksSuspended_) {
+        batchComponents_.push_back(&c);
+        return;
+    }
+    if (!owner.ActiveInHierarchy()) return;  // OnCreated waits for the first activation
+    RunCreated(c);
+    if (c.enabled_ && owner.ActiveInHierarchy() && !c.IsDestroyed()) SetLive(c, true);
+}
+
+void Engine::RunCreated(Component& c) {
+    if (c.created_) return;
+    c.created_ = true;
+    c.OnCreated();
+}
+
+void Engine::SetLive(Component& c, bool live) {
+    if (c.live_ == live || !c.created_) return;
+    c.live_ = live;
+    if (live) {
+        if (!c.started_ && !c.pendingStart_) {
+            c.pendingStart_ = true;
+            startQueue_.push_back(&c);
+        }
+        c.OnEnabled();
+    } else {
+        c.OnDisabled();
+    }
+}
+
+void Engine::RunStarts() {
+    if (startQueue_.empty()) return;
+    // Components made by an OnStart wait for the next frame. Two buffers
+    // swap roles, so steady play allocates nothing here.
+    startScratch_.clear();
+    startScratch_.swap(startQueue_);
+    for (size_t i = 0; i < startScratch_.size(); ++i) {
+        Component* c = startScratch_[i];
+        if (!c) continue;  // freed since it was queued
+        c->pendingStart_ = false;
+        if (c->started_ || c->IsDestroyed() || !c->live_) continue;
+        c->started_ = true;
+        c->OnStart();
+    }
+    startScratch_.clear();
+}
+
+void Engine::ForgetStart(Component* c) {
+    std::replace(startQueue_.begin(), startQueue_.end(), c, static_cast<Component*>(nullptr));
+    std::replace(startScratch_.begin(), startScratch_.end(), c, static_cast<Component*>(nullptr));
+}
+
+void Engine::RunUpdates() {
+    // Index loop over a list that may grow; new components have not started.
+    for (size_t i = 0; i < updaters_.size(); ++i) {
+        Component* c = updaters_[i];
+        if (!c || !c->live_ || !c->started_ || c->IsDestroyed()) continue;
+        c->OnUpdate();
+    }
+}
+
+void Engine::Destroy(Object* obj) {
+    if (!obj || obj->IsDestroyed()) return;
+    if (auto* t = dynamic_cast<Transform*>(obj)) {
+        Log::Warning(fmt::format("Cannot destroy the transform of '{}'; destroy the object instead.", t->Owner().Name()));
+        return;
+    }
+    if (auto* so = dynamic_cast<SceneObject*>(obj)) {
+        // The whole subtree reads as destroyed at once, but stays readable.
+        std::function<void(SceneObject&)> mark = [&](SceneObject& o) {
+            o.MarkDestroyed();
+            for (auto& c : o.components_) c->MarkDestroyed();
+            for (Transform* child : o.GetTransform().Children()) mark(child->Owner());
+        };
+        mark(*so);
+    } else {
+        obj->MarkDestroyed();
+    }
+    destroyQueue_.push_back(obj);
+}
+
+void Engine::DestroyImmediate(Object* obj) {
+    if (!obj) return;
+    if (auto* so = dynamic_cast<SceneObject*>(obj)) {
+        FreeObjectNow(so, true);
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        if (!dynamic_cast<Transform*>(c)) FreeComponentNow(c, true);
+    }
+}
+
+void Engine::MarkSurvivor(SceneObject* obj) {
+    if (!obj) return;
+    SceneObject* root = &obj->GetTransform().Root()->Owner();
+    if (root->survives_) return;
+    root->DetachFromParentList();
+    root->survives_ = true;
+    root->SetSceneRecursive(&survivors_);
+    survivors_.roots.push_back(&root->GetTransform());
+}
+
+void Engine::ProcessDestroyQueue() {
+    // OnDestroyed hooks may destroy more; keep going until the queue is dry.
+    for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
+        std::vector<Handle> handles;
+        handles.reserve(destroyQueue_.size());
+        for (Object* o : destroyQueue_) handles.push_back(o->GetHandle());
+        destroyQueue_.clear();
+        for (Handle h : handles) {
+            Object* o = ObjectTable::Find(h);  // a parent freed earlier took it along
+            if (!o) continue;
+            if (auto* so = dynamic_cast<SceneObject*>(o)) FreeObjectNow(so, true);
+            else if (auto* c = dynamic_cast<Component*>(o)) FreeComponentNow(c, true);
+            else if (auto* a = dynamic_cast<Asset*>(o)) (void)a;  // assets live with the resources
+        }
+    }
+    if (updatersDirty_) {
+        std::erase(updaters_, nullptr);
+        for (size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updateSlot_ = static_cast<int>(i);
+        updatersDirty_ = false;
+    }
+}
+
+void Engine::DisableSubtree(SceneObject& obj) {
+    for (size_t i = 0; i < obj.components_.size(); ++i) SetLive(*obj.components_[i], false);
+    const std::vector<Transform*> children = obj.GetTransform().Children();
+    for (Transform* c : children) DisableSubtree(c->Owner());
+}
+
+void Engine::DestroySubtreeHooks(SceneObject& obj) {
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        Component& c = *obj.components_[i];
+        if (c.created_) c.OnDestroyed();
+    }
+    const std::vector<Transform*> children = obj.GetTransform().Children();
+    for (Transform* c : children) DestroySubtreeHooks(c->Owner());
+}
+
+void Engine::FreeObjectNow(SceneObject* obj, bool runHooks) {
+    const Handle h = obj->GetHandle();
+    if (runHooks && !obj->hooksSuspended_) {
+        obj->MarkDestroyed();
+        DisableSubtree(*obj);
+        DestroySubtreeHooks(*obj);
+        if (ObjectTable::Find(h) != obj) return;  // a hook freed it already
+    }
+    obj->DetachFromParentList();
+    obj->GetTransform().parent_ = nullptr;
+    ReleaseObject(obj);
+}
+
+void Engine::ReleaseObject(SceneObject* obj) {
+    for (Transform* child : obj->GetTransform().children_) {
+        child->parent_ = nullptr;
+        ReleaseObject(&child->Owner());
+    }
+    obj->GetTransform().children_.clear();
+    for (auto& c : obj->components_) {
+        if (c->updateSlot_ >= 0) {
+            updaters_[static_cast<size_t>(c->updateSlot_)] = nullptr;
+            c->updateSlot_ = -1;
+            updatersDirty_ = true;
+        }
+        if (c->pendingStart_) ForgetStart(c.get());
+        StopRoutinesOf(*c);
+    }
+    if (batchDepth_ > 0) {
+        std::erase(batchObjects_, obj);
+        for (auto& c : obj->components_) std::erase(batchComponents_, c.get());
+    }
+    const size_t index = obj->engineIndex_;
+    std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
+    if (index + 1 != objects_.size()) {
+        objects_[index] = std::move(objects_.back());
+        objects_[index]->engineIndex_ = index;
+    }
+    objects_.pop_back();
+    owned.reset();
+}
+
+void Engine::FreeComponentNow(Component* c, bool runHooks) {
+    SceneObject& owner = *c->owner_;
+    const Handle h = c->GetHandle();
+    if (runHooks) {
+        SetLive(*c, false);
+        if (c->created_) c->OnDestroyed();
+        if (ObjectTable::Find(h) != c) return;
+    }
+    if (c->updateSlot_ >= 0) {
+        updaters_[static_cast<size_t>(c->updateSlot_)] = nullptr;
+        updatersDirty_ = true;
+    }
+    if (c->pendingStart_) ForgetStart(c);
+    StopRoutinesOf(*c);
+    std::erase(batchComponents_, c);
+    auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
+                           [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    if (it != owner.components_.end()) owner.components_.erase(it);
+}
+
+SceneObject* Engine::FindObject(std::string_view name) const {
+    SceneObject* found = nullptr;
+    VisitObjects([&](SceneObject& o) {
+        if (o.Name() == name) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+void Engine::VisitObjects(const std::function<bool(SceneObject&)>& fn) const {
+    std::function<bool(Transform*)> walk = [&](Transform* t) {
+        if (!fn(t->Owner())) return false;
+        for (Transform* c : t->Children()) {
+            if (!walk(c)) return false;
+        }
+        return true;
+    };
+    for (const auto& scene : scenes_->OpenScenes()) {
+        for (Transform* root : scene->roots) {
+            if (!walk(root)) return;
+        }
+    }
+    for (Transform* root : survivors_.roots) {
+        if (!walk(root)) return;
+    }
+}
+
+void Engine::UnloadScene(Scene& scene) {
+    // Free roots one by one; hooks may free others, so re-read the list.
+    while (!scene.roots.empty()) {
+        SceneObject* obj = &scene.roots.back()->Owner();
+        FreeObjectNow(obj, true);
+        if (!scene.roots.empty() && &scene.roots.back()->Owner() == obj) scene.roots.pop_back();
+    }
+    for (EngineSystem* s : systems_) s->OnSceneUnloaded(scene);
+}
+
+// ------------------------------------------------------------------ systems
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+    systems_.push_back(system);
+    renderOrder_.push_back(system);
+    std::stable_sort(renderOrder_.begin(), renderOrder_.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->RenderOrder() < b->RenderOrder(); });
+}
+
+void Engine::RemoveSystem(EngineSystem* system) {
+    std::erase(systems_, system);
+    std::erase(renderOrder_, system);
+}
+
+// ----------------------------------------------------------- delayed calls
+
+void Engine::Invoke(Component& target, const MethodInfo& method, float seconds) {
+    delayed_.push_back({Ref<Component>(&target), &method, time + double(seconds), ++delayedSeq_});
+}
+
+void Engine::CancelInvoke(const Component& target, const MethodInfo* method) {
+    std::erase_if(delayed_, [&](const DelayedCall& d) {
+        return d.target.Get() == &target && (!method || d.method == method);
+    });
+}
+
+bool Engine::IsInvoking(const Component& target, const MethodInfo* method) const {
+    return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) {
+        return d.target.Get() == &target && (!method || d.method == method);
+    });
+}
+
+void Engine::RunDelayed() {
+    // Calls due now, in the order they fall due; calls set up while these
+    // run wait for the next frame.
+    constexpr double kSlack = 1e-9;  // frame times that sum to the delay count as reaching it
+    const unsigned long long seqLimit = delayedSeq_;
+    for (;;) {
+        size_t best = delayed_.size();
+        for (size_t i = 0; i < delayed_.size(); ++i) {
+            const DelayedCall& d = delayed_[i];
+            if (d.seq > seqLimit || d.due > time + kSlack) continue;
+            if (best == delayed_.size() || d.due < delayed_[best].due ||
+                (d.due == delayed_[best].due && d.seq < delayed_[best].seq))
+                best = i;
+        }
+        if (best == delayed_.size()) break;
+        const DelayedCall call = delayed_[best];
+        delayed_.erase(delayed_.begin() + static_cast<long>(best));
+        Component* target = call.target.Get();
+        if (!target || target->IsDestroyed()) continue;  // the target has gone: dropped quietly
+        call.method->call(*target, MethodArg{});
+    }
+
+    // Routines whose wait is over.
+    const size_t count = routines_.size();
+    for (size_t i = 0; i < count && i < routines_.size(); ++i) {
+        if (routines_[i].dead) continue;
+        Routine::Handle h = routines_[i].handle;
+        while (h.promise().wait == WaitKind::Child && h.promise().child) h = h.promise().child;
+        const auto& p = h.promise();
+        bool ready = false;
+        switch (p.wait) {
+            case WaitKind::Seconds: ready = time + kSlack >= p.until; break;
+            case WaitKind::SecondsRealtime: ready = unscaledTime + kSlack >= p.until; break;
+            case WaitKind::NextFrame: ready = frameCount > p.frame; break;
+            case WaitKind::Until: ready = p.condition && p.condition(); break;
+            case WaitKind::None: ready = true; break;
+            default: break;
+        }
+        if (ready) ResumeRoutine(i);
+    }
+    std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });
+}
+
+void Engine::RunEndOfFrameRoutines() {
+    const size_t count = routines_.size();
+    for (size_t i = 0; i < count && i < routines_.size(); ++i) {
+        if (routines_[i].dead) continue;
+        Routine::Handle h = routines_[i].handle;
+        while (h.promise().wait == WaitKind::Child && h.promise().child) h = h.promise().child;
+        if (h.promise().wait == WaitKind::EndOfFrame) ResumeRoutine(i);
+    }
+    std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });
+}
+
+RoutineId Engine::StartRoutine(Routine routine, Component* owner) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    const unsigned long long id = ++routineSeq_;
+    routines_.push_back({id, h, Ref<Component>(owner), owner != nullptr, false});
+    ResumeRoutine(routines_.size() - 1);
+    return RoutineId{id};
+}
+
+bool Engine::ResumeRoutine(size_t index) {
+    // Runs the innermost coroutine of the entry until it waits again; a
+    // finished child hands control back to its parent at once.
+    for (;;) {
+        RoutineEntry& e = routines_[index];
+        if (e.dead) return false;
+        if (e.owned) {
+            Component* owner = e.owner.Get();
+            if (!owner || owner->IsDestroyed()) {
+                StopRoutine(RoutineId{e.id});
+                return false;
+            }
+        }
+        Routine::Handle parent{};
+        Routine::Handle h = e.handle;
+        while (h.promise().wait == WaitKind::Child && h.promise().child) {
+            parent = h;
+            h = h.promise().child;
+        }
+        if (!h.done()) {
+            h.promise().started = true;
+            h.promise().wait = WaitKind::None;
+            const unsigned long long id = e.id;
+            h.resume();  // may start routines: `e` may move
+            const size_t now = static_cast<size_t>(
+                std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; }) -
+                routines_.begin());
+            if (now == routines_.size() || routines_[now].dead) return false;
+            index = now;
+            if (h.promise().wait == WaitKind::Child && h.promise().child) continue;  // start the child
+            if (!h.done()) return true;
+        }
+        // h finished.
+        if (h.promise().error) {
+            try {
+                std::rethrow_exception(h.promise().error);
+            } catch (const std::exception& ex) {
+                Log::Error(fmt::format("A routine stopped with an error: {}", ex.what()));
+            } catch (...) {
+                Log::Error("A routine stopped with an unknown error.");
+            }
+        }
+        if (!parent) {
+            routines_[index].handle.destroy();
+            routines_[index].handle = {};
+            routines_[index].dead = true;
+            // Keep the entry's handle valid for the loops: a destroyed one is skipped.
+            routines_[index].handle = Routine::Handle{};
+            return false;
+        }
+        parent.promise().child = {};
+        parent.promise().wait = WaitKind::None;
+        h.destroy();
+        // Loop: resume the parent in the same step.
+    }
+}
+
+void Engine::StopRoutine(RoutineId id) {
+    for (auto& r : routines_) {
+        if (r.id != id.value || r.dead) continue;
+        for (Routine::Handle h = r.handle; h;) {
+            Routine::Handle next = h.promise().child;
+            h.destroy();
+            h = next;
+        }
+        r.handle = {};
+        r.dead = true;
+    }
+}
+
+void Engine::StopRoutinesOf(const Component& owner) {
+    for (auto& r : routines_) {
+        if (r.dead || !r.owned) continue;
+        Component* o = r.owner.Get();
+        if (o == &owner) StopRoutine(RoutineId{r.id});
+    }
+}
+
+size_t Engine::RoutineCount() const {
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.dead; }));
+}
+
+// ------------------------------------------------------------ two phases
+
+void Engine::BeginBatch() { ++batchDepth_; }
+
+void Engine::CommitBatch() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ > 0) return;
+    std::vector<SceneObject*> objects;
+    objects.swap(batchObjects_);
+    std::vector<Component*> components;
+    components.swap(batchComponents_);
+    for (SceneObject* o : objects) o->hooksSuspended_ = false;
+    // Active flags were set without hooks: settle them top-down first.
+    for (SceneObject* o : objects) {
+        const Transform* p = o->GetTransform().Parent();
+        o->activeInHierarchy_ = o->activeSelf_ && (!p || p->Owner().activeInHierarchy_);
+    }
+    std::vector<Ref<Component>> refs(components.begin(), components.end());
+    for (auto& ref : refs) {
+        Component* c = ref.Get();
+        if (!c || c->IsDestroyed()) continue;
+        if (!c->owner_->ActiveInHierarchy()) continue;
+        RunCreated(*c);
+        if (ref.Get() && c->enabled_ && c->owner_->ActiveInHierarchy() && !c->IsDestroyed()) SetLive(*c, true);
+    }
+}
+
+void Engine::EndBatchDormant() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ > 0) return;
+    batchObjects_.clear();
+    batchComponents_.clear();
+}
+
+void Engine::AbortBatch() {
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ > 0) return;
+    std::vector<SceneObject*> objects;
+    objects.swap(batchObjects_);
+    batchComponents_.clear();
+    // Free roots of the batch; their subtrees go with them.
+    std::vector<Handle> roots;
+    for (SceneObject* o : objects) {
+        const Transform* p = o->GetTransform().Parent();
+        const bool parentInBatch = p && std::find(objects.begin(), objects.end(), &p->Owner()) != objects.end();
+        if (!parentInBatch) roots.push_back(o->GetHandle());
+    }
+    for (Handle h : roots) {
+        if (auto* o = dynamic_cast<SceneObject*>(ObjectTable::Find(h))) FreeObjectNow(o, false);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,226 @@
+#pragma once
+// The host: owns the scene objects, runs the frame loop and the services
+// that hang off it (time, delayed calls, routines, scenes).
+//
+// One frame, in this order:
+//   1. Poll the platform: pointer down this frame, screen size.
+//   2. Run the steps waiting in the main-thread queue.
+//   3. Start pending scene loads; run OnStart of new components.
+//   4. Step physics and deliver trigger contacts that began.
+//   5. OnUpdate of every active component, in creation order.
+//   6. Delayed calls and routines that are due.
+//   7. Render the scene, then the UI, then any SDK overlay.
+//   8. End-of-frame routines; carry out destructions.
+// An object destroyed in a frame stays readable until step 8 of that frame;
+// a scene loaded by a button in step 5 starts in step 3 of the next frame.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/platform/Platform.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+class SceneManager;
+
+// Something the frame loop drives: physics, renderers, audio, overlays.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void OnFrameStart() {}                 // after step 1
+    virtual void OnPhysicsStep(float /*dt*/) {}    // step 4
+    virtual void OnLateUpdate() {}                 // after step 6, before rendering
+    virtual void OnRender() {}                     // step 7, by render order
+    virtual int RenderOrder() const { return 0; }  // scene 0, UI 100, overlays 200
+    virtual void OnEndOfFrame() {}                 // step 8, before destructions
+    virtual void OnSceneUnloaded(const Scene&) {}
+};
+
+struct EngineConfig {
+    Platform* platform = nullptr;  // headless when none
+    std::string assetsDir;         // empty: OCTAROLL_ASSETS or the built-in path
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull() { return current_; }
+
+    // Runs once before the first scene loads, in the order added (the ad
+    // manager's and the reminders' initialisers, the main-thread queue).
+    static void AddStartupHook(std::function<void()> hook);
+    static void ClearStartupHooks();
+
+    // --- the loop ---
+    // One frame with the given frame time (seconds, before time scale).
+    void RunFrame(float dt);
+    // Frames until `frames` ran (0: until the platform says stop). A fixed
+    // dt > 0 gives every frame that time; otherwise the clock decides.
+    void Run(long long frames, float fixedDt);
+    void Quit() { quit_ = true; }
+    bool QuitRequested() const { return quit_; }
+
+    Platform& GetPlatform() { return *platform_; }
+    SceneManager& Scenes() { return *scenes_; }
+
+    // --- time ---
+    float deltaTime = 0;          // scaled
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    double time = 0;              // scaled seconds since start
+    double unscaledTime = 0;
+    long long frameCount = 0;
+
+    // --- objects ---
+    SceneObject* CreateObject(std::string name, Scene* scene = nullptr);
+    void Destroy(Object* obj);
+    void DestroyImmediate(Object* obj);
+    void MarkSurvivor(SceneObject* obj);
+    // The first active component of type T in the open scenes, in hierarchy order.
+    template <class T>
+    T* FindFirst() const {
+        T* found = nullptr;
+        VisitObjects([&](SceneObject& o) {
+            if (!found && o.ActiveInHierarchy()) found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindAll() const {
+        std::vector<T*> out;
+        VisitObjects([&](SceneObject& o) {
+            if (o.ActiveInHierarchy()) o.GetComponents<T>(out);
+            return true;
+        });
+        return out;
+    }
+    SceneObject* FindObject(std::string_view name) const;
+    // Visits every object of the open scenes depth first; stop by returning false.
+    void VisitObjects(const std::function<bool(SceneObject&)>& fn) const;
+    size_t ObjectCount() const { return objects_.size(); }
+
+    // --- systems ---
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    // --- delayed calls and routines ---
+    void Invoke(Component& target, const MethodInfo& method, float seconds);
+    void CancelInvoke(const Component& target, const MethodInfo* method);
+    bool IsInvoking(const Component& target, const MethodInfo* method) const;
+    RoutineId StartRoutine(Routine routine, Component* owner);
+    void StopRoutine(RoutineId id);
+    void StopRoutinesOf(const Component& owner);
+    size_t RoutineCount() const;
+
+    // --- two-phase loading (used by the data layer) ---
+    // Between BeginBatch and CommitBatch new components get no hooks; Commit
+    // runs OnCreated/OnEnabled in creation order; Abort frees everything
+    // made in the batch without hooks.
+    void BeginBatch();
+    void CommitBatch();
+    void AbortBatch();
+    bool InBatch() const { return batchDepth_ > 0; }
+
+    Scene* ActiveScene() const;
+    Scene& SurvivorScene() { return survivors_; }
+    // Dormant copies of templates live here, outside every open scene.
+    Scene& PrototypeScene() { return prototypes_; }
+    // Ends a batch leaving its objects dormant: no hook will ever run on them.
+    void EndBatchDormant();
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneManager;
+    static inline Engine* current_ = nullptr;
+
+    void OnComponentAttached(Component& c);
+    void RunCreated(Component& c);
+    void SetLive(Component& c, bool live);
+    void RunStarts();
+    void RunUpdates();
+    void ForgetStart(Component* c);
+    void RunDelayed();
+    void RunEndOfFrameRoutines();
+    void ProcessDestroyQueue();
+    void FreeObjectNow(SceneObject* obj, bool runHooks);
+    void FreeComponentNow(Component* c, bool runHooks);
+    void DisableSubtree(SceneObject& obj);
+    void DestroySubtreeHooks(SceneObject& obj);
+    void ReleaseObject(SceneObject* obj);
+    void UnloadScene(Scene& scene);
+    bool ResumeRoutine(size_t index);
+
+    std::unique_ptr<Platform> ownedPlatform_;
+    Platform* platform_ = nullptr;
+    std::unique_ptr<SceneManager> scenes_;
+    Scene survivors_;
+    Scene prototypes_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Component*> updaters_;
+    bool updatersDirty_ = false;
+    std::vector<Component*> startQueue_;
+    std::vector<Component*> startScratch_;
+    std::vector<Object*> destroyQueue_;
+    std::vector<EngineSystem*> systems_;
+    std::vector<EngineSystem*> renderOrder_;
+
+    struct DelayedCall {
+        Ref<Component> target;
+        const MethodInfo* method;
+        double due;
+        unsigned long long seq;
+    };
+    std::vector<DelayedCall> delayed_;
+    unsigned long long delayedSeq_ = 0;
+
+    struct RoutineEntry {
+        unsigned long long id;
+        Routine::Handle handle;  // innermost running coroutine is found via child links
+        Ref<Component> owner;
+        bool owned;              // has an owner component
+        bool dead;
+    };
+    std::vector<RoutineEntry> routines_;
+    unsigned long long routineSeq_ = 0;
+
+    int batchDepth_ = 0;
+    std::vector<Component*> batchComponents_;
+    std::vector<SceneObject*> batchObjects_;
+    bool started_ = false;
+    bool quit_ = false;
+};
+
+// Shortcuts for game code.
+inline void Destroy(Object* obj) { Engine::Current().Destroy(obj); }
+inline void DontDestroyOnLoad(SceneObject* obj) { Engine::Current().MarkSurvivor(obj); }
+template <class T>
+T* FindFirst() {
+    return Engine::Current().FindFirst<T>();
+}
+
+// The frame clock, as game code reads it.
+class Time {
+public:
+    static float DeltaTime() { return Engine::Current().deltaTime; }
+    static float UnscaledDeltaTime() { return Engine::Current().unscaledDeltaTime; }
+    static float TimeScale() { return Engine::Current().timeScale; }
+    static void SetTimeScale(float s) { Engine::Current().timeScale = s < 0 ? 0 : s; }
+    static double Now() { return Engine::Current().time; }
+    static double UnscaledNow() { return Engine::Current().unscaledTime; }
+    static long long FrameCount() { return Engine::Current().frameCount; }
+};
+
+}  // namespace engine

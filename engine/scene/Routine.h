@@ -1,0 +1,141 @@
+#pragma once
+// Routines: C++20 coroutines ticked by the engine's one scheduler.
+//
+//   engine::Routine Blink(Image* img) {
+//       co_await engine::WaitSeconds{0.5f};   // scaled game time
+//       co_await engine::NextFrame{};         // the next frame's routine step
+//       co_await engine::EndOfFrame{};        // this frame, after rendering
+//       co_await engine::WaitUntil{[&] { return ready; }};
+//       co_await OtherRoutine();              // runs it; resumes when it ends
+//   }
+//
+// When each wait resumes within a frame: seconds, next frame and conditions
+// in step 6 (with the delayed calls), end of frame in step 8. A routine runs
+// at once up to its first wait when it is started.
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace engine {
+
+enum class WaitKind { None, Seconds, SecondsRealtime, NextFrame, EndOfFrame, Until, Child };
+
+class Routine {
+public:
+    struct promise_type {
+        WaitKind wait = WaitKind::None;
+        bool started = false;       // ran up to its first wait
+        double until = 0;           // time at which a seconds wait is over
+        long long frame = 0;        // frame in which the wait began
+        std::function<bool()> condition;
+        std::coroutine_handle<promise_type> child;
+        std::exception_ptr error;
+
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept { wait = WaitKind::None; }
+        void unhandled_exception() noexcept {
+            error = std::current_exception();
+            wait = WaitKind::None;
+        }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : h_(h) {}
+    Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+    Routine& operator=(Routine&& o) noexcept {
+        if (this != &o) {
+            if (h_) h_.destroy();
+            h_ = std::exchange(o.h_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (h_) h_.destroy();
+    }
+
+    Handle Release() { return std::exchange(h_, {}); }
+    bool Valid() const { return static_cast<bool>(h_); }
+
+    // Awaiting a routine from another runs it as a child.
+    bool await_ready() const noexcept { return !h_; }
+    void await_suspend(Handle parent) noexcept {
+        parent.promise().wait = WaitKind::Child;
+        parent.promise().child = Release();
+    }
+    void await_resume() const noexcept {}
+
+private:
+    Handle h_;
+};
+
+// Identifies a started routine, to stop it.
+struct RoutineId {
+    unsigned long long value = 0;
+    explicit operator bool() const { return value != 0; }
+    bool operator==(const RoutineId&) const = default;
+};
+
+namespace detail {
+double NowScaled();
+double NowRealtime();
+long long CurrentFrame();
+}  // namespace detail
+
+struct WaitSeconds {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = WaitKind::Seconds;
+        h.promise().until = detail::NowScaled() + seconds;
+    }
+    void await_resume() const noexcept {}
+};
+
+struct WaitSecondsRealtime {
+    float seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = WaitKind::SecondsRealtime;
+        h.promise().until = detail::NowRealtime() + seconds;
+    }
+    void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = WaitKind::NextFrame;
+        h.promise().frame = detail::CurrentFrame();
+    }
+    void await_resume() const noexcept {}
+};
+
+struct EndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept {
+        h.promise().wait = WaitKind::EndOfFrame;
+        h.promise().frame = detail::CurrentFrame();
+    }
+    void await_resume() const noexcept {}
+};
+
+struct WaitUntil {
+    std::function<bool()> condition;
+    bool await_ready() const { return condition(); }
+    void await_suspend(Routine::Handle h) {
+        h.promise().wait = WaitKind::Until;
+        h.promise().condition = std::move(condition);
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+void Transform::MarkDirty() {
+    hasChanged = true;
+    // A child is never clean while its parent is dirty (reading it recomputes
+    // the parent first), so a dirty transform has a dirty subtree already.
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::Recompute() const {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+        world_ = parent_->LocalToWorldMatrix() * local;
+        worldRotation_ = (parent_->Rotation() * localRotation_).Normalized();
+    } else {
+        world_ = local;
+        worldRotation_ = localRotation_;
+    }
+    dirty_ = false;
+}
+
+const Matrix4x4& Transform::LocalToWorldMatrix() const {
+    if (dirty_) Recompute();
+    return world_;
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(Quaternion q) {
+    localRotation_ = q.Normalized();
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    MarkDirty();
+}
+
+Vector3 Transform::Position() const {
+    if (!parent_) return localPosition_;
+    const Matrix4x4& m = LocalToWorldMatrix();
+    return {m.m[12], m.m[13], m.m[14]};
+}
+
+void Transform::SetPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    MarkDirty();
+}
+
+Quaternion Transform::Rotation() const {
+    if (!parent_) return localRotation_;
+    if (dirty_) Recompute();
+    return worldRotation_;
+}
+
+void Transform::SetRotation(Quaternion q) {
+    localRotation_ = parent_ ? (Quaternion::Inverse(parent_->Rotation()) * q).Normalized() : q.Normalized();
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vector3 Transform::LossyScale() const {
+    Vector3 s = localScale_;
+    for (const Transform* t = parent_; t; t = t->parent_) s = Vector3::Scale(s, t->localScale_);
+    return s;
+}
+
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+    // Undo the parent chain step by step: exact for our TRS hierarchies and
+    // free of a 4x4 inverse.
+    Vector3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+    local = Quaternion::Inverse(localRotation_) * (local - localPosition_);
+    auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    return {div(local.x, localScale_.x), div(local.y, localScale_.y), div(local.z, localScale_.z)};
+}
+
+void Transform::Rotate(Vector3 eulers, Space space) {
+    const Quaternion r = Quaternion::Euler(eulers);
+    if (space == Space::Self) {
+        SetLocalRotation(localRotation_ * r);
+    } else {
+        SetRotation(r * Rotation());
+    }
+}
+
+void Transform::Rotate(Vector3 axis, float degrees, Space space) {
+    const Quaternion r = Quaternion::AngleAxis(degrees, axis);
+    if (space == Space::Self) {
+        SetLocalRotation(localRotation_ * r);
+    } else {
+        SetRotation(r * Rotation());
+    }
+}
+
+void Transform::Translate(Vector3 delta, Space space) {
+    if (space == Space::Self) {
+        SetPosition(Position() + TransformDirection(delta));
+    } else {
+        SetPosition(Position() + delta);
+    }
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) return;
+    if (parent && parent->IsChildOf(this)) return;  // would make a cycle
+    const Vector3 wp = Position();
+    const Quaternion wr = Rotation();
+    const Vector3 ws = LossyScale();
+    SceneObject& obj = Owner();
+    obj.DetachFromParentList();
+    parent_ = parent;
+    obj.AttachToParentList();
+    if (worldPositionStays) {
+        if (parent_) {
+            const Vector3 ps = parent_->LossyScale();
+            auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+            localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+            localRotation_ = (Quaternion::Inverse(parent_->Rotation()) * wr).Normalized();
+            MarkDirty();
+            localPosition_ = parent_->InverseTransformPoint(wp);
+        } else {
+            localScale_ = ws;
+            localRotation_ = wr;
+            localPosition_ = wp;
+        }
+    }
+    MarkDirty();
+    obj.RefreshActiveInHierarchy();
+}
+
+Transform* Transform::Root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return t;
+}
+
+Transform* Transform::Find(std::string_view name) const {
+    for (Transform* c : children_) {
+        if (c->Owner().Name() == name) return c;
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == ancestor) return true;
+    }
+    return false;
+}
+
+size_t Transform::SiblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : Owner().SiblingList();
+    auto it = std::find(list.begin(), list.end(), this);
+    return static_cast<size_t>(it - list.begin());
+}
+
+void Transform::SetSiblingIndex(size_t index) {
+    auto& list = parent_ ? parent_->children_ : Owner().SiblingList();
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::min(index, list.size());
+    list.insert(list.begin() + static_cast<long>(index), this);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(SIZE_MAX); }
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+}  // namespace engine

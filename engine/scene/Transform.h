@@ -1,0 +1,89 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale under a
+// parent. World values are derived and cached; a change marks the subtree.
+
+#include <vector>
+
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+class Transform final : public Component {
+public:
+    Vector3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p);
+    Quaternion LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion q);
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s);
+    Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 p);
+    Quaternion Rotation() const;
+    void SetRotation(Quaternion q);
+    Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
+    // World scale, exact for uniform or unrotated parents.
+    Vector3 LossyScale() const;
+
+    Vector3 Forward() const { return Rotation() * Vector3::forward; }
+    Vector3 Up() const { return Rotation() * Vector3::up; }
+    Vector3 Right() const { return Rotation() * Vector3::right; }
+
+    const Matrix4x4& LocalToWorldMatrix() const;
+    Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
+    Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint3x4(p); }
+    Vector3 InverseTransformPoint(Vector3 p) const;
+    Vector3 TransformDirection(Vector3 d) const { return Rotation() * d; }
+    Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(Rotation()) * d; }
+    Vector3 TransformVector(Vector3 v) const { return LocalToWorldMatrix().MultiplyVector(v); }
+
+    // Turns by Euler angles about the object's own axes (Self) or the world's.
+    void Rotate(Vector3 eulers, Space space = Space::Self);
+    void Rotate(Vector3 axis, float degrees, Space space = Space::Self);
+    void Translate(Vector3 delta, Space space = Space::Self);
+
+    Transform* Parent() const { return parent_; }
+    // Reparents; with worldPositionStays the world placement is kept,
+    // otherwise the local values are kept. nullptr makes it a root.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    size_t ChildCount() const { return children_.size(); }
+    Transform* Child(size_t i) const { return children_[i]; }
+    const std::vector<Transform*>& Children() const { return children_; }
+    Transform* Root();
+    Transform* Find(std::string_view name) const;  // a direct child by name
+    bool IsChildOf(const Transform* ancestor) const;
+    size_t SiblingIndex() const;
+    void SetSiblingIndex(size_t index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling();
+
+    // Set on every change of the placement; the physics sync clears it.
+    bool hasChanged = true;
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    void MarkDirty();
+    void Recompute() const;
+
+    Vector3 localPosition_{0, 0, 0};
+    Quaternion localRotation_ = Quaternion::identity;
+    Vector3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+
+    mutable Matrix4x4 world_;
+    mutable Quaternion worldRotation_;
+    mutable bool dirty_ = true;
+};
+
+}  // namespace engine
