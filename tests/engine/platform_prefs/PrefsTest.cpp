@@ -1,0 +1,47 @@
+#include "engine/platform/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include "TestDir.h"
+#include "engine/platform/PreferenceStore.h"
+
+using engine::PreferenceStore;
+using engine::Prefs;
+
+TEST(Prefs, WorksBeforeAnyStoreIsSet) {
+    Prefs::Use(nullptr);
+    Prefs::DeleteAll();
+    EXPECT_TRUE(Prefs::Store().IsInMemory());
+    EXPECT_EQ(Prefs::GetInt("score"), 0);
+    EXPECT_EQ(Prefs::GetString("unlockedSkins", "0"), "0");
+    Prefs::SetInt("score", 3);
+    EXPECT_TRUE(Prefs::HasKey("score"));
+    EXPECT_EQ(Prefs::GetInt("score"), 3);
+    EXPECT_TRUE(Prefs::Save());
+    Prefs::DeleteAll();
+}
+
+TEST(Prefs, CallsGoToTheStoreInUse) {
+    TestDir dir;
+    const auto file = dir.Path() / "prefs.sqlite3";
+    auto store = PreferenceStore::Open(file);
+    Prefs::Use(store.get());
+    EXPECT_EQ(&Prefs::Store(), store.get());
+
+    Prefs::SetInt("gems", 20);
+    Prefs::SetString("unlockedSkins", "0,2");
+    Prefs::SetInt("soundOff", 1);
+    Prefs::DeleteKey("soundOff");
+    EXPECT_EQ(store->GetInt("gems"), 20);
+    EXPECT_EQ(Prefs::GetString("unlockedSkins"), "0,2");
+    EXPECT_FALSE(Prefs::HasKey("soundOff"));
+    EXPECT_TRUE(Prefs::Save());
+
+    Prefs::Use(nullptr);  // back to the in-memory store
+    EXPECT_FALSE(Prefs::HasKey("gems"));
+    store.reset();
+
+    auto reopened = PreferenceStore::Open(file);
+    EXPECT_EQ(reopened->GetInt("gems"), 20);
+    EXPECT_EQ(reopened->Keys(), (std::vector<std::string>{"gems", "unlockedSkins"}));
+}
