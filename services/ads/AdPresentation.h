@@ -1,0 +1,19 @@
+#pragma once
+// Everything the ad SDK has on screen at one moment. A copy: reading it
+// never holds up the SDK's thread.
+
+#include <optional>
+#include <vector>
+
+#include "services/ads/BannerStrip.h"
+#include "services/ads/FullScreenOverlay.h"
+
+namespace services::ads {
+
+struct AdPresentation {
+    std::optional<FullScreenOverlay> fullScreen;
+    std::vector<BannerStrip> banners;  // in the order they were created
+    bool swallowsTaps = false;         // the game underneath gets no taps
+};
+
+}  // namespace services::ads

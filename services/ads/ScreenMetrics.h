@@ -1,0 +1,23 @@
+#pragma once
+// The screen that banners are laid out on, in pixels, with its density in
+// pixels per density-independent pixel (banner sizes are given in the latter).
+
+#include <algorithm>
+
+namespace services::ads {
+
+struct ScreenMetrics {
+    int width = 0;
+    int height = 0;
+    float density = 1.0f;
+
+    // A phone's density follows its short side: 1080 x 1920 is 3, 720 x 1280 is 2.
+    static ScreenMetrics ForSize(int width, int height) {
+        const int shortSide = std::min(width, height);
+        return {width, height, std::max(1.0f, static_cast<float>(shortSide) / 360.0f)};
+    }
+
+    bool IsLandscape() const { return width > height; }
+};
+
+}  // namespace services::ads

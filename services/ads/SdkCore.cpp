@@ -1,0 +1,569 @@
+#include "services/ads/SdkCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "services/ads/BannerView.h"
+#include "services/ads/InterstitialAd.h"
+#include "services/ads/RewardedAd.h"
+#include "services/ads/TestAdUnits.h"
+
+namespace services::ads {
+namespace {
+
+std::mt19937 SeededGenerator(const std::optional<uint32_t>& seed) {
+    if (seed) return std::mt19937(*seed);
+    std::random_device device;
+    return std::mt19937(device());
+}
+
+const char* ObjectName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Banner: return "banner";
+        case AdFormat::Interstitial: return "interstitial ad";
+        case AdFormat::Rewarded: return "rewarded ad";
+        case AdFormat::Native: return "native ad";
+    }
+    return "ad";
+}
+
+PixelRect PlaceBanner(int w, int h, AdPosition position, const ScreenMetrics& screen) {
+    const int left = 0;
+    const int centerX = (screen.width - w) / 2;
+    const int right = screen.width - w;
+    const int top = 0;
+    const int centerY = (screen.height - h) / 2;
+    const int bottom = screen.height - h;
+    switch (position) {
+        case AdPosition::Top: return {centerX, top, w, h};
+        case AdPosition::Bottom: return {centerX, bottom, w, h};
+        case AdPosition::TopLeft: return {left, top, w, h};
+        case AdPosition::TopRight: return {right, top, w, h};
+        case AdPosition::BottomLeft: return {left, bottom, w, h};
+        case AdPosition::BottomRight: return {right, bottom, w, h};
+        case AdPosition::Center: return {centerX, centerY, w, h};
+    }
+    return {centerX, top, w, h};
+}
+
+}  // namespace
+
+SdkCore::SdkCore(AdsConfig config) : config_(std::move(config)), rng_(SeededGenerator(config_.seed)) {}
+
+SdkCore::~SdkCore() { Stop(); }
+
+void SdkCore::Start() {
+    std::lock_guard lock(mutex_);
+    if (started_) return;
+    started_ = true;
+    // The thread keeps the core alive until it has left its loop.
+    worker_ = std::thread([self = shared_from_this()] { self->Run(); });
+    workerId_ = worker_.get_id();
+}
+
+void SdkCore::Stop() {
+    std::map<DueKey, Report> dropDue;
+    std::deque<Report> dropHeld;
+    std::optional<Shown> dropShown;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        dropDue.swap(due_);
+        dropHeld.swap(held_);
+        dropShown.swap(shown_);
+    }
+    workCv_.notify_all();
+    doneCv_.notify_all();
+    if (worker_.joinable()) {
+        // Shut down from one of its own reports: the thread ends by itself.
+        if (OnWorker()) {
+            worker_.detach();
+        } else {
+            worker_.join();
+        }
+    }
+}
+
+void SdkCore::Run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (due_.empty()) {
+            workCv_.wait(lock);
+            continue;
+        }
+        auto first = due_.begin();
+        if (first->first.first > Clock::now()) {
+            workCv_.wait_until(lock, first->first.first);
+            continue;
+        }
+        Report report = std::move(first->second);
+        due_.erase(first);
+        deliveringSeq_ = report.seq;
+        lock.unlock();
+        try {
+            report.deliver();
+        } catch (const std::exception& e) {
+            engine::Log::Error(fmt::format("Ads: a report handler failed: {}", e.what()));
+        } catch (...) {
+            engine::Log::Error("Ads: a report handler failed with an unknown exception.");
+        }
+        // The handler's captures (ads, callbacks) go before the lock is taken again.
+        report.deliver = nullptr;
+        lock.lock();
+        deliveringSeq_.reset();
+        doneCv_.notify_all();
+    }
+}
+
+void SdkCore::PostLocked(ReportKind kind, uint64_t objectId, const std::string& unitId, int delayMs,
+                         std::function<void()> deliver) {
+    if (stopping_) return;
+    Report report{nextSeq_++, kind, objectId, unitId, std::move(deliver)};
+    if (config_.mode == AdsMode::Scripted) {
+        held_.push_back(std::move(report));
+        return;
+    }
+    due_.emplace(DueKey{Clock::now() + std::chrono::milliseconds(delayMs), nextOrder_++}, std::move(report));
+    workCv_.notify_one();
+}
+
+void SdkCore::QueueDueLocked(Report report) {
+    due_.emplace(DueKey{Clock::now(), nextOrder_++}, std::move(report));
+    workCv_.notify_one();
+}
+
+// --- initialisation and loads ---------------------------------------------
+
+void SdkCore::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
+    std::lock_guard lock(mutex_);
+    PostLocked(ReportKind::Initialized, 0, {}, config_.loadLatencyMs,
+               [self = shared_from_this(), onComplete = std::move(onComplete)] {
+                   {
+                       std::lock_guard inner(self->mutex_);
+                       self->initialized_ = true;
+                   }
+                   if (onComplete) onComplete(InitializationStatus{true, "Ready."});
+               });
+}
+
+bool SdkCore::IsInitialized() const {
+    std::lock_guard lock(mutex_);
+    return initialized_;
+}
+
+AdScript::LoadOutcome SdkCore::DecideLoadLocked(AdFormat format, const std::string& unitId) {
+    if (auto it = scriptedLoads_.find(unitId); it != scriptedLoads_.end() && !it->second.empty()) {
+        AdScript::LoadOutcome outcome = std::move(it->second.front());
+        it->second.pop_front();
+        return outcome;
+    }
+    if (!scriptedAnyLoads_.empty()) {
+        AdScript::LoadOutcome outcome = std::move(scriptedAnyLoads_.front());
+        scriptedAnyLoads_.pop_front();
+        return outcome;
+    }
+    using Outcome = AdScript::LoadOutcome;
+    if (unitId.empty()) return Outcome::Fail("The ad unit id is empty.", AdErrorCode::InvalidRequest);
+    if (const auto testFormat = TestAdUnits::FormatOf(unitId)) {
+        if (*testFormat == format) return Outcome::Fill();
+        return Outcome::Fail(fmt::format("Ad unit '{}' is the {} test unit; it cannot load a {} ad.", unitId,
+                                         AdFormatName(*testFormat), AdFormatName(format)),
+                             AdErrorCode::InvalidRequest);
+    }
+    const auto unit = std::find_if(config_.units.begin(), config_.units.end(),
+                                   [&](const AdUnit& u) { return u.id == unitId; });
+    if (unit == config_.units.end()) {
+        return Outcome::Fail(fmt::format("Ad unit '{}' is not known; use a test unit or list it under "
+                                         "units in the ad settings.",
+                                         unitId),
+                             AdErrorCode::InvalidRequest);
+    }
+    if (unit->format && *unit->format != format) {
+        return Outcome::Fail(fmt::format("Ad unit '{}' is a {} unit; it cannot load a {} ad.", unitId,
+                                         AdFormatName(*unit->format), AdFormatName(format)),
+                             AdErrorCode::InvalidRequest);
+    }
+    if (std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.fillRate) return Outcome::Fill();
+    return Outcome::Fail("No fill.", AdErrorCode::NoFill);
+}
+
+std::shared_ptr<FullScreenAd> SdkCore::MakeFullScreen(AdFormat format, const std::string& unitId) {
+    uint64_t id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        id = ++nextObjectId_;
+        Record& record = records_[id];
+        record.format = format;
+        record.unitId = unitId;
+        record.loaded = true;
+    }
+    if (format == AdFormat::Rewarded) {
+        return std::make_shared<RewardedAd>(AdObjectKey{}, shared_from_this(), id, format, unitId);
+    }
+    return std::make_shared<InterstitialAd>(AdObjectKey{}, shared_from_this(), id, format, unitId);
+}
+
+void SdkCore::LoadFullScreen(AdFormat format, const std::string& unitId, const AdRequest&,
+                             FullScreenLoaded onResult) {
+    if (!onResult) {
+        ReportMisuse(fmt::format("Ads: {} load of unit '{}' without a result callback was ignored.",
+                                 AdFormatName(format), unitId));
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    AdScript::LoadOutcome outcome = DecideLoadLocked(format, unitId);
+    const ReportKind kind = outcome.fill ? ReportKind::Loaded : ReportKind::LoadFailed;
+    PostLocked(kind, 0, unitId, config_.loadLatencyMs,
+               [self = shared_from_this(), format, unitId, outcome = std::move(outcome),
+                onResult = std::move(onResult)] {
+                   if (outcome.fill) {
+                       onResult(self->MakeFullScreen(format, unitId), std::nullopt);
+                   } else {
+                       onResult(nullptr, outcome.error);
+                   }
+               });
+}
+
+// --- showing --------------------------------------------------------------
+
+bool SdkCore::CanShow(uint64_t id) const {
+    std::lock_guard lock(mutex_);
+    const auto it = records_.find(id);
+    if (it == records_.end() || stopping_) return false;
+    const Record& r = it->second;
+    return r.loaded && !r.destroyed && !r.used && !r.expired;
+}
+
+std::string SdkCore::DescribeLocked(uint64_t id) const {
+    const auto it = records_.find(id);
+    if (it == records_.end()) return fmt::format("unknown object {}", id);
+    return fmt::format("{} {} of unit '{}'", ObjectName(it->second.format), id, it->second.unitId);
+}
+
+void SdkCore::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const Reward&)> onReward) {
+    std::vector<std::string> misuse;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        Record& record = records_[ad->Id()];
+        const int latency = config_.eventLatencyMs;
+        auto failToShow = [&](AdErrorCode code, std::string message) {
+            PostLocked(ReportKind::FailedToShow, ad->Id(), record.unitId, latency,
+                       [ad, error = AdError{code, std::move(message)}] { ad->FailedToShow().Raise(error); });
+        };
+        if (record.format == AdFormat::Rewarded && !onReward) {
+            misuse.push_back(fmt::format("Ads: {} was shown without a reward callback.", DescribeLocked(ad->Id())));
+        }
+        if (record.destroyed) {
+            misuse.push_back(fmt::format("Ads: show of destroyed {}.", DescribeLocked(ad->Id())));
+            failToShow(AdErrorCode::AdDestroyed, "The ad has been destroyed.");
+        } else if (record.used) {
+            failToShow(AdErrorCode::AlreadyShown, "The ad has already been shown.");
+        } else if (record.expired) {
+            failToShow(AdErrorCode::NotReady, "The ad has expired; load a new one.");
+        } else if (shown_) {
+            failToShow(AdErrorCode::AnotherAdShowing, "Another full-screen ad is already showing.");
+        } else {
+            record.used = true;
+            std::optional<std::string> failure;
+            std::optional<bool> reward;
+            if (!scriptedShows_.empty()) {
+                failure = std::move(scriptedShows_.front().failure);
+                reward = scriptedShows_.front().reward;
+                scriptedShows_.pop_front();
+            } else if (config_.showFailRate > 0 &&
+                       std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.showFailRate) {
+                failure = "The ad failed to show.";
+            }
+            if (failure) {
+                failToShow(AdErrorCode::Internal, std::move(*failure));
+            } else {
+                Shown shown;
+                shown.ad = ad;
+                shown.onReward = std::move(onReward);
+                shown.format = record.format;
+                shown.unitId = record.unitId;
+                shown.countdown = record.format == AdFormat::Rewarded ? config_.rewardedCountdownSeconds
+                                                                      : config_.interstitialCloseDelaySeconds;
+                shown.secondsLeft = shown.countdown;
+                // A rewarded ad can always be closed; early, that forfeits the reward.
+                shown.closeAvailable = record.format == AdFormat::Rewarded;
+                shown.rewardGranted = reward.value_or(config_.rewardGranted);
+                shown_ = std::move(shown);
+                PostLocked(ReportKind::Opened, ad->Id(), record.unitId, latency, [ad] { ad->Opened().Raise(); });
+                if (shown_->countdown <= 0) FinishCountdownLocked();
+            }
+        }
+        misuses_.insert(misuses_.end(), misuse.begin(), misuse.end());
+    }
+    for (const std::string& line : misuse) engine::Log::Error(line);
+}
+
+void SdkCore::FinishCountdownLocked() {
+    Shown& s = *shown_;
+    s.secondsLeft = 0;
+    s.closeAvailable = true;
+    if (s.format != AdFormat::Rewarded || !s.rewardGranted || s.rewardEarned) return;
+    s.rewardEarned = true;
+    PostLocked(ReportKind::Reward, s.ad->Id(), s.unitId, config_.eventLatencyMs,
+               [onReward = s.onReward, reward = Reward{config_.rewardType, config_.rewardAmount}] {
+                   if (onReward) onReward(reward);
+               });
+}
+
+void SdkCore::Tick(float unscaledDt) {
+    std::lock_guard lock(mutex_);
+    if (!shown_ || !(unscaledDt > 0) || !std::isfinite(unscaledDt) || shown_->secondsLeft <= 0) return;
+    shown_->secondsLeft -= unscaledDt;
+    if (shown_->secondsLeft <= 0) FinishCountdownLocked();
+}
+
+bool SdkCore::PressClose() {
+    std::lock_guard lock(mutex_);
+    if (!shown_ || !shown_->closeAvailable) return false;
+    std::shared_ptr<FullScreenAd> ad = std::move(shown_->ad);
+    const std::string unitId = shown_->unitId;
+    shown_.reset();
+    PostLocked(ReportKind::Closed, ad->Id(), unitId, config_.eventLatencyMs, [ad] { ad->Closed().Raise(); });
+    return true;
+}
+
+bool SdkCore::SwallowsTaps() const {
+    std::lock_guard lock(mutex_);
+    return shown_.has_value();
+}
+
+// --- banners --------------------------------------------------------------
+
+std::shared_ptr<BannerView> SdkCore::CreateBanner(const std::string& unitId, const AdSize& size,
+                                                  AdPosition position) {
+    uint64_t id = 0;
+    {
+        std::lock_guard lock(mutex_);
+        id = ++nextObjectId_;
+        Record& record = records_[id];
+        record.format = AdFormat::Banner;
+        record.unitId = unitId;
+        record.size = size;
+        record.position = position;
+    }
+    return std::make_shared<BannerView>(AdObjectKey{}, shared_from_this(), id, unitId, size, position);
+}
+
+void SdkCore::LoadBanner(const std::shared_ptr<BannerView>& banner, const AdRequest&) {
+    std::string misuse;
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        Record& record = records_[banner->Id()];
+        if (record.destroyed) {
+            misuse = fmt::format("Ads: load of destroyed {}.", DescribeLocked(banner->Id()));
+            misuses_.push_back(misuse);
+        } else {
+            AdScript::LoadOutcome outcome;
+            if (!record.size.IsValid()) {
+                outcome = AdScript::LoadOutcome::Fail("The banner size is not valid.", AdErrorCode::InvalidRequest);
+            } else if (!IsValidAdPosition(record.position)) {
+                outcome = AdScript::LoadOutcome::Fail(
+                    fmt::format("Banner position {} is not one of 0 to 6.", static_cast<int>(record.position)),
+                    AdErrorCode::InvalidRequest);
+            } else {
+                outcome = DecideLoadLocked(AdFormat::Banner, record.unitId);
+            }
+            const ReportKind kind = outcome.fill ? ReportKind::BannerLoaded : ReportKind::BannerLoadFailed;
+            PostLocked(kind, banner->Id(), record.unitId, config_.loadLatencyMs,
+                       [self = shared_from_this(), banner, outcome = std::move(outcome)] {
+                           {
+                               std::lock_guard inner(self->mutex_);
+                               Record& r = self->records_[banner->Id()];
+                               if (r.destroyed) return;
+                               if (outcome.fill) r.loaded = true;
+                           }
+                           if (outcome.fill) {
+                               banner->Loaded().Raise();
+                           } else {
+                               banner->LoadFailed().Raise(outcome.error);
+                           }
+                       });
+        }
+    }
+    if (!misuse.empty()) engine::Log::Error(misuse);
+}
+
+// --- books ----------------------------------------------------------------
+
+void SdkCore::Destroy(uint64_t id) {
+    std::string misuse;
+    {
+        std::lock_guard lock(mutex_);
+        Record& record = records_[id];
+        if (record.destroyed) {
+            misuse = fmt::format("Ads: {} destroyed twice.", DescribeLocked(id));
+            misuses_.push_back(misuse);
+        } else {
+            record.destroyed = true;
+            // Destroyed on screen: the overlay goes without a closed event.
+            if (shown_ && shown_->ad->Id() == id) shown_.reset();
+        }
+    }
+    if (!misuse.empty()) engine::Log::Error(misuse);
+}
+
+bool SdkCore::IsDestroyed(uint64_t id) const {
+    std::lock_guard lock(mutex_);
+    const auto it = records_.find(id);
+    return it != records_.end() && it->second.destroyed;
+}
+
+void SdkCore::ReportMisuse(const std::string& message) {
+    {
+        std::lock_guard lock(mutex_);
+        misuses_.push_back(message);
+    }
+    engine::Log::Error(message);
+}
+
+size_t SdkCore::MisuseCount() const {
+    std::lock_guard lock(mutex_);
+    return misuses_.size();
+}
+
+std::vector<std::string> SdkCore::Misuses() const {
+    std::lock_guard lock(mutex_);
+    return misuses_;
+}
+
+std::vector<AliveAdObject> SdkCore::AliveObjects() const {
+    std::lock_guard lock(mutex_);
+    std::vector<AliveAdObject> alive;
+    for (const auto& [id, record] : records_) {
+        if (!record.destroyed) alive.push_back({id, record.format, record.unitId});
+    }
+    return alive;
+}
+
+// --- the screen -----------------------------------------------------------
+
+AdPresentation SdkCore::Presentation(const ScreenMetrics& screen) const {
+    std::lock_guard lock(mutex_);
+    AdPresentation p;
+    if (shown_) {
+        FullScreenOverlay o;
+        o.format = shown_->format;
+        o.adId = shown_->ad->Id();
+        o.unitId = shown_->unitId;
+        o.testAd = TestAdUnits::FormatOf(shown_->unitId).has_value();
+        o.secondsLeft = std::max(0.0f, shown_->secondsLeft);
+        o.countdownSeconds = shown_->countdown;
+        o.closeAvailable = shown_->closeAvailable;
+        o.rewardEarned = shown_->rewardEarned;
+        p.fullScreen = std::move(o);
+        p.swallowsTaps = true;
+    }
+    for (const auto& [id, record] : records_) {
+        if (record.format != AdFormat::Banner || !record.loaded || record.destroyed) continue;
+        BannerStrip strip;
+        strip.bannerId = id;
+        strip.unitId = record.unitId;
+        strip.size = record.size;
+        strip.position = record.position;
+        const int w = record.size.WidthPxOn(screen);
+        const int h = record.size.HeightPxOn(screen);
+        strip.rect = PlaceBanner(w, h, record.position, screen);
+        strip.fitsScreen = w <= screen.width && h <= screen.height;
+        strip.testAd = TestAdUnits::FormatOf(record.unitId).has_value();
+        p.banners.push_back(std::move(strip));
+    }
+    return p;
+}
+
+// --- waiting and the script ---------------------------------------------
+
+bool SdkCore::PendingUpToLocked(Clock::time_point until, uint64_t seqLimit) const {
+    if (deliveringSeq_ && *deliveringSeq_ < seqLimit) return true;
+    for (const auto& [key, report] : due_) {
+        if (key.first > until) break;
+        if (report.seq < seqLimit) return true;
+    }
+    return false;
+}
+
+bool SdkCore::IsQueuedLocked(uint64_t seq) const {
+    if (deliveringSeq_ == seq) return true;
+    return std::any_of(due_.begin(), due_.end(), [seq](const auto& entry) { return entry.second.seq == seq; });
+}
+
+void SdkCore::Flush() {
+    if (OnWorker()) {
+        ReportMisuse("Ads: Flush was called from the SDK's own thread and would never return; ignored.");
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    while (!held_.empty()) {
+        QueueDueLocked(std::move(held_.front()));
+        held_.pop_front();
+    }
+    const Clock::time_point until = Clock::now();
+    const uint64_t seqLimit = nextSeq_;
+    doneCv_.wait(lock, [&] { return stopping_ || !PendingUpToLocked(until, seqLimit); });
+}
+
+bool SdkCore::WaitIdle(std::chrono::milliseconds timeout) {
+    if (OnWorker()) {
+        ReportMisuse("Ads: WaitIdle was called from the SDK's own thread; ignored.");
+        return false;
+    }
+    std::unique_lock lock(mutex_);
+    return doneCv_.wait_for(lock, timeout, [&] { return stopping_ || (due_.empty() && !deliveringSeq_); });
+}
+
+std::thread::id SdkCore::WorkerThread() const { return workerId_; }
+
+void SdkCore::ScriptLoad(std::optional<std::string> unitId, AdScript::LoadOutcome outcome) {
+    std::lock_guard lock(mutex_);
+    if (unitId) {
+        scriptedLoads_[*unitId].push_back(std::move(outcome));
+    } else {
+        scriptedAnyLoads_.push_back(std::move(outcome));
+    }
+}
+
+void SdkCore::ScriptShow(AdScript::ShowOutcome outcome) {
+    std::lock_guard lock(mutex_);
+    scriptedShows_.push_back(std::move(outcome));
+}
+
+void SdkCore::Expire(uint64_t id) {
+    std::lock_guard lock(mutex_);
+    if (auto it = records_.find(id); it != records_.end()) it->second.expired = true;
+}
+
+std::vector<AdScript::HeldReport> SdkCore::Held() const {
+    std::lock_guard lock(mutex_);
+    std::vector<AdScript::HeldReport> held;
+    for (const Report& r : held_) held.push_back({r.seq, r.kind, r.objectId, r.unitId});
+    return held;
+}
+
+bool SdkCore::ReleaseFirst(std::optional<ReportKind> kind) {
+    if (OnWorker()) {
+        ReportMisuse("Ads: a held report was released from the SDK's own thread; ignored.");
+        return false;
+    }
+    std::unique_lock lock(mutex_);
+    const auto it = std::find_if(held_.begin(), held_.end(), [&](const Report& r) { return !kind || r.kind == *kind; });
+    if (it == held_.end()) return false;
+    const uint64_t seq = it->seq;
+    Report report = std::move(*it);
+    held_.erase(it);
+    QueueDueLocked(std::move(report));
+    doneCv_.wait(lock, [&] { return stopping_ || !IsQueuedLocked(seq); });
+    return true;
+}
+
+}  // namespace services::ads

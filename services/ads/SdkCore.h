@@ -1,0 +1,174 @@
+#pragma once
+// The SDK's state and its thread, shared by the entry object and every ad
+// object it made (an ad may outlive the entry; it then finds the SDK shut
+// down). One lock guards the books, the screen and the report queue; no
+// caller's code ever runs under it.
+//
+// Reports wait in a timed queue and are delivered one by one on the SDK's own
+// thread, in order of due time and then of posting (or, in scripted mode, of
+// release). A report already queued is delivered even if its ad has been
+// destroyed since: it tells of something that already happened, like a
+// reward that arrives just after the close. Only a destroyed banner's load
+// result is dropped, as its view is gone.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "services/ads/AdError.h"
+#include "services/ads/AdFormat.h"
+#include "services/ads/AdPosition.h"
+#include "services/ads/AdPresentation.h"
+#include "services/ads/AdRequest.h"
+#include "services/ads/AdScript.h"
+#include "services/ads/AdSize.h"
+#include "services/ads/AdsConfig.h"
+#include "services/ads/AliveAdObject.h"
+#include "services/ads/InitializationStatus.h"
+#include "services/ads/Reward.h"
+#include "services/ads/ScreenMetrics.h"
+
+namespace services::ads {
+
+class BannerView;
+class FullScreenAd;
+
+class SdkCore : public std::enable_shared_from_this<SdkCore> {
+public:
+    using FullScreenLoaded = std::function<void(std::shared_ptr<FullScreenAd>, const std::optional<AdError>&)>;
+    using ReportKind = AdScript::ReportKind;
+
+    explicit SdkCore(AdsConfig config);
+    ~SdkCore();
+    SdkCore(const SdkCore&) = delete;
+    SdkCore& operator=(const SdkCore&) = delete;
+
+    void Start();
+    // Stops the thread; reports not yet delivered are dropped.
+    void Stop();
+
+    const AdsConfig& Config() const { return config_; }
+
+    void Initialize(std::function<void(const InitializationStatus&)> onComplete);
+    bool IsInitialized() const;
+
+    void LoadFullScreen(AdFormat format, const std::string& unitId, const AdRequest& request,
+                        FullScreenLoaded onResult);
+    bool CanShow(uint64_t id) const;
+    void Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const Reward&)> onReward);
+
+    std::shared_ptr<BannerView> CreateBanner(const std::string& unitId, const AdSize& size, AdPosition position);
+    void LoadBanner(const std::shared_ptr<BannerView>& banner, const AdRequest& request);
+
+    // A second destroy is misuse.
+    void Destroy(uint64_t id);
+    bool IsDestroyed(uint64_t id) const;
+
+    AdPresentation Presentation(const ScreenMetrics& screen) const;
+    void Tick(float unscaledDt);
+    bool PressClose();
+    bool SwallowsTaps() const;
+
+    void ReportMisuse(const std::string& message);
+    size_t MisuseCount() const;
+    std::vector<std::string> Misuses() const;
+    std::vector<AliveAdObject> AliveObjects() const;
+
+    void Flush();
+    bool WaitIdle(std::chrono::milliseconds timeout);
+    std::thread::id WorkerThread() const;
+
+    // AdScript's side.
+    void ScriptLoad(std::optional<std::string> unitId, AdScript::LoadOutcome outcome);
+    void ScriptShow(AdScript::ShowOutcome outcome);
+    void Expire(uint64_t id);
+    std::vector<AdScript::HeldReport> Held() const;
+    bool ReleaseFirst(std::optional<ReportKind> kind);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Record {
+        AdFormat format = AdFormat::Banner;
+        std::string unitId;
+        bool destroyed = false;
+        bool loaded = false;   // full-screen: loaded; banner: showing a loaded ad
+        bool used = false;     // a full-screen ad shows once
+        bool expired = false;
+        AdSize size = AdSize::Banner();
+        AdPosition position = AdPosition::Top;
+    };
+
+    struct Shown {
+        std::shared_ptr<FullScreenAd> ad;
+        std::function<void(const Reward&)> onReward;
+        AdFormat format = AdFormat::Interstitial;
+        std::string unitId;
+        float countdown = 0;
+        float secondsLeft = 0;
+        bool closeAvailable = false;
+        bool rewardGranted = false;
+        bool rewardEarned = false;
+    };
+
+    struct Report {
+        uint64_t seq = 0;
+        ReportKind kind = ReportKind::Loaded;
+        uint64_t objectId = 0;
+        std::string unitId;
+        std::function<void()> deliver;
+    };
+
+    using DueKey = std::pair<Clock::time_point, uint64_t>;  // due time, delivery order
+
+    void Run();
+    void PostLocked(ReportKind kind, uint64_t objectId, const std::string& unitId, int delayMs,
+                    std::function<void()> deliver);
+    void QueueDueLocked(Report report);
+    bool OnWorker() const { return std::this_thread::get_id() == workerId_; }
+    bool PendingUpToLocked(Clock::time_point until, uint64_t seqLimit) const;
+    bool IsQueuedLocked(uint64_t seq) const;
+    AdScript::LoadOutcome DecideLoadLocked(AdFormat format, const std::string& unitId);
+    void FinishCountdownLocked();
+    std::shared_ptr<FullScreenAd> MakeFullScreen(AdFormat format, const std::string& unitId);
+    std::string DescribeLocked(uint64_t id) const;
+
+    const AdsConfig config_;
+    mutable std::mutex mutex_;
+    std::condition_variable workCv_;
+    mutable std::condition_variable doneCv_;
+    std::thread worker_;
+    std::thread::id workerId_;
+    bool stopping_ = false;
+    bool started_ = false;
+    bool initialized_ = false;
+
+    std::mt19937 rng_;
+    uint64_t nextObjectId_ = 0;
+    std::map<uint64_t, Record> records_;
+    std::optional<Shown> shown_;
+    std::vector<std::string> misuses_;
+
+    uint64_t nextSeq_ = 1;
+    uint64_t nextOrder_ = 0;
+    std::map<DueKey, Report> due_;
+    std::deque<Report> held_;
+    std::optional<uint64_t> deliveringSeq_;
+
+    std::map<std::string, std::deque<AdScript::LoadOutcome>> scriptedLoads_;
+    std::deque<AdScript::LoadOutcome> scriptedAnyLoads_;
+    std::deque<AdScript::ShowOutcome> scriptedShows_;
+};
+
+}  // namespace services::ads
