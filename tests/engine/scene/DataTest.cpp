@@ -1,0 +1,213 @@
+#include <filesystem>
+#include <fstream>
+
+#include "Fixture.h"
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/data/Template.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Holder : public Component {
+public:
+    Ref<Probe> probe;
+    Ref<SceneObject> other;
+    TemplateRef<Probe> spawn;
+    UIEvent clicked;
+    UIEvent1<std::string> said;
+    std::vector<Vector3> points;
+    Color tint;
+    LayerMask mask;
+};
+
+class Survivor : public Component {
+public:
+    void OnCreated() override { DontDestroyOnLoad(&Owner()); }
+};
+
+class Loader : public Component {
+public:
+    void OnUpdate() override {
+        if (Time::FrameCount() == 3) Engine::Current().Scenes().LoadScene("Second");
+    }
+};
+
+// A throwaway assets folder for one test.
+class DataTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        TypeRegistry::Register<Holder>("Holder")
+            .Field("probe", &Holder::probe)
+            .Field("other", &Holder::other)
+            .Field("spawn", &Holder::spawn)
+            .Field("clicked", &Holder::clicked)
+            .Field("said", &Holder::said)
+            .Field("points", &Holder::points)
+            .Field("tint", &Holder::tint)
+            .Field("mask", &Holder::mask);
+        TypeRegistry::Register<Survivor>("Survivor");
+        TypeRegistry::Register<Loader>("Loader");
+        dir = fs::temp_directory_path() / ("octaroll-data-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "templates");
+        Resources::UnloadAll();
+        Resources::SetRoot(dir);
+    }
+    void TearDown() override {
+        Resources::UnloadAll();
+        fs::remove_all(dir);
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir / rel) << text;
+    }
+    fs::path dir;
+};
+
+const char* kTemplate = R"({"root": {"name": "Plank", "position": [5, 5, 5], "components": [{"type": "Probe", "fields": {"label": "root"}}],
+  "children": [{"name": "Box", "components": [{"type": "Probe", "fields": {"label": "child"}}]}]}})";
+
+}  // namespace
+
+TEST_F(DataTest, ClonedTemplateRunsHooksAtOnceAndStartNextFrame) {
+    Write("templates/Plank.template.json", kTemplate);
+    auto* tmpl = static_cast<Template*>(Resources::LoadPath("templates/Plank.template.json", TypeRegistry::Of<Template>()));
+    SceneObject* parent = engine.CreateObject("frame");
+    parent->GetTransform().SetRotation(Quaternion::Euler(0, 0, 45));
+    SceneObject* clone = tmpl->Instantiate({0, 0, 4}, Quaternion::identity, &parent->GetTransform());
+    // Fields and references are set before any hook; hooks in file order.
+    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"root.created", "root.enabled", "child.created", "child.enabled"}));
+    // World placement kept through the parenting.
+    EXPECT_TRUE(Approximately(clone->GetTransform().Position(), Vector3(0, 0, 4)));
+    EXPECT_EQ(clone->GetTransform().Rotation(), Quaternion::identity);
+    Frame();
+    EXPECT_EQ(Journal::Lines()[4], "root.start");
+    EXPECT_EQ(Journal::Lines()[5], "child.start");
+}
+
+TEST_F(DataTest, TemplatePrototypeIsReadableAndDormant) {
+    Write("templates/Plank.template.json", kTemplate);
+    Write("scenes/Main.scene.json", R"({"objects": [{"name": "H", "components": [{"type": "Holder", "fields": {"spawn": "templates/Plank.template.json"}}]}]})");
+    engine.Scenes().LoadNow("scenes/Main.scene.json", 0);
+    Journal::Lines().clear();
+    auto* h = engine.FindFirst<Holder>();
+    ASSERT_TRUE(h->spawn);
+    EXPECT_EQ(h->spawn->label, "root");
+    Frame(2);
+    EXPECT_TRUE(Journal::Lines().empty());  // the prototype never runs hooks
+    EXPECT_EQ(engine.FindAll<Probe>().size(), 0u);
+}
+
+TEST_F(DataTest, SceneLoadTakesEffectNextFrameAndKeepsSurvivors) {
+    Write("scenes/First.scene.json", R"({"objects": [
+        {"name": "Keeper", "components": [{"type": "Survivor"}, {"type": "Probe", "fields": {"label": "keeper"}}]},
+        {"name": "Local", "components": [{"type": "Probe", "fields": {"label": "local"}}, {"type": "Loader"}]}]})");
+    Write("scenes/Second.scene.json", R"({"objects": [{"name": "New", "components": [{"type": "Probe", "fields": {"label": "new"}}]}]})");
+    engine.Scenes().SetBuildList({"scenes/First.scene.json", "scenes/Second.scene.json"});
+    std::vector<std::string> events;
+    engine.Scenes().activeSceneChanged.AddListener([&](const Scene& a, const Scene& b) { events.push_back(a.name + ">" + b.name); });
+    engine.Scenes().sceneLoaded.AddListener([&](const Scene& s) { events.push_back("loaded " + s.name); });
+    engine.Scenes().LoadScene(0);
+    Frame(3);  // the load is asked for in frame 3's updates
+    EXPECT_EQ(engine.Scenes().ActiveScene()->name, "First");
+    EXPECT_NE(engine.FindObject("Local"), nullptr);
+    Frame();
+    EXPECT_EQ(engine.Scenes().ActiveScene()->name, "Second");
+    EXPECT_EQ(engine.Scenes().ActiveBuildIndex(), 1);
+    EXPECT_EQ(engine.FindObject("Local"), nullptr);
+    EXPECT_NE(engine.FindObject("Keeper"), nullptr);
+    EXPECT_NE(engine.FindObject("New"), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{">First", "loaded First", "First>Second", "loaded Second"}));
+    const auto& j = Journal::Lines();
+    EXPECT_NE(std::find(j.begin(), j.end(), "local.destroyed"), j.end());
+    EXPECT_EQ(std::find(j.begin(), j.end(), "keeper.destroyed"), j.end());
+}
+
+TEST_F(DataTest, FieldsReferencesAndBoundEvents) {
+    Write("templates/Plank.template.json", kTemplate);
+    Write("scenes/Main.scene.json", R"({"objects": [
+      {"name": "Target", "id": "t", "components": [{"type": "Probe", "fields": {"label": "target"}}]},
+      {"name": "H", "components": [{"type": "Holder", "fields": {
+         "probe": "t", "other": "t", "spawn": "templates/Plank.template.json",
+         "points": [[1, 2, 3], {"x": 4, "y": 5, "z": 6}], "tint": "#FF000080", "mask": ["Default", "Track"],
+         "clicked": [{"target": "t", "component": "Probe", "method": "Ping"},
+                     {"target": "t", "component": "SceneObject", "method": "SetActive", "arg": false}],
+         "said": [{"target": "t", "component": "Probe", "method": "Say"},
+                  {"target": "t", "component": "Probe", "method": "Say", "arg": "fixed"}]}}]}]})");
+    engine.Scenes().LoadNow("scenes/Main.scene.json", 0);
+    auto* h = engine.FindFirst<Holder>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->probe->label, "target");
+    EXPECT_EQ(h->other->Name(), "Target");
+    EXPECT_EQ(h->points.size(), 2u);
+    EXPECT_EQ(h->points[1], Vector3(4, 5, 6));
+    EXPECT_NEAR(h->tint.a, 128.0f / 255, 1e-6);
+    EXPECT_EQ(h->mask.value, (1u << 0) | (1u << 8));
+    Journal::Lines().clear();
+    h->said.Invoke("hello");
+    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"target.say hello", "target.say fixed"}));
+    int runtime = 0;
+    h->clicked.AddListener([&] { ++runtime; });
+    h->clicked.Invoke();
+    EXPECT_FALSE(h->other->ActiveSelf());
+    EXPECT_EQ(runtime, 1);
+}
+
+struct BadCase {
+    const char* name;
+    const char* scene;
+    const char* path;     // the JSON path the error must name
+    const char* expects;  // a piece of the message
+};
+
+TEST_F(DataTest, ErrorsNameFileAndPathAndLeaveNothingBehind) {
+    const BadCase cases[] = {
+        {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "/objects/0/components/0/type", "registered component type"},
+        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"lable": "x"}}]}]})", "/objects/0/components/0/fields/lable", "unknown field"},
+        {"wrong kind", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"label": 3}}]}]})", "/objects/0/components/0/fields/label", "expected a string"},
+        {"missing ref", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"probe": "ghost"}}]}]})", "/objects/0/components/0/fields/probe", "no object with the id 'ghost'"},
+        {"wrong component", R"({"objects": [{"name": "A", "id": "a"}, {"name": "B", "components": [{"type": "Holder", "fields": {"probe": "a"}}]}]})", "/objects/1/components/0/fields/probe", "no Probe component"},
+        {"unknown method", R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Holder", "fields": {"clicked": [{"target": "a", "component": "Probe", "method": "Pong"}]}}]}]})", "/objects/1/components/0/fields/clicked/0/method", "no registered method 'Pong'"},
+        {"missing asset", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"spawn": "templates/None.template.json"}}]}]})", "", "no such asset file"},
+        {"nested child", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [1, 2]}]}]})", "/objects/0/children/0/position", "[x, y, z]"},
+        {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour", "unknown key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("scenes/Bad.scene.json", c.scene);
+        Journal::Lines().clear();
+        const size_t before = engine.ObjectCount();
+        try {
+            engine.Scenes().LoadNow("scenes/Bad.scene.json", 0);
+            ADD_FAILURE() << "loaded a broken scene";
+        } catch (const DataError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.expects), std::string::npos) << what;
+            if (*c.path) {
+                EXPECT_NE(what.find("Bad.scene.json"), std::string::npos) << what;
+                EXPECT_EQ(e.Path(), c.path) << what;
+            }
+        }
+        EXPECT_EQ(engine.ObjectCount(), before);
+        EXPECT_TRUE(Journal::Lines().empty());  // no hook ran on a half-loaded object
+    }
+}
+
+TEST_F(DataTest, BrokenPendingLoadKeepsTheOpenScene) {
+    Write("scenes/Good.scene.json", R"({"objects": [{"name": "Stay", "components": [{"type": "Probe"}]}]})");
+    Write("scenes/Broken.scene.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    engine.Scenes().SetBuildList({"scenes/Good.scene.json", "scenes/Broken.scene.json"});
+    engine.Scenes().LoadScene(0);
+    Frame();
+    LogCapture log;
+    engine.Scenes().LoadScene(1);
+    Frame();
+    EXPECT_NE(engine.FindObject("Stay"), nullptr);
+    EXPECT_TRUE(log.ContainsSubstring("Broken.scene.json"));
+}

@@ -1,0 +1,201 @@
+#include "Fixture.h"
+
+#include "engine/core/Log.h"
+
+#include "engine/data/SceneLoader.h"
+#include "engine/data/Template.h"
+
+using namespace engine;
+
+TEST_F(EngineTest, ComponentHooksRunInOrderAcrossFrames) {
+    SceneObject* o = engine.CreateObject("a");
+    o->AddComponent<Probe>();
+    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"probe.created", "probe.enabled"}));
+    Frame();
+    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"probe.created", "probe.enabled", "probe.start", "probe.update"}));
+}
+
+TEST_F(EngineTest, InactiveObjectDefersCreatedUntilActivated) {
+    SceneObject* o = engine.CreateObject("a");
+    o->SetActive(false);
+    auto* p = o->AddComponent<Probe>();
+    Frame(2);
+    EXPECT_TRUE(Journal::Lines().empty());
+    o->SetActive(true);
+    Frame();
+    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"probe.created", "probe.enabled", "probe.start", "probe.update"}));
+    o->SetActive(false);
+    Frame();
+    EXPECT_EQ(Journal::Lines().back(), "probe.disabled");
+    EXPECT_EQ(p->updates, 1);
+}
+
+TEST_F(EngineTest, DestroyedObjectReadableUntilEndOfFrameThenRefEmpty) {
+    SceneObject* o = engine.CreateObject("gem");
+    auto* p = o->AddComponent<Probe>();
+    Ref<Probe> ref(p);
+    Ref<SceneObject> objRef(o);
+    Frame();
+    struct Killer : Component {
+        Ref<SceneObject> victim;
+        bool sawAfterDestroy = false;
+        std::string nameAfterDestroy;
+        void OnUpdate() override {
+            if (!victim) return;
+            Destroy(victim.Get());
+            nameAfterDestroy = victim->Name();  // still readable in this frame
+            sawAfterDestroy = victim->IsDestroyed();
+        }
+    };
+    auto* k = engine.CreateObject("killer")->AddComponent<Killer>();
+    k->victim = o;
+    Frame();  // Killer starts; its first update destroys the gem
+    EXPECT_EQ(k->nameAfterDestroy, "gem");
+    EXPECT_TRUE(k->sawAfterDestroy);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(objRef);
+    EXPECT_EQ(Journal::Lines().back(), "probe.destroyed");
+}
+
+TEST_F(EngineTest, GenerationWrapRetiresSlot) {
+    // A freed slot about to wrap is never handed out again.
+    SceneObject* a = engine.CreateObject("a");
+    const Handle h = a->GetHandle();
+    engine.DestroyImmediate(a);
+    ObjectTable::SetGenerationForTest(h.index, 0xFFFFFFFFu);
+    // Take the slot with the max generation, then free it.
+    SceneObject* b = engine.CreateObject("b");
+    const Handle hb = b->GetHandle();
+    engine.DestroyImmediate(b);
+    for (int i = 0; i < 8; ++i) {
+        SceneObject* c = engine.CreateObject("c");
+        if (hb.index == h.index) {
+            EXPECT_NE(c->GetHandle().index, hb.index);
+        }
+        EXPECT_EQ(ObjectTable::Find(hb), nullptr);
+    }
+}
+
+TEST_F(EngineTest, DelayedCallsRunOnScaledTime) {
+    auto* p = engine.CreateObject("a")->AddComponent<Probe>();
+    Frame();
+    Journal::Lines().clear();
+    p->Invoke("Ping", 0.5f);
+    engine.timeScale = 0.5f;  // half speed: 0.5 s of game time takes 1 s
+    for (int i = 0; i < 119; ++i) engine.RunFrame(1.0f / 120);
+    EXPECT_EQ(std::count(Journal::Lines().begin(), Journal::Lines().end(), "probe.ping"), 0);
+    engine.RunFrame(1.0f / 120);
+    engine.RunFrame(1.0f / 120);
+    EXPECT_EQ(std::count(Journal::Lines().begin(), Journal::Lines().end(), "probe.ping"), 1);
+}
+
+TEST_F(EngineTest, DelayedCallToDestroyedTargetIsDropped) {
+    auto* p = engine.CreateObject("a")->AddComponent<Probe>();
+    p->Invoke("Ping", 0.1f);
+    Destroy(&p->Owner());
+    Frame(30);
+    EXPECT_EQ(std::count(Journal::Lines().begin(), Journal::Lines().end(), "probe.ping"), 0);
+}
+
+TEST_F(EngineTest, InvokeOfUnknownMethodIsLoggedAndIgnored) {
+    LogCapture log;
+    auto* p = engine.CreateObject("a")->AddComponent<Probe>();
+    p->Invoke("Nope", 0.1f);
+    EXPECT_TRUE(log.ContainsSubstring("'Nope'"));
+    EXPECT_FALSE(p->IsInvoking("Nope"));
+}
+
+namespace {
+Routine Waits(std::vector<std::string>& out) {
+    out.push_back("begin " + std::to_string(Time::FrameCount()));
+    co_await NextFrame{};
+    out.push_back("next " + std::to_string(Time::FrameCount()));
+    co_await WaitSeconds{0.25f};
+    out.push_back("seconds " + std::to_string(Time::FrameCount()));
+    co_await EndOfFrame{};
+    out.push_back("eof " + std::to_string(Time::FrameCount()));
+}
+Routine Child(std::vector<std::string>& out) {
+    out.push_back("child");
+    co_await NextFrame{};
+    out.push_back("child done");
+}
+Routine Parent(std::vector<std::string>& out, bool& flag) {
+    co_await Child(out);
+    out.push_back("parent after child");
+    co_await WaitUntil{[&] { return flag; }};
+    out.push_back("condition");
+}
+}  // namespace
+
+TEST_F(EngineTest, RoutineWaitsResumeWhenTheyShould) {
+    std::vector<std::string> out;
+    auto* p = engine.CreateObject("a")->AddComponent<Probe>();
+    Frame();  // frame 1
+    p->StartRoutine(Waits(out));
+    EXPECT_EQ(out, (std::vector<std::string>{"begin 1"}));
+    Frame();  // frame 2: next frame
+    EXPECT_EQ(out.back(), "next 2");
+    Frame(29);  // 0.25 s = 30 frames after frame 2
+    EXPECT_EQ(out.back(), "next 2");
+    Frame();
+    // Seconds and end of frame land in the same frame.
+    EXPECT_EQ(out, (std::vector<std::string>{"begin 1", "next 2", "seconds 32", "eof 32"}));
+    EXPECT_EQ(engine.RoutineCount(), 0u);
+}
+
+TEST_F(EngineTest, NestedRoutineAndCondition) {
+    std::vector<std::string> out;
+    bool flag = false;
+    auto* p = engine.CreateObject("a")->AddComponent<Probe>();
+    p->StartRoutine(Parent(out, flag));
+    EXPECT_EQ(out, (std::vector<std::string>{"child"}));
+    Frame();
+    EXPECT_EQ(out, (std::vector<std::string>{"child", "child done", "parent after child"}));
+    Frame(3);
+    EXPECT_EQ(out.size(), 3u);
+    flag = true;
+    Frame();
+    EXPECT_EQ(out.back(), "condition");
+}
+
+TEST_F(EngineTest, RoutineStopsWhenOwnerDestroyed) {
+    std::vector<std::string> out;
+    auto* p = engine.CreateObject("a")->AddComponent<Probe>();
+    p->StartRoutine(Waits(out));
+    Destroy(&p->Owner());
+    Frame(60);
+    EXPECT_EQ(out.size(), 1u);
+    EXPECT_EQ(engine.RoutineCount(), 0u);
+}
+
+TEST_F(EngineTest, ReparentKeepsWorldPlacementOrLocal) {
+    SceneObject* parent = engine.CreateObject("parent");
+    parent->GetTransform().SetPosition({0, 0, 10});
+    parent->GetTransform().SetRotation(Quaternion::Euler(0, 0, 90));
+    SceneObject* child = engine.CreateObject("child");
+    child->GetTransform().SetPosition({1, 2, 3});
+    child->GetTransform().SetParent(&parent->GetTransform(), true);
+    EXPECT_TRUE(Approximately(child->GetTransform().Position(), Vector3(1, 2, 3)));
+    SceneObject* other = engine.CreateObject("other");
+    other->GetTransform().SetLocalPosition({1, 0, 0});
+    other->GetTransform().SetParent(&parent->GetTransform(), false);
+    EXPECT_TRUE(Approximately(other->GetTransform().LocalPosition(), Vector3(1, 0, 0)));
+    // Rolled 90 degrees about Z: local +X points along world +Y.
+    EXPECT_TRUE(Approximately(other->GetTransform().Position(), Vector3(0, 1, 10)));
+    // Rolling the parent moves the children with it.
+    parent->GetTransform().SetRotation(Quaternion::identity);
+    EXPECT_TRUE(Approximately(other->GetTransform().Position(), Vector3(1, 0, 10)));
+}
+
+TEST_F(EngineTest, ComponentSearches) {
+    SceneObject* root = engine.CreateObject("root");
+    root->AddComponent<Probe>()->label = "root";
+    SceneObject* child = engine.CreateObject("child");
+    child->GetTransform().SetParent(&root->GetTransform());
+    EXPECT_EQ(child->GetComponentInParent<Probe>()->label, "root");
+    EXPECT_EQ(root->GetComponentInChildren<Probe>()->label, "root");
+    EXPECT_EQ(engine.FindFirst<Probe>()->label, "root");
+    root->SetActive(false);
+    EXPECT_EQ(engine.FindFirst<Probe>(), nullptr);
+}
