@@ -1,0 +1,100 @@
+#include "services/consent/ConsentStore.h"
+
+#include <fstream>
+#include <system_error>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace services::consent {
+namespace {
+
+std::optional<bool> ReadAnswer(const std::filesystem::path& path, std::string& problem) {
+    std::ifstream in(path);
+    if (!in) {
+        problem = "it cannot be opened";
+        return std::nullopt;
+    }
+    try {
+        const nlohmann::json json = nlohmann::json::parse(in);
+        if (!json.is_object() || !json.contains("consent") || !json["consent"].is_boolean()) {
+            problem = "it holds no consent answer";
+            return std::nullopt;
+        }
+        return json["consent"].get<bool>();
+    } catch (const nlohmann::json::exception& e) {
+        problem = e.what();
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+ConsentStore ConsentStore::InMemory() { return ConsentStore(); }
+
+ConsentStore ConsentStore::AtPath(std::filesystem::path path) {
+    ConsentStore store;
+    store.path_ = std::move(path);
+    std::error_code ec;
+    if (!std::filesystem::exists(*store.path_, ec)) return store;
+    std::string problem;
+    store.answer_ = ReadAnswer(*store.path_, problem);
+    if (!store.answer_) {
+        std::filesystem::path aside = *store.path_;
+        aside += ".bad";
+        std::filesystem::rename(*store.path_, aside, ec);
+        engine::Log::Warning(fmt::format("Consent: the answer file '{}' was unreadable ({}); it was moved to '{}' "
+                                         "and the player will be asked again.",
+                                         store.path_->string(), problem, ec ? "nowhere" : aside.string()));
+    }
+    return store;
+}
+
+bool ConsentStore::SaveAnswer(bool consent) {
+    answer_ = consent;
+    return Write();
+}
+
+bool ConsentStore::Clear() {
+    answer_.reset();
+    if (!path_) return true;
+    std::error_code ec;
+    std::filesystem::remove(*path_, ec);
+    if (ec) {
+        engine::Log::Error(fmt::format("Consent: could not remove '{}': {}", path_->string(), ec.message()));
+        return false;
+    }
+    return true;
+}
+
+bool ConsentStore::Write() const {
+    if (!path_) return true;
+    std::error_code ec;
+    if (path_->has_parent_path()) std::filesystem::create_directories(path_->parent_path(), ec);
+    // A new file then a rename: a crash leaves the old answer or the new one.
+    std::filesystem::path temp = *path_;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << nlohmann::json{{"consent", *answer_}}.dump() << '\n';
+        out.flush();
+        if (!out) {
+            engine::Log::Error(
+                fmt::format("Consent: could not write '{}'; the answer is kept until the game ends.", temp.string()));
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, *path_, ec);
+    if (ec) {
+        engine::Log::Error(fmt::format("Consent: could not save '{}': {}; the answer is kept until the game ends.",
+                                       path_->string(), ec.message()));
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace services::consent
