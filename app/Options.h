@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+// What the command line can change. The defaults live here.
+struct Options {
+    bool headless = false;
+    long long frames = 0;          // 0: until the player quits
+    double dt = 0;                 // 0: 1/120 headless, the clock in a window
+    bool seedGiven = false;
+    unsigned long long seed = 0;
+    std::string dataDir;           // empty: $XDG_DATA_HOME/octaroll or ~/.local/share/octaroll
+    std::string scene;             // empty: build index 0
+    std::string window = "540x960";
+    bool fullscreen = false;
+    std::string screenshot;
+    std::string safeArea;          // x,y,w,h in pixels
+    bool autoplay = false;
+    std::vector<long long> tapAt;
+    bool summary = false;
+    std::string ads;               // the ad stand-in's settings
+    bool quiet = false;
+};
+
+void AddGameOptions(CLI::App& app, Options& opt);
