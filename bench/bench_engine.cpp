@@ -1,0 +1,65 @@
+// The cost of the engine's frame: empty, and with 1,000 components that each
+// move their transform; and heap allocations per frame in that steady state.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+class Drifter : public engine::Component {
+public:
+    void OnUpdate() override {
+        auto& t = GetTransform();
+        t.SetLocalPosition(t.LocalPosition() + engine::Vector3(0, 0, engine::Time::DeltaTime()));
+    }
+};
+
+void EmptyFrame(benchmark::State& state) {
+    engine::Engine eng;
+    eng.RunFrame(1.0f / 120);
+    for (auto _ : state) eng.RunFrame(1.0f / 120);
+}
+BENCHMARK(EmptyFrame);
+
+void FrameWith1000Movers(benchmark::State& state) {
+    engine::Engine eng;
+    for (int i = 0; i < 1000; ++i) eng.CreateObject("drifter")->AddComponent<Drifter>();
+    for (int i = 0; i < 3; ++i) eng.RunFrame(1.0f / 120);  // past OnStart
+    const long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        eng.RunFrame(1.0f / 120);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(g_allocations.load() - before) / double(frames);
+}
+BENCHMARK(FrameWith1000Movers);
+
+}  // namespace
+
+// Counts every allocation of the process; the pair below replaces the
+// global allocator, which GCC's heuristics flag as a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv) {
+    engine::Log::SetConsole(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
