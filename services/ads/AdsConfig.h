@@ -48,6 +48,8 @@ struct AdsConfig {
     // The same for JSON already read; source names it in error messages.
     static AdsConfig FromJson(const nlohmann::json& json, std::string_view source, AdsConfig base);
 
+    bool operator==(const AdsConfig&) const = default;
+
     // These values in --ads form (units included), for --help and the log.
     std::string Describe() const;
 };
