@@ -4,14 +4,16 @@
 
 namespace engine {
 
+// Never destroyed: assets held by static caches are freed at exit, after
+// any ordinary static could already be gone.
 std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 stays empty: handle 0 is "none"
-    return slots;
+    static auto* slots = new std::vector<Slot>(1);  // slot 0 stays empty: handle 0 is "none"
+    return *slots;
 }
 
 std::vector<uint32_t>& ObjectTable::FreeList() {
-    static std::vector<uint32_t> free;
-    return free;
+    static auto* free = new std::vector<uint32_t>();
+    return *free;
 }
 
 Handle ObjectTable::Add(Object* obj) {
