@@ -94,7 +94,7 @@ AdUnit ParseUnit(std::string_view text, const std::string& where) {
 // --- command line -------------------------------------------------------
 
 constexpr std::string_view kKnownKeys =
-    "mode, fill, latency, eventlatency, showfail, reward, countdown, closedelay, rewardtype, "
+    "mode, fill, latency, eventlatency, showfail, reward, countdown, closedelay, autoclose, rewardtype, "
     "rewardamount, seed, unit";
 
 double ParseNumber(std::string_view key, std::string_view text) {
@@ -131,6 +131,8 @@ void ApplyOption(AdsConfig& c, std::string_view key, std::string_view value) {
         c.rewardedCountdownSeconds = CheckSeconds(ParseNumber(key, value), where);
     } else if (key == "closedelay") {
         c.interstitialCloseDelaySeconds = CheckSeconds(ParseNumber(key, value), where);
+    } else if (key == "autoclose") {
+        c.autoClose = ParseBool(key, value);
     } else if (key == "rewardtype") {
         c.rewardType = std::string(value);
     } else if (key == "rewardamount") {
@@ -255,6 +257,8 @@ AdsConfig AdsConfig::FromJson(const nlohmann::json& json, std::string_view sourc
             c.rewardedCountdownSeconds = CheckSeconds(JsonNumber(v, where), where);
         } else if (key == "interstitialCloseDelaySeconds") {
             c.interstitialCloseDelaySeconds = CheckSeconds(JsonNumber(v, where), where);
+        } else if (key == "autoClose") {
+            c.autoClose = JsonBool(v, where);
         } else if (key == "rewardType") {
             c.rewardType = JsonString(v, where);
         } else if (key == "rewardAmount") {
@@ -268,7 +272,7 @@ AdsConfig AdsConfig::FromJson(const nlohmann::json& json, std::string_view sourc
             Fail(Kind::UnknownKey,
                  fmt::format("{}: unknown key (mode, fillRate, loadLatencyMs, eventLatencyMs, showFailRate, "
                              "rewardGranted, rewardedCountdownSeconds, interstitialCloseDelaySeconds, "
-                             "rewardType, rewardAmount, seed, units)",
+                             "autoClose, rewardType, rewardAmount, seed, units)",
                              where));
         }
     }
@@ -278,10 +282,10 @@ AdsConfig AdsConfig::FromJson(const nlohmann::json& json, std::string_view sourc
 std::string AdsConfig::Describe() const {
     std::string s = fmt::format(
         "mode={},fill={},latency={},eventlatency={},showfail={},reward={},countdown={},closedelay={},"
-        "rewardtype={},rewardamount={}",
+        "autoclose={},rewardtype={},rewardamount={}",
         mode == AdsMode::Live ? "live" : "scripted", fillRate, loadLatencyMs, eventLatencyMs, showFailRate,
-        rewardGranted ? 1 : 0, rewardedCountdownSeconds, interstitialCloseDelaySeconds, rewardType,
-        rewardAmount);
+        rewardGranted ? 1 : 0, rewardedCountdownSeconds, interstitialCloseDelaySeconds, autoClose ? 1 : 0,
+        rewardType, rewardAmount);
     if (seed) s += fmt::format(",seed={}", *seed);
     for (const AdUnit& unit : units) {
         s += fmt::format(",unit={}", unit.id);

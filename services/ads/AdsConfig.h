@@ -3,7 +3,7 @@
 // (LoadFile) and then the --ads command-line value (ParseOption) change them.
 //
 //   --ads mode=live,fill=0.8,latency=200,eventlatency=0,showfail=0,reward=1,
-//         countdown=5,closedelay=0,seed=7,unit=ca-app-pub-1/2:rewarded
+//         countdown=5,closedelay=0,autoclose=0,seed=7,unit=ca-app-pub-1/2:rewarded
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +32,7 @@ struct AdsConfig {
     bool rewardGranted = true;         // whether a watched rewarded ad pays out
     float rewardedCountdownSeconds = 5.0f;
     float interstitialCloseDelaySeconds = 0.0f;  // before the close control of a full-screen ad
+    bool autoClose = false;            // close a full-screen ad once its countdown has run (no player)
     std::string rewardType = "coins";
     double rewardAmount = 1.0;
     std::optional<uint32_t> seed;      // none: a different sequence each run

@@ -318,19 +318,28 @@ void SdkCore::FinishCountdownLocked() {
 
 void SdkCore::Tick(float unscaledDt) {
     std::lock_guard lock(mutex_);
-    if (!shown_ || !(unscaledDt > 0) || !std::isfinite(unscaledDt) || shown_->secondsLeft <= 0) return;
-    shown_->secondsLeft -= unscaledDt;
-    if (shown_->secondsLeft <= 0) FinishCountdownLocked();
+    if (!shown_ || !(unscaledDt > 0) || !std::isfinite(unscaledDt)) return;
+    if (shown_->secondsLeft > 0) {
+        shown_->secondsLeft -= unscaledDt;
+        if (shown_->secondsLeft <= 0) FinishCountdownLocked();
+        return;
+    }
+    // Without a player the close comes one frame after the countdown.
+    if (config_.autoClose) CloseLocked();
 }
 
 bool SdkCore::PressClose() {
     std::lock_guard lock(mutex_);
     if (!shown_ || !shown_->closeAvailable) return false;
+    CloseLocked();
+    return true;
+}
+
+void SdkCore::CloseLocked() {
     std::shared_ptr<FullScreenAd> ad = std::move(shown_->ad);
     const std::string unitId = shown_->unitId;
     shown_.reset();
     PostLocked(ReportKind::Closed, ad->Id(), unitId, config_.eventLatencyMs, [ad] { ad->Closed().Raise(); });
-    return true;
 }
 
 bool SdkCore::SwallowsTaps() const {

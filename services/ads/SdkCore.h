@@ -141,6 +141,7 @@ private:
     bool IsQueuedLocked(uint64_t seq) const;
     AdScript::LoadOutcome DecideLoadLocked(AdFormat format, const std::string& unitId);
     void FinishCountdownLocked();
+    void CloseLocked();
     std::shared_ptr<FullScreenAd> MakeFullScreen(AdFormat format, const std::string& unitId);
     std::string DescribeLocked(uint64_t id) const;
 

@@ -241,3 +241,22 @@ TEST(AdShowConfig, RewardCarriesTheConfiguredTypeAndAmount) {
     sdk.Flush();
     ad->Destroy();
 }
+
+TEST(AdShowConfig, AutoCloseEndsTheShowWithoutAPlayer) {
+    AdsConfig config = adtest::Scripted();
+    config.autoClose = true;
+    config.rewardedCountdownSeconds = 1;
+    EventRecorder rec;
+    AdSdk sdk(config);
+    auto ad = LoadNow<RewardedAd>(sdk, std::string(TestAdUnits::Rewarded)).ad;
+    Attach(*ad, rec);
+    ad->Show([&](const Reward&) { rec.Add("reward"); });
+    sdk.Tick(0.5f);
+    sdk.Tick(0.5f);
+    EXPECT_TRUE(sdk.SwallowsTaps());  // the countdown has just run; the close comes next frame
+    sdk.Tick(0.016f);
+    EXPECT_FALSE(sdk.SwallowsTaps());
+    sdk.Flush();
+    EXPECT_EQ(rec.Events(), (std::vector<std::string>{"opened", "reward", "closed"}));
+    ad->Destroy();
+}

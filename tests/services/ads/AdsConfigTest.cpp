@@ -28,12 +28,13 @@ TEST(AdsConfig, ParsesTheUsualValue) {
 
 TEST(AdsConfig, ParsesEveryKeyWithSpacesAroundEntries) {
     const AdsConfig c = AdsConfig::ParseOption(
-        " mode=scripted , eventlatency=16,countdown=2.5,closedelay=1,reward=off,rewardtype=gems,"
+        " mode=scripted , eventlatency=16,countdown=2.5,closedelay=1,autoclose=yes,reward=off,rewardtype=gems,"
         "rewardamount=20,seed=7,unit=ca-app-pub-1/2:rewarded,unit=ca-app-pub-1/3 ");
     EXPECT_EQ(c.mode, AdsMode::Scripted);
     EXPECT_EQ(c.eventLatencyMs, 16);
     EXPECT_FLOAT_EQ(c.rewardedCountdownSeconds, 2.5f);
     EXPECT_FLOAT_EQ(c.interstitialCloseDelaySeconds, 1.0f);
+    EXPECT_TRUE(c.autoClose);
     EXPECT_FALSE(c.rewardGranted);
     EXPECT_EQ(c.rewardType, "gems");
     EXPECT_DOUBLE_EQ(c.rewardAmount, 20);
@@ -58,6 +59,7 @@ TEST(AdsConfig, DescribeReadsBackAsTheSameConfig) {
     c.fillRate = 0.35;
     c.rewardedCountdownSeconds = 0.1f;
     c.seed = 42;
+    c.autoClose = true;
     c.units = {{"ca-app-pub-9/1", AdFormat::Banner}, {"ca-app-pub-9/2", std::nullopt}};
     EXPECT_EQ(AdsConfig::ParseOption(c.Describe()), c);
     EXPECT_EQ(AdsConfig::ParseOption(AdsConfig{}.Describe()), AdsConfig{});
@@ -133,7 +135,7 @@ TEST_F(AdsConfigFile, LoadsEveryField) {
     const auto path = Write(R"({
         "mode": "scripted", "fillRate": 0.25, "loadLatencyMs": 10, "eventLatencyMs": 3,
         "showFailRate": 0.5, "rewardGranted": false, "rewardedCountdownSeconds": 7,
-        "interstitialCloseDelaySeconds": 2, "rewardType": "gems", "rewardAmount": 20, "seed": 9,
+        "interstitialCloseDelaySeconds": 2, "autoClose": true, "rewardType": "gems", "rewardAmount": 20, "seed": 9,
         "units": ["ca-app-pub-1/1", {"id": "ca-app-pub-1/2", "format": "banner"}]
     })");
     const AdsConfig c = AdsConfig::LoadFile(path);
@@ -145,6 +147,7 @@ TEST_F(AdsConfigFile, LoadsEveryField) {
     EXPECT_FALSE(c.rewardGranted);
     EXPECT_FLOAT_EQ(c.rewardedCountdownSeconds, 7);
     EXPECT_FLOAT_EQ(c.interstitialCloseDelaySeconds, 2);
+    EXPECT_TRUE(c.autoClose);
     EXPECT_EQ(c.rewardType, "gems");
     EXPECT_DOUBLE_EQ(c.rewardAmount, 20);
     EXPECT_EQ(c.seed, 9u);
