@@ -4,6 +4,12 @@
 #include <cmath>
 
 namespace services::ads {
+namespace {
+
+// A screen that reports no density is taken as one pixel per dp.
+float Density(const ScreenMetrics& screen) { return screen.density > 0 ? screen.density : 1.0f; }
+
+}  // namespace
 
 AdSize AdSize::Fixed(int widthDp, int heightDp) {
     return AdSize(Kind::Fixed, Orientation::Current, widthDp, heightDp);
@@ -20,7 +26,7 @@ bool AdSize::IsValid() const {
 
 int AdSize::WidthDpOn(const ScreenMetrics& screen) const {
     if (kind_ == Kind::AnchoredAdaptive && width_ == FullWidth) {
-        return static_cast<int>(std::floor(static_cast<float>(screen.width) / screen.density));
+        return static_cast<int>(std::floor(static_cast<float>(screen.width) / Density(screen)));
     }
     return width_;
 }
@@ -32,7 +38,7 @@ int AdSize::HeightDpOn(const ScreenMetrics& screen) const {
     const bool landscape = orientation_ == Orientation::Landscape ||
                            (orientation_ == Orientation::Current && screen.IsLandscape());
     if (landscape) {
-        const int screenHeightDp = static_cast<int>(static_cast<float>(screen.height) / screen.density);
+        const int screenHeightDp = static_cast<int>(static_cast<float>(screen.height) / Density(screen));
         height = std::clamp(std::min(height, screenHeightDp / 5), 32, 90);
     }
     return height;
@@ -40,11 +46,11 @@ int AdSize::HeightDpOn(const ScreenMetrics& screen) const {
 
 int AdSize::WidthPxOn(const ScreenMetrics& screen) const {
     if (kind_ == Kind::AnchoredAdaptive && width_ == FullWidth) return screen.width;
-    return static_cast<int>(std::lround(WidthDpOn(screen) * screen.density));
+    return static_cast<int>(std::lround(WidthDpOn(screen) * Density(screen)));
 }
 
 int AdSize::HeightPxOn(const ScreenMetrics& screen) const {
-    return static_cast<int>(std::lround(HeightDpOn(screen) * screen.density));
+    return static_cast<int>(std::lround(HeightDpOn(screen) * Density(screen)));
 }
 
 }  // namespace services::ads
