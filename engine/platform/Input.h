@@ -8,6 +8,7 @@ namespace engine {
 
 struct InputState {
     bool down = false, up = false, held = false;
+    bool swallowed = false;
     Vector2 position;
     int queuedTaps = 0;
     bool queuedHasPosition = false;
@@ -17,9 +18,16 @@ struct InputState {
 class Input {
 public:
     // The primary pointer went down during this frame.
-    static bool PointerDown() { return state_.down; }
-    static bool PointerUp() { return state_.up; }
-    static bool PointerHeld() { return state_.held; }
+    static bool PointerDown() { return state_.down && !state_.swallowed; }
+    static bool PointerUp() { return state_.up && !state_.swallowed; }
+    static bool PointerHeld() { return state_.held && !state_.swallowed; }
+
+    // While an overlay (an advertisement, a consent form) covers the game,
+    // the game and its UI get no pointer; the overlay reads the raw one.
+    static void SetSwallowed(bool on) { state_.swallowed = on; }
+    static bool Swallowed() { return state_.swallowed; }
+    static bool RawPointerDown() { return state_.down; }
+    static bool RawPointerUp() { return state_.up; }
     static Vector2 PointerPosition() { return state_.position; }
 
     // Platform side: called once at the start of every frame.
