@@ -1,0 +1,653 @@
+#include "engine/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// g++ 12 sees an uninitialised plane inside Bullet's inline box code.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#pragma GCC diagnostic pop
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/SceneObject.h"
+
+namespace engine {
+
+namespace {
+
+std::atomic<int> g_liveBullet{0};
+
+// A Bullet object that counts itself, so tests can see that none leaks.
+template <class T>
+struct Counted final : T {
+    template <class... A>
+    explicit Counted(A&&... args) : T(std::forward<A>(args)...) {
+        ++g_liveBullet;
+    }
+    ~Counted() override { --g_liveBullet; }
+};
+
+constexpr int kBodyGroup = 1;    // objects with a Rigidbody
+constexpr int kStaticGroup = 2;  // colliders without one
+constexpr int kAllGroups = -1;
+constexpr int kMaxSubsteps = 8;
+
+btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
+
+}  // namespace
+
+// One collider as the world holds it.
+struct PhysicsPart {
+    Collider* collider = nullptr;  // nullptr once the collider has left
+    btCollisionObject* object = nullptr;
+    bool inBody = false;  // a child of the body's compound shape
+    ColliderShape shape;
+    btTransform local;  // the scaled centre offset from the object's origin
+};
+
+// Everything physical on one scene object: its body, its colliders, and the
+// Bullet objects built from them.
+struct PhysicsNode {
+    SceneObject* owner = nullptr;
+    Rigidbody* body = nullptr;
+    std::vector<Collider*> colliders;
+    bool dirty = true;
+
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    bool dynamic = false;
+    std::vector<std::unique_ptr<btCollisionObject>> singles;
+    std::vector<PhysicsPart> parts;  // the body's children first, in child order
+    Vector3 builtScale;
+
+    bool Empty() const { return !body && colliders.empty(); }
+};
+
+namespace {
+
+// Bodies meet everything; colliders without bodies meet only bodies; the
+// parts of one object never meet each other.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        return a->getUserPointer() != b->getUserPointer();
+    }
+};
+
+Collider* ColliderOf(const btCollisionObject* obj, int childIndex) {
+    auto* node = static_cast<PhysicsNode*>(obj->getUserPointer());
+    if (!node) return nullptr;
+    const int own = obj->getUserIndex();
+    const int i = own >= 0 ? own : childIndex;
+    if (i < 0 || i >= static_cast<int>(node->parts.size())) return nullptr;
+    const PhysicsPart& p = node->parts[static_cast<size_t>(i)];
+    if (own < 0 && !p.inBody) return nullptr;
+    return p.collider;
+}
+
+// Exact ray against one shape, in world space. `t` is the distance along the
+// unit direction. Rays that start inside a shape do not hit it.
+bool RayShape(const btTransform& w, const ColliderShape& s, const btVector3& o, const btVector3& d, float& t,
+              btVector3& normal) {
+    if (s.kind == ColliderShape::Kind::Sphere) {
+        const btVector3 oc = o - w.getOrigin();
+        const float r = s.radius;
+        const float b = oc.dot(d);
+        const float c = oc.dot(oc) - r * r;
+        if (c < 0) return false;  // inside
+        const float disc = b * b - c;
+        if (disc < 0) return false;
+        const float hitT = -b - std::sqrt(disc);
+        if (hitT < 0) return false;
+        t = hitT;
+        normal = r > 0 ? (o + d * hitT - w.getOrigin()) / r : -d;
+        return true;
+    }
+    const btMatrix3x3& basis = w.getBasis();
+    const btVector3 lo = (o - w.getOrigin()) * basis;  // row vector: the inverse rotation
+    const btVector3 ld = d * basis;
+    const float half[3] = {s.halfExtents.x, s.halfExtents.y, s.halfExtents.z};
+    float tNear = -std::numeric_limits<float>::infinity();
+    float tFar = std::numeric_limits<float>::infinity();
+    int axis = -1;
+    float sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(ld[i]) < 1e-12f) {
+            if (lo[i] < -half[i] || lo[i] > half[i]) return false;
+            continue;
+        }
+        float t1 = (-half[i] - lo[i]) / ld[i];
+        float t2 = (half[i] - lo[i]) / ld[i];
+        float enterSign = -1;  // entering through the -half face
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            enterSign = 1;
+        }
+        if (t1 > tNear) {
+            tNear = t1;
+            axis = i;
+            sign = enterSign;
+        }
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar) return false;
+    }
+    if (axis < 0 || tFar < 0 || tNear < 0) return false;  // behind, or starting inside
+    t = tNear;
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    normal = basis * n;
+    return true;
+}
+
+struct RayVisitor final : btBroadphaseRayCallback {
+    btVector3 origin, dir;
+    float maxDistance;
+    LayerMask mask;
+    bool hitTriggers;
+    float best;
+    Collider* found = nullptr;
+    btVector3 normal{0, 0, 0};
+
+    RayVisitor(const btVector3& o, const btVector3& d, float length, float maxDist, LayerMask m, bool triggers)
+        : origin(o), dir(d), maxDistance(maxDist), mask(m), hitTriggers(triggers), best(maxDist) {
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = length;
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* node = static_cast<const PhysicsNode*>(obj->getUserPointer());
+        if (!node || !mask.Contains(node->owner->Layer())) return true;
+        const int own = obj->getUserIndex();
+        for (size_t i = 0; i < node->parts.size(); ++i) {
+            const PhysicsPart& p = node->parts[i];
+            if (own >= 0 ? static_cast<int>(i) != own : !p.inBody) continue;
+            if (!p.collider || (p.collider->IsTrigger() && !hitTriggers)) continue;
+            const btTransform w = p.inBody ? obj->getWorldTransform() * p.local : obj->getWorldTransform();
+            float t;
+            btVector3 n;
+            if (RayShape(w, p.shape, origin, dir, t, n) && t <= best) {
+                if (t == best && found) continue;  // first found keeps a tie
+                best = t;
+                found = p.collider;
+                normal = n;
+            }
+        }
+        return true;
+    }
+};
+
+struct PairKey {
+    uint64_t lo, hi;
+    Collider* a;
+    Collider* b;
+    bool operator<(const PairKey& o) const { return lo != o.lo ? lo < o.lo : hi < o.hi; }
+    bool operator==(const PairKey& o) const { return lo == o.lo && hi == o.hi; }
+};
+
+uint64_t KeyOf(const Collider& c) {
+    const Handle h = c.GetHandle();
+    return (uint64_t(h.index) << 32) | h.generation;
+}
+
+}  // namespace
+
+struct PhysicsSystem::Impl {
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    PairFilter filter;
+    std::vector<std::unique_ptr<PhysicsNode>> nodes;
+    bool stepping = false;
+    std::vector<PairKey> previous, current;
+    struct Begin {
+        Ref<Collider> a, b;
+    };
+    std::vector<Begin> begins;
+
+    void Unbuild(PhysicsNode& n) {
+        for (auto& s : n.singles) world->removeCollisionObject(s.get());
+        if (n.rb) world->removeRigidBody(n.rb.get());
+        n.singles.clear();
+        n.rb.reset();
+        n.compound.reset();
+        n.shapes.clear();
+        n.parts.clear();
+        n.dynamic = false;
+    }
+
+    btCollisionShape* MakeShape(PhysicsNode& n, const ColliderShape& s) {
+        std::unique_ptr<btCollisionShape> shape;
+        if (s.kind == ColliderShape::Kind::Sphere) {
+            shape = std::make_unique<Counted<btSphereShape>>(std::max(s.radius, 1e-4f));
+        } else {
+            const btVector3 he(std::max(s.halfExtents.x, 1e-4f), std::max(s.halfExtents.y, 1e-4f),
+                               std::max(s.halfExtents.z, 1e-4f));
+            auto box = std::make_unique<Counted<btBoxShape>>(he);
+            // Bullet keeps the margin inside the box: thin planks need a thin one.
+            box->setMargin(std::min(btScalar(0.04), std::min({he.x(), he.y(), he.z()}) * 0.5f));
+            shape = std::move(box);
+        }
+        n.shapes.push_back(std::move(shape));
+        return n.shapes.back().get();
+    }
+
+    void Build(PhysicsNode& n) {
+        Unbuild(n);
+        Transform& t = n.owner->GetTransform();
+        const Vector3 scale = t.LossyScale();
+        const btTransform pose = PoseOf(t);
+        n.builtScale = scale;
+        const bool hasBody = n.body != nullptr;
+        auto localOf = [&](const Collider& c) {
+            return btTransform(btQuaternion::getIdentity(), ToBt(Vector3::Scale(c.Center(), scale)));
+        };
+        if (hasBody) {
+            const Rigidbody& body = *n.body;
+            n.compound = std::make_unique<Counted<btCompoundShape>>(false, static_cast<int>(n.colliders.size()));
+            for (Collider* c : n.colliders) {
+                if (c->IsTrigger()) continue;
+                PhysicsPart p;
+                p.collider = c;
+                p.inBody = true;
+                p.shape = c->ScaledShape(scale);
+                p.local = localOf(*c);
+                n.compound->addChildShape(p.local, MakeShape(n, p.shape));
+                n.parts.push_back(p);
+            }
+            const bool solid = n.compound->getNumChildShapes() > 0;
+            btCollisionShape* shape = n.compound.get();
+            if (!solid) {
+                n.shapes.push_back(std::make_unique<Counted<btEmptyShape>>());
+                shape = n.shapes.back().get();
+            }
+            n.dynamic = !body.IsKinematic();
+            const btScalar mass = n.dynamic ? body.Mass() : 0;
+            btVector3 inertia(0, 0, 0);
+            if (n.dynamic && solid) n.compound->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+            n.rb = std::make_unique<Counted<btRigidBody>>(info);
+            btRigidBody& rb = *n.rb;
+            rb.setWorldTransform(pose);
+            rb.setInterpolationWorldTransform(pose);
+            if (!n.dynamic) rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            // Sleeping bodies would not notice a plank taken away under them.
+            rb.setActivationState(DISABLE_DEACTIVATION);
+            if (!body.UseGravity()) {
+                rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+                rb.setGravity(btVector3(0, 0, 0));
+            }
+            if (n.dynamic) {
+                rb.setLinearVelocity(ToBt(body.Velocity()));
+                rb.setAngularVelocity(ToBt(body.AngularVelocity()));
+            }
+            rb.setUserPointer(&n);
+            rb.setUserIndex(-1);
+            world->addRigidBody(&rb, solid ? kBodyGroup : 0, solid ? kAllGroups : 0);
+            for (PhysicsPart& p : n.parts) p.object = &rb;
+        }
+        for (Collider* c : n.colliders) {
+            if (hasBody && !c->IsTrigger()) continue;
+            PhysicsPart p;
+            p.collider = c;
+            p.shape = c->ScaledShape(scale);
+            p.local = localOf(*c);
+            auto obj = std::make_unique<Counted<btCollisionObject>>();
+            obj->setCollisionShape(MakeShape(n, p.shape));
+            obj->setWorldTransform(pose * p.local);
+            int flags = hasBody ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+            if (c->IsTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+            obj->setCollisionFlags(flags);
+            obj->setUserPointer(&n);
+            obj->setUserIndex(static_cast<int>(n.parts.size()));
+            world->addCollisionObject(obj.get(), hasBody ? kBodyGroup : kStaticGroup,
+                                      hasBody ? kAllGroups : (kAllGroups ^ kStaticGroup));
+            p.object = obj.get();
+            n.parts.push_back(p);
+            n.singles.push_back(std::move(obj));
+        }
+        n.dirty = false;
+        t.hasChanged = false;
+    }
+
+    // Places the node's Bullet objects where its transform now is.
+    void Place(PhysicsNode& n, const btTransform& pose, bool fromTransform) {
+        if (n.rb && fromTransform) {
+            n.rb->setWorldTransform(pose);
+            // A dynamic body moved by hand is teleported; a kinematic one
+            // keeps its last step's placement, so Bullet sees its motion.
+            if (n.dynamic) n.rb->setInterpolationWorldTransform(pose);
+        }
+        if (n.rb) world->updateSingleAabb(n.rb.get());
+        for (PhysicsPart& p : n.parts) {
+            if (p.inBody) continue;
+            p.object->setWorldTransform(pose * p.local);
+            world->updateSingleAabb(p.object);
+        }
+    }
+
+    void Sync() {
+        std::erase_if(nodes, [this](const std::unique_ptr<PhysicsNode>& n) {
+            if (!n->Empty()) return false;
+            Unbuild(*n);
+            return true;
+        });
+        for (auto& owned : nodes) {
+            PhysicsNode& n = *owned;
+            if (n.dirty) {
+                Build(n);
+                continue;
+            }
+            Transform& t = n.owner->GetTransform();
+            if (!t.hasChanged) continue;
+            if (t.LossyScale() != n.builtScale) {
+                Build(n);
+                continue;
+            }
+            Place(n, PoseOf(t), true);
+            t.hasChanged = false;
+        }
+    }
+
+    void ScanTriggers() {
+        current.clear();
+        const int count = dispatcher->getNumManifolds();
+        for (int i = 0; i < count; ++i) {
+            const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            for (int k = 0; k < m->getNumContacts(); ++k) {
+                const btManifoldPoint& pt = m->getContactPoint(k);
+                if (pt.getDistance() > 0) continue;
+                Collider* a = ColliderOf(m->getBody0(), pt.m_index0);
+                Collider* b = ColliderOf(m->getBody1(), pt.m_index1);
+                if (!a || !b || a == b || (!a->IsTrigger() && !b->IsTrigger())) continue;
+                uint64_t ka = KeyOf(*a), kb = KeyOf(*b);
+                if (ka > kb) {
+                    std::swap(ka, kb);
+                    std::swap(a, b);
+                }
+                current.push_back({ka, kb, a, b});
+            }
+        }
+        std::sort(current.begin(), current.end());
+        current.erase(std::unique(current.begin(), current.end()), current.end());
+        for (const PairKey& k : current) {
+            if (!std::binary_search(previous.begin(), previous.end(), k)) begins.push_back({k.a, k.b});
+        }
+        previous.swap(current);
+    }
+
+    void Forget(const Collider& c) {
+        const uint64_t key = KeyOf(c);
+        std::erase_if(previous, [key](const PairKey& k) { return k.lo == key || k.hi == key; });
+    }
+
+    PhysicsNode* NodeOf(SceneObject& owner, PhysicsSystem* self) {
+        for (size_t i = 0; i < owner.ComponentCount(); ++i) {
+            Component* c = owner.ComponentAt(i);
+            if (auto* col = dynamic_cast<Collider*>(c); col && col->system_ == self) return col->node_;
+            if (auto* rb = dynamic_cast<Rigidbody*>(c); rb && rb->system_ == self) return rb->node_;
+        }
+        auto node = std::make_unique<PhysicsNode>();
+        node->owner = &owner;
+        nodes.push_back(std::move(node));
+        return nodes.back().get();
+    }
+
+    void Drop(PhysicsNode* n) {
+        Unbuild(*n);
+        std::erase_if(nodes, [n](const std::unique_ptr<PhysicsNode>& p) { return p.get() == n; });
+    }
+};
+
+// ------------------------------------------------------------------ system
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(&engine), impl_(std::make_unique<Impl>()) {
+    Impl& s = *impl_;
+    s.config = std::make_unique<btDefaultCollisionConfiguration>();
+    s.dispatcher = std::make_unique<btCollisionDispatcher>(s.config.get());
+    s.broadphase = std::make_unique<btDbvtBroadphase>();
+    s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    s.world = std::make_unique<Counted<btDiscreteDynamicsWorld>>(s.dispatcher.get(), s.broadphase.get(),
+                                                                  s.solver.get(), s.config.get());
+    s.world->getPairCache()->setOverlapFilterCallback(&s.filter);
+    s.world->setGravity(ToBt(Physics::Gravity()));
+    s.previous.reserve(64);
+    s.current.reserve(64);
+    s.begins.reserve(16);
+
+    if (current_ && current_->engine_ == &engine)
+        Log::Warning("A second physics system was made for one engine; the newest one is now in charge.");
+    current_ = this;
+    engine.AddSystem(this);
+    for (Collider* c : engine.FindAll<Collider>()) {
+        if (c->IsActiveAndEnabled() && !c->IsDestroyed()) Attach(*c);
+    }
+    for (Rigidbody* b : engine.FindAll<Rigidbody>()) {
+        if (b->IsActiveAndEnabled() && !b->IsDestroyed()) Attach(*b);
+    }
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    Impl& s = *impl_;
+    for (auto& n : s.nodes) {
+        for (Collider* c : n->colliders) {
+            c->system_ = nullptr;
+            c->node_ = nullptr;
+        }
+        if (n->body) {
+            n->body->system_ = nullptr;
+            n->body->node_ = nullptr;
+        }
+        s.Unbuild(*n);
+    }
+    s.nodes.clear();
+    s.world.reset();
+    s.solver.reset();
+    s.broadphase.reset();
+    s.dispatcher.reset();
+    s.config.reset();
+    // The engine may have gone first; then there is nothing to leave.
+    if (Engine::CurrentOrNull() == engine_) engine_->RemoveSystem(this);
+    if (current_ == this) current_ = nullptr;
+}
+
+PhysicsSystem* PhysicsSystem::Current() {
+    return current_ && current_->engine_ == Engine::CurrentOrNull() ? current_ : nullptr;
+}
+
+int PhysicsSystem::LiveBulletObjects() { return g_liveBullet.load(); }
+
+int PhysicsSystem::CollisionObjectCount() {
+    SyncTransforms();
+    return impl_->world->getNumCollisionObjects();
+}
+
+Vector3 PhysicsSystem::Gravity() const { return FromBt(impl_->world->getGravity()); }
+
+void PhysicsSystem::SetGravity(Vector3 g) {
+    if (!Finite(g)) {
+        Log::Warning("Gravity must be finite; it was left as it was.");
+        return;
+    }
+    impl_->world->setGravity(ToBt(g));
+}
+
+void PhysicsSystem::SetMaxSubstep(float seconds) {
+    if (!std::isfinite(seconds) || seconds <= 0) {
+        Log::Warning(fmt::format("The longest physics sub-step must be a positive number of seconds; {} was ignored.", seconds));
+        return;
+    }
+    maxSubstep_ = seconds;
+}
+
+void PhysicsSystem::SyncTransforms() {
+    if (impl_->stepping) return;
+    impl_->Sync();
+}
+
+void PhysicsSystem::OnPhysicsStep(float dt) {
+    Impl& s = *impl_;
+    s.Sync();
+    if (dt > 0 && std::isfinite(dt)) {
+        const int steps = std::clamp(static_cast<int>(std::ceil(dt / maxSubstep_ - 1e-4f)), 1, kMaxSubsteps);
+        const float h = dt / static_cast<float>(steps);
+        for (auto& n : s.nodes) {
+            if (!n->body) continue;
+            Rigidbody& body = *n->body;
+            if (n->dynamic) {
+                n->rb->setLinearVelocity(ToBt(body.velocity_));
+                n->rb->setAngularVelocity(ToBt(body.angularVelocity_));
+                n->rb->applyCentralForce(ToBt(body.pendingAcceleration_ * body.mass_));
+            }
+            body.pendingAcceleration_ = {};
+        }
+        s.stepping = true;
+        for (int i = 0; i < steps; ++i) {
+            s.world->stepSimulation(h, 0);
+            s.ScanTriggers();
+        }
+        s.stepping = false;
+        for (auto& n : s.nodes) {
+            if (!n->dynamic) continue;
+            const btTransform& pose = n->rb->getWorldTransform();
+            Transform& t = n->owner->GetTransform();
+            t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+            n->body->velocity_ = FromBt(n->rb->getLinearVelocity());
+            n->body->angularVelocity_ = FromBt(n->rb->getAngularVelocity());
+            s.Place(*n, pose, false);
+            t.hasChanged = false;
+        }
+    }
+    // Deliver after the step, when the world may change again. Hooks may
+    // destroy or switch off either side; each call re-checks both.
+    auto usable = [this](Collider* c) { return c && !c->IsDestroyed() && c->system_ == this && c->IsActiveAndEnabled(); };
+    auto deliver = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
+        if (!usable(self.Get()) || !usable(other.Get())) return;
+        SceneObject& obj = self->Owner();
+        for (size_t i = 0; i < obj.ComponentCount(); ++i) {
+            Component* c = obj.ComponentAt(i);
+            if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
+            c->OnTriggerBegin(*other.Get());
+            if (!usable(self.Get()) || !usable(other.Get())) return;
+        }
+    };
+    for (size_t i = 0; i < s.begins.size(); ++i) {
+        const Impl::Begin b = s.begins[i];
+        deliver(b.a, b.b);
+        deliver(b.b, b.a);
+    }
+    s.begins.clear();
+}
+
+bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance, LayerMask mask, bool hitTriggers,
+                            RaycastHit& hit) {
+    hit = RaycastHit{};
+    if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance) || maxDistance <= 0) return false;
+    const Vector3 dir = direction.Normalized();
+    if (dir == Vector3::zero) return false;
+    SyncTransforms();
+    Impl& s = *impl_;
+    // The ray need reach no further than the world does: a ray of FLT_MAX
+    // would leave Bullet's tree walk nothing but rounding.
+    btVector3 lo, hi;
+    s.broadphase->getBroadphaseAabb(lo, hi);
+    float reach = 0;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner{(i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z()};
+        reach = std::max(reach, Vector3::Distance(origin, corner));
+    }
+    // A little past the limit: Bullet's box test is strict at its far end,
+    // and the exact test below keeps to maxDistance.
+    const float length = std::min(maxDistance, reach) + 1.0f;
+    const btVector3 from = ToBt(origin);
+    const btVector3 d = ToBt(dir);
+    RayVisitor visitor(from, d, length, maxDistance, mask, hitTriggers);
+    s.broadphase->rayTest(from, from + d * length, visitor);
+    if (!visitor.found) return false;
+    hit.collider = visitor.found;
+    hit.distance = visitor.best;
+    hit.point = origin + dir * visitor.best;
+    hit.normal = FromBt(visitor.normal).Normalized();
+    return true;
+}
+
+// ------------------------------------------------------ component links
+
+void PhysicsSystem::Attach(Collider& c) {
+    if (c.system_ == this) return;
+    PhysicsNode* n = impl_->NodeOf(c.Owner(), this);
+    n->colliders.push_back(&c);
+    n->dirty = true;
+    c.system_ = this;
+    c.node_ = n;
+}
+
+void PhysicsSystem::Detach(Collider& c) {
+    PhysicsNode* n = c.node_;
+    c.system_ = nullptr;
+    c.node_ = nullptr;
+    impl_->Forget(c);
+    if (!n) return;
+    std::erase(n->colliders, &c);
+    for (PhysicsPart& p : n->parts) {
+        if (p.collider == &c) p.collider = nullptr;
+    }
+    n->dirty = true;
+    // Never while stepping: the empty node is dropped at the next sync.
+    if (n->Empty() && !impl_->stepping) impl_->Drop(n);
+}
+
+void PhysicsSystem::Attach(Rigidbody& b) {
+    if (b.system_ == this) return;
+    PhysicsNode* n = impl_->NodeOf(b.Owner(), this);
+    if (n->body && n->body != &b) {
+        Log::Warning(fmt::format("'{}' has two Rigidbodies; only the first one moves it.", b.Owner().Name()));
+        if (n->Empty()) impl_->Drop(n);
+        return;
+    }
+    n->body = &b;
+    n->dirty = true;
+    b.system_ = this;
+    b.node_ = n;
+}
+
+void PhysicsSystem::Detach(Rigidbody& b) {
+    PhysicsNode* n = b.node_;
+    b.system_ = nullptr;
+    b.node_ = nullptr;
+    if (!n) return;
+    if (n->body == &b) n->body = nullptr;
+    n->dirty = true;
+    if (n->Empty() && !impl_->stepping) impl_->Drop(n);
+}
+
+void PhysicsSystem::MarkDirty(PhysicsNode* node) {
+    if (node) node->dirty = true;
+}
+
+}  // namespace engine

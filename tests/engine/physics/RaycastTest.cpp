@@ -1,0 +1,183 @@
+#include <cfloat>
+
+#include "PhysicsFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A plank hangs at distance d below the roll axis of a run frame, itself
+// rolled about Z like a track segment; the frame then rolls. The ray comes
+// straight down the Y axis from above.
+struct RollCase {
+    float segmentRoll;
+    float frameRoll;
+    bool hit;
+};
+
+class RolledPlankTest : public PhysicsTest, public ::testing::WithParamInterface<RollCase> {};
+
+constexpr float kOffset = 2.0f;
+constexpr float kThickness = 0.25f;
+
+}  // namespace
+
+TEST_P(RolledPlankTest, RayFindsThePlankOnlyWhenItLiesUnderTheRay) {
+    const RollCase c = GetParam();
+    SceneObject* frame = engine.CreateObject("RunFrame");
+    const Quaternion segment = Quaternion::Euler(0, 0, c.segmentRoll);
+    BoxCollider* plank = Box("Plank", segment * Vector3{0, -kOffset, 0}, {1, kThickness, 4}, &frame->GetTransform());
+    plank->GetTransform().SetLocalRotation(segment);
+    // A second plank far along the track, never under the ray.
+    Box("Other", {0, -kOffset, 20}, {1, kThickness, 4}, &frame->GetTransform());
+
+    frame->GetTransform().SetRotation(Quaternion::Euler(0, 0, c.frameRoll));
+    RaycastHit hit;
+    // At once, before any physics step: the query sees the frame's new roll.
+    ASSERT_EQ(Down({0, 5, 0}, hit), c.hit);
+    if (c.hit) {
+        EXPECT_EQ(hit.collider, plank);
+        EXPECT_EQ(hit.Object(), &plank->Owner());
+        EXPECT_NEAR(hit.distance, 5 + kOffset - kThickness / 2, 1e-4f);
+        EXPECT_NEAR(hit.point.y, -kOffset + kThickness / 2, 1e-4f);
+        EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+    } else {
+        EXPECT_FALSE(hit.collider);
+    }
+    // And the same after a frame has stepped the world.
+    Frame();
+    EXPECT_EQ(Down({0, 5, 0}, hit), c.hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rolls, RolledPlankTest,
+                         ::testing::Values(RollCase{0, 0, true}, RollCase{0, 45, false}, RollCase{0, -45, false},
+                                           RollCase{-45, 45, true}, RollCase{45, 45, false},
+                                           RollCase{45, 315, true}, RollCase{90, -90, true},
+                                           RollCase{-90, 45, false}));
+
+TEST_F(PhysicsTest, LayerMaskHidesANearerBoxAndTheRayGoesOn) {
+    BoxCollider* upper = Box("Upper", {0, 0, 0}, {1, 1, 1});
+    BoxCollider* lower = Box("Lower", {0, -3, 0}, {1, 1, 1});
+    upper->Owner().SetLayer(Layers::NameToLayer("Player"));
+    lower->Owner().SetLayer(Layers::NameToLayer("Track"));
+    const LayerMask track = Layers::GetMask({"Track"});
+    const LayerMask player = Layers::GetMask({"Player"});
+
+    RaycastHit hit;
+    ASSERT_TRUE(Down({0, 5, 0}, hit, track));
+    EXPECT_EQ(hit.collider, lower);
+    ASSERT_TRUE(Down({0, 5, 0}, hit, player));
+    EXPECT_EQ(hit.collider, upper);
+    ASSERT_TRUE(Down({0, 5, 0}, hit, LayerMask::Everything()));
+    EXPECT_EQ(hit.collider, upper);
+    EXPECT_FALSE(Down({0, 5, 0}, hit, LayerMask(0)));
+    EXPECT_FALSE(Down({0, 5, 0}, hit, Layers::GetMask({"Water"})));
+
+    // A layer changed on the object counts at once.
+    lower->Owner().SetLayer(Layers::NameToLayer("Water"));
+    EXPECT_FALSE(Down({0, 5, 0}, hit, track));
+}
+
+TEST_F(PhysicsTest, TriggersAreHitOnlyWhenTheGlobalSettingSaysSo) {
+    BoxCollider* gem = Box("Gem", {0, 0, 0}, {1, 1, 1});
+    gem->SetTrigger(true);
+    BoxCollider* floor = Box("Floor", {0, -3, 0}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Down({0, 5, 0}, hit));
+    EXPECT_EQ(hit.collider, gem);
+    Physics::queriesHitTriggers = false;
+    ASSERT_TRUE(Down({0, 5, 0}, hit));
+    EXPECT_EQ(hit.collider, floor);
+}
+
+namespace {
+struct RayCase {
+    const char* name;
+    Vector3 origin, direction;
+    float maxDistance;
+    const char* expected;  // nullptr: a miss
+    float distance;
+    Vector3 normal;
+};
+class RayShapeTest : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {};
+}  // namespace
+
+// A unit box at the origin and a sphere of radius 1 at (5, 0, 0).
+TEST_P(RayShapeTest, DistancePointAndNormalAreExact) {
+    const RayCase c = GetParam();
+    Box("Box", {0, 0, 0}, {1, 1, 1});
+    Ball("Sphere", {5, 0, 0}, 1, false, false);
+    RaycastHit hit;
+    const bool found = Physics::Raycast(c.origin, c.direction, c.maxDistance, LayerMask::Everything(), hit);
+    if (!c.expected) {
+        EXPECT_FALSE(found) << c.name;
+        return;
+    }
+    ASSERT_TRUE(found) << c.name;
+    EXPECT_EQ(hit.Object()->Name(), c.expected) << c.name;
+    EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.name;
+    EXPECT_TRUE(Approximately(hit.normal, c.normal, 1e-4f)) << c.name;
+    EXPECT_TRUE(Approximately(hit.point, c.origin + c.direction.Normalized() * c.distance, 1e-4f)) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, RayShapeTest,
+    ::testing::Values(
+        RayCase{"box from above, no limit", {0, 1000, 0}, {0, -1, 0}, FLT_MAX, "Box", 999.5f, {0, 1, 0}},
+        RayCase{"box from the side, long direction", {-3, 0.2f, 0}, {10, 0, 0}, FLT_MAX, "Box", 2.5f, {-1, 0, 0}},
+        RayCase{"box beyond the limit", {0, 5, 0}, {0, -1, 0}, 4.4f, nullptr, 0, {}},
+        RayCase{"box just within the limit", {0, 5, 0}, {0, -1, 0}, 4.5f, "Box", 4.5f, {0, 1, 0}},
+        RayCase{"from inside the box goes on", {0, 0, 0}, {1, 0, 0}, FLT_MAX, "Sphere", 4, {-1, 0, 0}},
+        RayCase{"sphere from above", {5, 10, 0}, {0, -1, 0}, FLT_MAX, "Sphere", 9, {0, 1, 0}},
+        RayCase{"sphere grazed off centre", {5.6f, 10, 0}, {0, -1, 0}, FLT_MAX, "Sphere", 10 - 0.8f, {0.6f, 0.8f, 0}},
+        RayCase{"pointing away", {0, 5, 0}, {0, 1, 0}, FLT_MAX, nullptr, 0, {}},
+        RayCase{"zero direction", {0, 5, 0}, {0, 0, 0}, FLT_MAX, nullptr, 0, {}},
+        RayCase{"zero length", {0, 5, 0}, {0, -1, 0}, 0, nullptr, 0, {}},
+        RayCase{"between the shapes", {2.5f, 5, 0}, {0, -1, 0}, FLT_MAX, nullptr, 0, {}}));
+
+TEST_F(PhysicsTest, ColliderScalesWithTheLossyScaleAndHonoursItsCentre) {
+    SceneObject* parent = engine.CreateObject("Parent");
+    parent->GetTransform().SetLocalScale({2, 2, 2});
+    BoxCollider* box = Box("Box", {0, 0, 0}, {1, 1, 1}, &parent->GetTransform());
+    box->GetTransform().SetLocalScale({1, 0.5f, 1});
+    box->SetCenter({0, 1, 0});  // scaled too: 1 * 0.5 * 2 = 1 unit up
+    RaycastHit hit;
+    ASSERT_TRUE(Down({0, 5, 0}, hit));
+    // Height 1 * 0.5 * 2 = 1, centred at y = 1: top at 1.5.
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
+    parent->GetTransform().SetLocalScale({4, 4, 4});
+    ASSERT_TRUE(Down({0, 5, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, KinematicBodyMovedByItsParentsRollIsFoundWhereItNowIs) {
+    SceneObject* frame = engine.CreateObject("RunFrame");
+    SceneObject* body = engine.CreateObject("Body");
+    body->GetTransform().SetParent(&frame->GetTransform(), false);
+    body->GetTransform().SetLocalPosition({0, -2, 0});
+    body->AddComponent<Rigidbody>()->SetKinematic(true);
+    body->AddComponent<BoxCollider>();
+    Frame();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Down({0, 5, 0}, hit));
+    frame->GetTransform().SetRotation(Quaternion::Euler(0, 0, 90));  // (0, -2) rolls to (2, 0)
+    EXPECT_FALSE(Down({0, 5, 0}, hit));
+    ASSERT_TRUE(Down({2, 5, 0}, hit));
+    EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
+    Frame();
+    EXPECT_TRUE(Approximately(body->GetTransform().Position(), {2, 0, 0}, 1e-5f));  // a kinematic body is not moved back
+    EXPECT_TRUE(Down({2, 5, 0}, hit));
+}
+
+TEST_F(PhysicsTest, DeactivatedObjectLeavesTheWorldAndComesBack) {
+    BoxCollider* box = Box("Box", {0, 0, 0}, {1, 1, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Down({0, 5, 0}, hit));
+    box->Owner().SetActive(false);
+    EXPECT_FALSE(Down({0, 5, 0}, hit));
+    box->Owner().SetActive(true);
+    EXPECT_TRUE(Down({0, 5, 0}, hit));
+    box->SetEnabled(false);
+    EXPECT_FALSE(Down({0, 5, 0}, hit));
+}

@@ -1,0 +1,123 @@
+#include "PhysicsFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A ball that the test moves by hand along Z, through a trigger gem at z = 5.
+class GemPass : public PhysicsTest {
+protected:
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        ball = Ball("Ball", {0, 0, 0}, 0.5f, true, true);
+        ballLog = ball->Owner().AddComponent<TriggerLog>();
+        gem = Box("Gem", {0, 0, 5}, {0.5f, 0.5f, 0.5f});
+        gem->SetTrigger(true);
+        gemLog = gem->Owner().AddComponent<TriggerLog>();
+    }
+    void MoveBallTo(float z, int frames = 1) {
+        ball->GetTransform().SetPosition({0, 0, z});
+        Frame(frames);
+    }
+    SphereCollider* ball = nullptr;
+    BoxCollider* gem = nullptr;
+    TriggerLog* ballLog = nullptr;
+    TriggerLog* gemLog = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GemPass, ContactBeginIsReportedOnceToBothSidesWhileTheyOverlap) {
+    MoveBallTo(3, 5);
+    EXPECT_TRUE(ballLog->others.empty());
+    for (float z = 4.3f; z <= 5.7f; z += 0.1f) MoveBallTo(z, 2);  // overlapping for many frames
+    EXPECT_EQ(ballLog->others, std::vector<std::string>{"Gem"});
+    EXPECT_EQ(gemLog->others, std::vector<std::string>{"Ball"});
+}
+
+TEST_F(GemPass, LeavingAndComingBackBeginsAgain) {
+    MoveBallTo(5, 3);
+    MoveBallTo(8, 3);
+    EXPECT_EQ(ballLog->others.size(), 1u);
+    MoveBallTo(5, 3);
+    EXPECT_EQ(ballLog->others.size(), 2u);
+    EXPECT_EQ(gemLog->others.size(), 2u);
+}
+
+TEST_F(GemPass, SwitchingTheTriggerOffAndOnWhileInsideBeginsAgain) {
+    MoveBallTo(5, 2);
+    gem->SetEnabled(false);
+    Frame(2);
+    gem->SetEnabled(true);
+    Frame(2);
+    EXPECT_EQ(ballLog->others.size(), 2u);
+}
+
+TEST_F(GemPass, TwoGemsTouchedInOneFrameCountTwice) {
+    BoxCollider* second = Box("Gem2", {0, 0.3f, 5.2f}, {0.5f, 0.5f, 0.5f});
+    second->SetTrigger(true);
+    MoveBallTo(5);
+    std::vector<std::string> seen = ballLog->others;
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Gem", "Gem2"}));
+}
+
+TEST_F(GemPass, ASideDestroyedByAnEarlierHookGetsNothingMore) {
+    // The pickup destroys the gem; later components of the ball must not be
+    // told about a gem that is already gone.
+    struct Pickup : Component {
+        void OnTriggerBegin(Collider& other) override { Destroy(&other.Owner()); }
+    };
+    // On the ball, in order: ..., ballLog, Pickup, late.
+    ball->Owner().AddComponent<Pickup>();
+    auto* late = ball->Owner().AddComponent<TriggerLog>();
+    MoveBallTo(5);
+    EXPECT_EQ(ballLog->others, std::vector<std::string>{"Gem"});
+    EXPECT_TRUE(late->others.empty());
+    Frame();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 5}, Vector3::down, FLT_MAX, LayerMask::Everything(), hit));
+    EXPECT_EQ(hit.Object()->Name(), "Ball");  // the gem has gone from the world
+}
+
+TEST_F(GemPass, ADestroyedGemIsNotReportedAndLeavesTheWorld) {
+    Destroy(&gem->Owner());
+    Frame();
+    MoveBallTo(5, 3);
+    EXPECT_TRUE(ballLog->others.empty());
+}
+
+namespace {
+enum class BallBody { Kinematic, Dynamic, None };
+struct BodyCase {
+    BallBody body;
+    size_t begins;
+};
+class TriggerNeedsABody : public PhysicsTest, public ::testing::WithParamInterface<BodyCase> {};
+}  // namespace
+
+TEST_P(TriggerNeedsABody, AContactNeedsABodyOnOneSide) {
+    const BodyCase c = GetParam();
+    // The ball starts inside the gem; a dynamic one floats there.
+    SphereCollider* ball = Ball("Ball", {0, 0, 0}, 0.5f, c.body != BallBody::None, c.body == BallBody::Kinematic);
+    if (Rigidbody* rb = ball->GetComponent<Rigidbody>()) rb->SetUseGravity(false);
+    auto* log = ball->Owner().AddComponent<TriggerLog>();
+    Box("Gem", {0, 0, 0}, {1, 1, 1})->SetTrigger(true);
+    Frame(3);
+    EXPECT_EQ(log->others.size(), c.begins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, TriggerNeedsABody,
+                         ::testing::Values(BodyCase{BallBody::Kinematic, 1}, BodyCase{BallBody::Dynamic, 1},
+                                           BodyCase{BallBody::None, 0}));
+
+TEST_F(PhysicsTest, AFallingBallPassesThroughATriggerAndLandsOnSolidGround) {
+    SphereCollider* ball = Ball("Ball", {0, 3, 0}, 0.5f, true, false);
+    auto* log = ball->Owner().AddComponent<TriggerLog>();
+    Box("Gem", {0, 1.5f, 0}, {1, 0.5f, 1})->SetTrigger(true);
+    Box("Floor", {0, -0.5f, 0}, {4, 1, 4});
+    Frame(240);
+    EXPECT_EQ(log->others, std::vector<std::string>{"Gem"});
+    EXPECT_NEAR(ball->GetTransform().Position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(ball->GetComponent<Rigidbody>()->Velocity().y, 0.0f, 0.05f);
+}
