@@ -1,0 +1,125 @@
+// The cost of one downward ray cast against a track of 20 planks (the run
+// controller casts one per frame), when nothing moved and right after the
+// run frame rolled (every plank's placement then goes to the world first);
+// and a whole frame with the world stepping, against an empty frame.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cfloat>
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/Engine.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+// A run frame with 20 planks along Z, each rolled 45 degrees from the last,
+// and a kinematic ball above the first.
+struct Track {
+    engine::Engine eng;
+    engine::PhysicsSystem physics{eng};
+    engine::Transform* frame = nullptr;
+    engine::Transform* ball = nullptr;
+
+    Track() {
+        frame = &eng.CreateObject("RunFrame")->GetTransform();
+        float z = 0;
+        for (int i = 0; i < 20; ++i) {
+            engine::SceneObject* plank = eng.CreateObject("Plank");
+            plank->SetLayer(8);
+            plank->GetTransform().SetParent(frame, false);
+            const float length = 1.5f + float(i % 4) * 0.6f;
+            plank->GetTransform().SetLocalPosition({0, 0, z + length / 2});
+            plank->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0, 0, float((i % 3) - 1) * 45.0f));
+            plank->AddComponent<engine::BoxCollider>()->SetSize({1, 0.25f, length});
+            z += length;
+        }
+        engine::SceneObject* b = eng.CreateObject("Ball");
+        b->SetLayer(9);
+        b->GetTransform().SetPosition({0, 0.375f, 0.5f});
+        b->AddComponent<engine::Rigidbody>()->SetKinematic(true);
+        b->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+        ball = &b->GetTransform();
+        for (int i = 0; i < 3; ++i) eng.RunFrame(1.0f / 120);
+    }
+};
+
+void RaycastDown20Planks(benchmark::State& state) {
+    Track t;
+    const engine::LayerMask track = engine::LayerMask::Of(8);
+    engine::RaycastHit hit;
+    const long long before = g_allocations.load();
+    long long rays = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::Physics::Raycast(t.ball->Position(), engine::Vector3::down, FLT_MAX, track, hit));
+        ++rays;
+    }
+    if (!hit.collider) state.SkipWithError("the ray found no plank");
+    state.counters["allocs/ray"] = double(g_allocations.load() - before) / double(rays);
+}
+BENCHMARK(RaycastDown20Planks);
+
+void RaycastDown20PlanksAfterRoll(benchmark::State& state) {
+    Track t;
+    const engine::LayerMask track = engine::LayerMask::Of(8);
+    engine::RaycastHit hit;
+    float roll = 0;
+    for (auto _ : state) {
+        roll += 0.5f;
+        t.frame->SetRotation(engine::Quaternion::Euler(0, 0, roll));
+        benchmark::DoNotOptimize(engine::Physics::Raycast(t.ball->Position(), engine::Vector3::down, FLT_MAX, track, hit));
+    }
+}
+BENCHMARK(RaycastDown20PlanksAfterRoll);
+
+void EmptyFrame(benchmark::State& state) {
+    engine::Engine eng;
+    eng.RunFrame(1.0f / 120);
+    for (auto _ : state) eng.RunFrame(1.0f / 120);
+}
+BENCHMARK(EmptyFrame);
+
+void FrameWith20PlanksAndBall(benchmark::State& state) {
+    Track t;
+    const long long before = g_allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        t.ball->SetPosition(t.ball->Position() + engine::Vector3{0, 0, 0.025f});
+        if (t.ball->Position().z > 20) t.ball->SetPosition({0, 0.375f, 0.5f});
+        t.eng.RunFrame(1.0f / 120);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(g_allocations.load() - before) / double(frames);
+}
+BENCHMARK(FrameWith20PlanksAndBall);
+
+}  // namespace
+
+// Counts every allocation of the process; the pair below replaces the
+// global allocator, which GCC's heuristics flag as a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv) {
+    engine::Log::SetConsole(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
