@@ -1,0 +1,114 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+void MixCallback(void* user, Uint8* stream, int len) {
+    auto* mixer = static_cast<AudioMixer*>(user);
+    mixer->Mix(reinterpret_cast<float*>(stream), len / int(sizeof(float) * AudioClip::kChannels));
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : engine_(&engine) {
+    if (current_ && current_->engine_ == &engine)
+        Log::Warning("A second audio system was made for one engine; the newest one is now in charge.");
+    current_ = this;
+    engine.AddSystem(this);
+    if (!config.openDevice) return;
+
+    std::string driver = config.driver;
+    const bool forced = !driver.empty();
+    if (!forced && !SDL_getenv("SDL_AUDIODRIVER") && engine.GetPlatform().IsHeadless()) driver = "dummy";
+    const char* oldHint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    const std::string previous = oldHint ? oldHint : "";
+    if (!driver.empty())
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), forced ? SDL_HINT_OVERRIDE : SDL_HINT_NORMAL);
+    const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!driver.empty()) {
+        // The choice was for this device only.
+        if (oldHint) SDL_SetHint(SDL_HINT_AUDIODRIVER, previous.c_str());
+        else SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+    if (!initialised) {
+        Log::Warning(fmt::format("No sound: the audio system could not start ({}).", SDL_GetError()));
+        return;
+    }
+    subsystem_ = true;
+    if (const char* name = SDL_GetCurrentAudioDriver()) driver_ = name;
+
+    SDL_AudioSpec want{};
+    want.freq = AudioClip::kSampleRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = AudioClip::kChannels;
+    want.samples = static_cast<Uint16>(std::clamp(config.bufferFrames, 64, 8192));
+    want.callback = MixCallback;
+    want.userdata = &mixer_;
+    SDL_AudioSpec have{};
+    // The format is fixed: SDL converts for the hardware if it must.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device_ == 0) {
+        Log::Warning(fmt::format("No sound: the audio device could not be opened ({}).", SDL_GetError()));
+        return;
+    }
+    SDL_PauseAudioDevice(device_, config.startPaused ? 1 : 0);
+}
+
+AudioSystem::~AudioSystem() {
+    // Closing waits for the callback to return; only then may the mixer go.
+    if (device_) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    for (AudioSource* s : sources_) {
+        s->system_ = nullptr;
+        s->voice_ = -1;
+    }
+    sources_.clear();
+    if (Engine::CurrentOrNull() == engine_) engine_->RemoveSystem(this);
+    if (current_ == this) current_ = nullptr;
+}
+
+AudioSystem* AudioSystem::Current() {
+    return current_ && current_->engine_ == Engine::CurrentOrNull() ? current_ : nullptr;
+}
+
+void AudioSystem::SetDevicePaused(bool paused) {
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
+AudioSystem::State AudioSystem::Snapshot() const {
+    State state;
+    for (AudioSource* s : sources_) {
+        const AudioMixer::VoiceState v = mixer_.State(s->voice_);
+        AudioClip* clip = s->Clip().Get();
+        state.sources.push_back({Ref<AudioSource>(s), clip ? clip->Name() : std::string(), v.playing, v.position});
+    }
+    state.lastPeak = mixer_.LastPeak();
+    state.mixedFrames = mixer_.MixedFrames();
+    return state;
+}
+
+int AudioSystem::Link(AudioSource& source) {
+    sources_.push_back(&source);
+    source.system_ = this;
+    source.voice_ = mixer_.AddVoice();
+    return source.voice_;
+}
+
+void AudioSystem::Unlink(AudioSource& source) {
+    mixer_.RemoveVoice(source.voice_);
+    std::erase(sources_, &source);
+    source.system_ = nullptr;
+    source.voice_ = -1;
+}
+
+}  // namespace engine
