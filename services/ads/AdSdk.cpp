@@ -41,6 +41,8 @@ std::thread::id AdSdk::WorkerThread() const { return core_->WorkerThread(); }
 
 AdPresentation AdSdk::Presentation(const ScreenMetrics& screen) const { return core_->Presentation(screen); }
 
+uint64_t AdSdk::ScreenRevision() const { return core_->ScreenRevision(); }
+
 void AdSdk::Tick(float unscaledDt) { core_->Tick(unscaledDt); }
 
 bool AdSdk::PressClose() { return core_->PressClose(); }

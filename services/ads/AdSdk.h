@@ -56,6 +56,9 @@ public:
 
     // The screen model, with banners laid out on this screen. Any thread.
     AdPresentation Presentation(const ScreenMetrics& screen) const;
+    // Changes whenever what is on screen changes; equal values mean an equal
+    // Presentation on the same screen. Any thread.
+    uint64_t ScreenRevision() const;
     // Main thread, once a frame with the unscaled frame time: runs the countdown.
     void Tick(float unscaledDt);
     // The player pressed the close control; false when there is none to press.

@@ -295,6 +295,7 @@ void SdkCore::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(c
                 shown.closeAvailable = record.format == AdFormat::Rewarded;
                 shown.rewardGranted = reward.value_or(config_.rewardGranted);
                 shown_ = std::move(shown);
+                ++screenRevision_;
                 PostLocked(ReportKind::Opened, ad->Id(), record.unitId, latency, [ad] { ad->Opened().Raise(); });
                 if (shown_->countdown <= 0) FinishCountdownLocked();
             }
@@ -306,6 +307,7 @@ void SdkCore::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(c
 
 void SdkCore::FinishCountdownLocked() {
     Shown& s = *shown_;
+    ++screenRevision_;
     s.secondsLeft = 0;
     s.closeAvailable = true;
     if (s.format != AdFormat::Rewarded || !s.rewardGranted || s.rewardEarned) return;
@@ -320,6 +322,7 @@ void SdkCore::Tick(float unscaledDt) {
     std::lock_guard lock(mutex_);
     if (!shown_ || !(unscaledDt > 0) || !std::isfinite(unscaledDt)) return;
     if (shown_->secondsLeft > 0) {
+        ++screenRevision_;
         shown_->secondsLeft -= unscaledDt;
         if (shown_->secondsLeft <= 0) FinishCountdownLocked();
         return;
@@ -339,7 +342,13 @@ void SdkCore::CloseLocked() {
     std::shared_ptr<FullScreenAd> ad = std::move(shown_->ad);
     const std::string unitId = shown_->unitId;
     shown_.reset();
+    ++screenRevision_;
     PostLocked(ReportKind::Closed, ad->Id(), unitId, config_.eventLatencyMs, [ad] { ad->Closed().Raise(); });
+}
+
+uint64_t SdkCore::ScreenRevision() const {
+    std::lock_guard lock(mutex_);
+    return screenRevision_;
 }
 
 bool SdkCore::SwallowsTaps() const {
@@ -391,7 +400,10 @@ void SdkCore::LoadBanner(const std::shared_ptr<BannerView>& banner, const AdRequ
                                std::lock_guard inner(self->mutex_);
                                Record& r = self->records_[banner->Id()];
                                if (r.destroyed) return;
-                               if (outcome.fill) r.loaded = true;
+                               if (outcome.fill && !r.loaded) {
+                                   r.loaded = true;
+                                   ++self->screenRevision_;
+                               }
                            }
                            if (outcome.fill) {
                                banner->Loaded().Raise();
@@ -416,6 +428,7 @@ void SdkCore::Destroy(uint64_t id) {
             misuses_.push_back(misuse);
         } else {
             record.destroyed = true;
+            ++screenRevision_;
             // Destroyed on screen: the overlay goes without a closed event.
             if (shown_ && shown_->ad->Id() == id) shown_.reset();
         }

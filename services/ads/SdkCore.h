@@ -76,6 +76,8 @@ public:
     bool IsDestroyed(uint64_t id) const;
 
     AdPresentation Presentation(const ScreenMetrics& screen) const;
+    // Changes whenever what is on screen changes (a drawer caches by it).
+    uint64_t ScreenRevision() const;
     void Tick(float unscaledDt);
     bool PressClose();
     bool SwallowsTaps() const;
@@ -159,6 +161,7 @@ private:
     uint64_t nextObjectId_ = 0;
     std::map<uint64_t, Record> records_;
     std::optional<Shown> shown_;
+    uint64_t screenRevision_ = 0;
     std::vector<std::string> misuses_;
 
     uint64_t nextSeq_ = 1;

@@ -125,6 +125,8 @@ void ConsentInformation::Reset() {
 
 std::optional<ConsentFormCard> ConsentInformation::Form() const { return state_->form; }
 
+bool ConsentInformation::HasForm() const { return state_->form.has_value(); }
+
 bool ConsentInformation::Choose(bool consent) { return state_->Choose(consent); }
 
 ConsentScript& ConsentInformation::Script() { return state_->script; }

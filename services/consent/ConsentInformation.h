@@ -48,7 +48,9 @@ public:
 
     // The form on screen, if any.
     std::optional<ConsentFormCard> Form() const;
-    bool SwallowsTaps() const { return Form().has_value(); }
+    // Asked every frame: no copy of the card.
+    bool HasForm() const;
+    bool SwallowsTaps() const { return HasForm(); }
     // The player pressed one of the two choices; false when no form is shown.
     bool Choose(bool consent);
 

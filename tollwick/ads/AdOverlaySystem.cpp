@@ -1,0 +1,64 @@
+#include "tollwick/ads/AdOverlaySystem.h"
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+#include "services/ads/ScreenMetrics.h"
+
+namespace Tollwick::AdmobAdManager {
+
+void AdOverlaySystem::OnFrameStart() {
+    const bool adShown = sdk_ && sdk_->SwallowsTaps();
+    const bool formShown = consent_ && consent_->SwallowsTaps();
+    bool swallow = adShown || formShown;
+    if (engine::Input::RawPointerDown()) {
+        const engine::Vector2 at = engine::Input::PointerPosition();
+        const OverlayLayout& layout = Layout();
+        // The consent card lies on top of everything.
+        if (formShown) {
+            if (layout.consentButton && layout.consentButton->Contains(at)) {
+                consent_->Choose(true);
+            } else if (layout.declineButton && layout.declineButton->Contains(at)) {
+                consent_->Choose(false);
+            }
+        } else if (adShown) {
+            if (layout.closeButton && layout.closeButton->Contains(at)) sdk_->PressClose();
+        }
+        for (const engine::Rect& banner : layout.banners) {
+            if (banner.Contains(at)) swallow = true;
+        }
+    }
+    engine::Input::SetSwallowed(swallow);
+    if (!sdk_) return;
+    sdk_->Tick(engine::Time::UnscaledDeltaTime());
+    // Scripted reports wait for a release; once a frame lets the game run on its own.
+    if (sdk_->Config().mode == services::ads::AdsMode::Scripted) sdk_->Flush();
+}
+
+void AdOverlaySystem::OnRender() {
+    if (!painter_) return;
+    Layout().Paint(*painter_);
+}
+
+const OverlayLayout& AdOverlaySystem::Layout() {
+    const uint64_t revision = sdk_ ? sdk_->ScreenRevision() : 0;
+    const bool formShown = consent_ && consent_->HasForm();
+    const int width = engine::Screen::Width();
+    const int height = engine::Screen::Height();
+    const engine::Rect safeArea = engine::Screen::SafeArea();
+    if (built_ && revision == adRevision_ && formShown == formShown_ && width == width_ && height == height_ &&
+        safeArea == safeArea_) {
+        return layout_;
+    }
+    built_ = true;
+    adRevision_ = revision;
+    formShown_ = formShown;
+    width_ = width;
+    height_ = height;
+    safeArea_ = safeArea;
+    services::ads::AdPresentation ads;
+    if (sdk_) ads = sdk_->Presentation(services::ads::ScreenMetrics::ForSize(width, height));
+    layout_ = OverlayLayout::Build(ads, consent_ ? consent_->Form() : std::nullopt, width, height, safeArea);
+    return layout_;
+}
+
+}  // namespace Tollwick::AdmobAdManager

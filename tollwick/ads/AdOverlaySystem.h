@@ -1,0 +1,52 @@
+#pragma once
+// The SDK stand-ins' share of the frame: runs the ad countdown on real frame
+// time, releases the scripted SDK's reports once a frame, routes taps to the
+// overlays (the close control, the two consent choices, banners) and keeps
+// them from the game, and draws the overlays at RenderOrder 200.
+//
+// Taps: while an advertisement or the consent form covers the screen at the
+// start of a frame, the game and its UI get no pointer for that frame; a
+// press on a banner is the banner's too.
+
+#include <cstdint>
+
+#include "engine/core/Rect.h"
+#include "engine/scene/Engine.h"
+#include "services/ads/AdSdk.h"
+#include "services/consent/ConsentInformation.h"
+#include "tollwick/ads/OverlayLayout.h"
+#include "tollwick/ads/OverlayPainter.h"
+
+namespace Tollwick::AdmobAdManager {
+
+class AdOverlaySystem : public engine::EngineSystem {
+public:
+    // Either may be none. Neither is owned.
+    AdOverlaySystem(services::ads::AdSdk* sdk, services::consent::ConsentInformation* consent)
+        : sdk_(sdk), consent_(consent) {}
+
+    // None (headless): nothing is drawn, taps are still routed.
+    void SetPainter(OverlayPainter* painter) { painter_ = painter; }
+
+    void OnFrameStart() override;
+    void OnRender() override;
+    int RenderOrder() const override { return 200; }
+
+    // What is on screen now. Rebuilt only when the SDK's screen, the form or
+    // the screen size changed, so steady play with a banner allocates nothing.
+    const OverlayLayout& Layout();
+
+private:
+    services::ads::AdSdk* sdk_;
+    services::consent::ConsentInformation* consent_;
+    OverlayPainter* painter_ = nullptr;
+    OverlayLayout layout_;
+    bool built_ = false;
+    uint64_t adRevision_ = 0;
+    bool formShown_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    engine::Rect safeArea_;
+};
+
+}  // namespace Tollwick::AdmobAdManager

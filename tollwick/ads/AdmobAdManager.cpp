@@ -1,0 +1,307 @@
+#include "tollwick/ads/AdmobAdManager.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/data/Template.h"
+#include "engine/data/TypeRegistry.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/scene/SceneManager.h"
+#include "services/ads/AdSdk.h"
+
+namespace Tollwick::AdmobAdManager {
+
+using services::ads::AdError;
+using services::ads::AdSdk;
+using services::ads::InterstitialAd;
+using services::ads::Reward;
+using services::ads::RewardedAd;
+
+namespace {
+
+engine::Ref<AdmobAdSettings> settings;
+std::unique_ptr<AdmobAdSettings> emptySettings;  // when the asset is missing
+std::atomic<bool> interstitialAdsDisabled{false};
+std::atomic<bool> bannerAdsDisabled{false};
+engine::Ref<AdmobAdManager> instance;
+engine::ListenerId initializationListener = 0;
+// A listener left in an engine that has gone does nothing: it checks the
+// start-up it belongs to.
+unsigned initialization = 0;
+
+}  // namespace
+
+// ------------------------------------------------------------- start-up
+
+void AdmobAdManager::Initialize() {
+    settings = engine::Resources::Load<AdmobAdSettings>("AdmobAdSettings");
+    if (!settings) {
+        engine::Log::Error("AdmobAdSettings not found; the ad manager runs with empty settings and loads nothing.");
+    }
+    const unsigned mine = ++initialization;
+    initializationListener = engine::Engine::Current().Scenes().activeSceneChanged.AddListener(
+        [mine](const engine::Scene& previous, const engine::Scene& next) {
+            if (mine == initialization) OnActiveSceneChanged_Initialization(previous, next);
+        });
+}
+
+void AdmobAdManager::OnActiveSceneChanged_Initialization(const engine::Scene&, const engine::Scene& next) {
+    if (next.buildIndex < Settings().initializationScene) return;
+    engine::Engine::Current().Scenes().activeSceneChanged.RemoveListener(initializationListener);
+    initializationListener = 0;
+    ++initialization;  // at most one clone, even if the removal came too late for this raise
+    if (engine::Template* manager = engine::Resources::LoadTemplate("AdmobAdManager")) {
+        manager->Instantiate();
+        return;
+    }
+    engine::Log::Error("The AdmobAdManager template was not found; an ad manager is made without it.");
+    engine::Engine::Current().CreateObject("AdmobAdManager")->AddComponent<AdmobAdManager>();
+}
+
+AdmobAdManager* AdmobAdManager::Instance() { return instance.Get(); }
+
+void AdmobAdManager::DisableInterstitialAds() { interstitialAdsDisabled.store(true); }
+void AdmobAdManager::DisableBannerAds() { bannerAdsDisabled.store(true); }
+bool AdmobAdManager::InterstitialAdsDisabled() { return interstitialAdsDisabled.load(); }
+bool AdmobAdManager::BannerAdsDisabled() { return bannerAdsDisabled.load(); }
+
+AdmobAdSettings& AdmobAdManager::Settings() {
+    if (AdmobAdSettings* s = settings.Get()) return *s;
+    if (!emptySettings) emptySettings = std::make_unique<AdmobAdSettings>();
+    return *emptySettings;
+}
+
+void AdmobAdManager::ResetStatics() {
+    settings.Reset();
+    emptySettings.reset();
+    interstitialAdsDisabled.store(false);
+    bannerAdsDisabled.store(false);
+    instance.Reset();
+    initializationListener = 0;
+    ++initialization;
+}
+
+// ------------------------------------------------------------ lifecycle
+
+void AdmobAdManager::OnCreated() {
+    if (AdmobAdManager* live = instance.Get(); live && live != this) {
+        // A second manager gives up its component only; its object stays.
+        engine::Destroy(this);
+        return;
+    }
+    instance = this;
+    isInstance_ = true;
+    engine::DontDestroyOnLoad(&Owner());
+    const AdmobAdSettings& s = Settings();
+    interstitialAd = std::make_shared<FullScreenAdSlot<InterstitialAd>>("Interstitial", s.InterstitialAdId());
+    rewardedAd = std::make_shared<FullScreenAdSlot<RewardedAd>>("Rewarded", s.RewardedAdId());
+    openAnswers_.reserve(4);
+    dueScratch_.reserve(4);
+}
+
+void AdmobAdManager::OnStart() {
+    if (!isInstance_) return;
+    if (AdSdk* sdk = AdSdk::Current()) {
+        sdk->Initialize([](const services::ads::InitializationStatus&) {});
+    } else {
+        engine::Log::Error("The ad manager found no ad SDK running; no advertisement will load.");
+    }
+    engine::SceneManager& scenes = engine::Engine::Current().Scenes();
+    if (const engine::Scene* active = scenes.ActiveScene()) OnSceneLoaded(*active);
+    sceneLoadedListener_ = scenes.sceneLoaded.AddListener([this](const engine::Scene& scene) { OnSceneLoaded(scene); });
+}
+
+void AdmobAdManager::OnUpdate() {
+    if (openAnswers_.empty()) return;
+    const double now = engine::Time::UnscaledNow();
+    // Answer outside the walk: a callback may ask for the next show at once.
+    dueScratch_.clear();
+    std::erase_if(openAnswers_, [&](const OpenAnswer& open) {
+        if (open.answer->Answered()) return true;
+        if (open.deadline && now >= *open.deadline) {
+            dueScratch_.push_back(open.answer);
+            return true;
+        }
+        return false;
+    });
+    for (const auto& answer : dueScratch_) answer->Give(false);
+    dueScratch_.clear();
+}
+
+void AdmobAdManager::OnDestroyed() {
+    if (!isInstance_) return;
+    if (sceneLoadedListener_) engine::Engine::Current().Scenes().sceneLoaded.RemoveListener(sceneLoadedListener_);
+    sceneLoadedListener_ = 0;
+    DestroyBanner();
+    DestroyInterstitialAd();
+    DestroyRewardedAd();
+    // Nothing will answer these any more.
+    std::vector<OpenAnswer> open;
+    open.swap(openAnswers_);
+    for (const auto& entry : open) entry.answer->Give(false);
+    if (instance.Get() == this) instance.Reset();
+}
+
+// ---------------------------------------------------------- scene loads
+
+void AdmobAdManager::OnSceneLoaded(const engine::Scene& scene) {
+    const AdmobAdSettings& s = Settings();
+    if (s.loadInterstitialAdOnEverySceneLoad && !interstitialAdsDisabled.load()) RequestAndLoadInterstitialAd();
+    if (s.loadRewardedAdOnEverySceneLoad) RequestAndLoadRewardedAd();
+    if (!s.displayBannerdOnEveryScene) {
+        const auto& paths = s.bannerIncludedScenePaths;
+        if (std::find(paths.begin(), paths.end(), scene.path) == paths.end()) {
+            DestroyBanner();
+            return;
+        }
+    }
+    if (!bannerView && !bannerAdsDisabled.load()) RequestAndLoadBanner();
+}
+
+// ---------------------------------------------------------------- loads
+
+void AdmobAdManager::RequestAndLoadBanner() {
+    const AdmobAdSettings& s = Settings();
+    // Replaces a held banner without destroying it: the scene-load step
+    // only calls this when none is held.
+    bannerView = services::ads::BannerView::Create(s.BannerAdId(), AdSizeFor(s.bannerSize),
+                                                   static_cast<services::ads::AdPosition>(s.bannerPosition));
+    if (!bannerView) return;
+    bannerView->Loaded().Add([] {});
+    bannerView->Load(GetAdRequest());
+}
+
+void AdmobAdManager::RequestAndLoadRewardedAd() {
+    if (rewardedAd) rewardedAd->Load();
+}
+
+void AdmobAdManager::RequestAndLoadInterstitialAd() {
+    if (interstitialAd) interstitialAd->Load();
+}
+
+void AdmobAdManager::DestroyRewardedAd() {
+    if (rewardedAd) rewardedAd->DestroyHeld();
+}
+
+void AdmobAdManager::DestroyInterstitialAd() {
+    if (interstitialAd) interstitialAd->DestroyHeld();
+}
+
+void AdmobAdManager::DestroyBanner() {
+    if (!bannerView) return;
+    bannerView->Destroy();
+    bannerView.reset();
+}
+
+// ------------------------------------------------------------ showing
+
+int AdmobAdManager::LevelsToShowInterstitialAd() const { return Settings().levelsToShowInterstitialAd; }
+
+bool AdmobAdManager::IsRewardedAdReady() const { return rewardedAd && rewardedAd->Ready(); }
+
+std::shared_ptr<InterstitialAd> AdmobAdManager::InterstitialAdHeld() const {
+    return interstitialAd ? interstitialAd->Held() : nullptr;
+}
+
+std::shared_ptr<RewardedAd> AdmobAdManager::RewardedAdHeld() const {
+    return rewardedAd ? rewardedAd->Held() : nullptr;
+}
+
+bool AdmobAdManager::InterstitialAdLoading() const { return interstitialAd && interstitialAd->Loading(); }
+
+bool AdmobAdManager::RewardedAdLoading() const { return rewardedAd && rewardedAd->Loading(); }
+
+void AdmobAdManager::ShowRewardedAdIfLoaded(engine::BoolCallback callback) {
+    auto answer = std::make_shared<ShowAnswer>(std::move(callback));
+    const std::shared_ptr<RewardedAd> ad = RewardedAdHeld();
+    // Nothing to show, or one already on screen: false at once, as the
+    // full-screen twin answers.
+    if (!ad || !ad->CanShow() || !rewardedAd->BeginShow()) {
+        answer->Give(false);
+        return;
+    }
+    openAnswers_.push_back({answer, std::nullopt});
+    const std::weak_ptr<FullScreenAdSlot<RewardedAd>> slot = rewardedAd;
+    ad->Opened().Add([] { engine::Log::Info("Rewarded ad opening."); });
+    ad->FailedToShow().Add([answer, slot](const AdError&) {
+        engine::Log::Warning("Rewarded ad failed to show.");
+        answer->Give(false);
+        if (const auto s = slot.lock()) {
+            s->EndShow();
+            s->DestroyHeld();
+            s->Load();
+        }
+    });
+    ad->Closed().Add([answer, slot] {
+        engine::Log::Info("Rewarded ad closed.");
+        if (const auto s = slot.lock()) {
+            s->EndShow();
+            s->DestroyHeld();
+            s->Load();
+        }
+        if (!answer->Answered()) engine::MainThreadQueue::Post([answer] { AwaitLateReward(answer); });
+    });
+    ad->Show([answer](const Reward&) { answer->Give(true); });
+}
+
+void AdmobAdManager::AwaitLateReward(const std::shared_ptr<ShowAnswer>& answer) {
+    if (answer->Answered()) return;
+    AdmobAdManager* manager = Instance();
+    if (!manager) {
+        answer->Give(false);
+        return;
+    }
+    const double deadline = engine::Time::UnscaledNow() + REWARD_GRACE_SECONDS;
+    for (OpenAnswer& open : manager->openAnswers_) {
+        if (open.answer == answer) {
+            open.deadline = deadline;
+            return;
+        }
+    }
+    manager->openAnswers_.push_back({answer, deadline});
+}
+
+void AdmobAdManager::ShowInterstitialAdIfLoaded(engine::BoolCallback callback) {
+    auto answer = std::make_shared<ShowAnswer>(std::move(callback));
+    const std::shared_ptr<InterstitialAd> ad = InterstitialAdHeld();
+    if (!ad || !ad->CanShow() || !interstitialAd->BeginShow()) {
+        answer->Give(false);
+        // The one on screen, if any, is left alone: its close reloads.
+        if (interstitialAd && !interstitialAd->Showing()) {
+            DestroyInterstitialAd();
+            RequestAndLoadInterstitialAd();
+        }
+        return;
+    }
+    openAnswers_.push_back({answer, std::nullopt});
+    const std::weak_ptr<FullScreenAdSlot<InterstitialAd>> slot = interstitialAd;
+    ad->Opened().Add([] { engine::Log::Info("Interstitial ad opening."); });
+    ad->Closed().Add([answer, slot] {
+        if (const auto s = slot.lock()) {
+            s->EndShow();
+            s->DestroyHeld();
+            s->Load();
+        }
+        answer->Give(true);
+    });
+    ad->FailedToShow().Add([answer, slot](const AdError&) {
+        engine::Log::Warning("Interstitial ad failed to show.");
+        if (const auto s = slot.lock()) {
+            s->EndShow();
+            s->DestroyHeld();
+        }
+        answer->Give(false);
+    });
+    ad->Show();
+}
+
+void AdmobAdManager::Register() {
+    engine::TypeRegistry::Register<AdmobAdManager>("AdmobAdManager")
+        .Method("RequestAndLoadBanner", &AdmobAdManager::RequestAndLoadBanner)
+        .Method("RequestAndLoadRewardedAd", &AdmobAdManager::RequestAndLoadRewardedAd)
+        .Method("RequestAndLoadInterstitialAd", &AdmobAdManager::RequestAndLoadInterstitialAd);
+}
+
+}  // namespace Tollwick::AdmobAdManager

@@ -1,0 +1,109 @@
+#pragma once
+// The only part of the game that talks to the advertising SDK: a banner on
+// the scenes that want it, a full-screen advertisement and a rewarded one,
+// loaded ahead of need. One manager lives from the first scene at or beyond
+// the settings' initializationScene until the process ends.
+//
+// Threads: load results and show events come on the SDK's thread. The
+// held advertisements and the loading flags live in FullScreenAdSlot, whose
+// fields are atomic; callers' callbacks are called on the thread the event
+// came on (callers hop to the main-thread queue themselves). Everything
+// else here is main thread only.
+//
+// Answers to a show request: exactly one per request.
+//   full-screen: true after the close; false when it fails to show, and at
+//                once when nothing showable is held.
+//   rewarded:    true when the reward is earned; false when it fails to
+//                show, at once when nothing showable is held (or another
+//                rewarded ad is on screen), and when it closes without a
+//                reward: the false waits REWARD_GRACE_SECONDS of real time
+//                after the close, since a reward may be reported just after
+//                it. A reward inside the grace period answers true.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/scene/Engine.h"
+#include "services/ads/AdRequest.h"
+#include "services/ads/BannerView.h"
+#include "services/ads/InterstitialAd.h"
+#include "services/ads/RewardedAd.h"
+#include "tollwick/ads/AdmobAdSettings.h"
+#include "tollwick/ads/FullScreenAdSlot.h"
+#include "tollwick/ads/ShowAnswer.h"
+
+namespace Tollwick::AdmobAdManager {
+
+class AdmobAdManager : public engine::Component {
+public:
+    // How long a rewarded close waits for a late reward before it answers false.
+    static constexpr float REWARD_GRACE_SECONDS = 1.0f;
+
+    // Start-up, before the first scene: loads "AdmobAdSettings" and waits
+    // for a scene whose build index is at least initializationScene.
+    static void Initialize();
+    static AdmobAdManager* Instance();
+    static void DisableInterstitialAds();
+    static void DisableBannerAds();
+    static bool InterstitialAdsDisabled();
+    static bool BannerAdsDisabled();
+    // The settings loaded at start-up (empty ones when the asset is missing).
+    static AdmobAdSettings& Settings();
+    // Forgets everything static, for a new engine in the same process (tests).
+    static void ResetStatics();
+
+    int LevelsToShowInterstitialAd() const;
+    // Polled every frame: an atomic read and one can-show query.
+    bool IsRewardedAdReady() const;
+    // Both need a callback; see the answers above.
+    void ShowRewardedAdIfLoaded(engine::BoolCallback callback);
+    void ShowInterstitialAdIfLoaded(engine::BoolCallback callback);
+
+    void RequestAndLoadBanner();
+    void RequestAndLoadRewardedAd();
+    void RequestAndLoadInterstitialAd();
+
+    // What the manager holds, for the game's tools and tests.
+    const std::shared_ptr<services::ads::BannerView>& BannerViewHeld() const { return bannerView; }
+    std::shared_ptr<services::ads::InterstitialAd> InterstitialAdHeld() const;
+    std::shared_ptr<services::ads::RewardedAd> RewardedAdHeld() const;
+    bool InterstitialAdLoading() const;
+    bool RewardedAdLoading() const;
+    // Show requests still waiting for their answer.
+    size_t OpenAnswerCount() const { return openAnswers_.size(); }
+
+    void OnCreated() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDestroyed() override;
+
+    static void Register();
+
+private:
+    struct OpenAnswer {
+        std::shared_ptr<ShowAnswer> answer;
+        std::optional<double> deadline;  // set once the ad closed without a reward
+    };
+
+    static void OnActiveSceneChanged_Initialization(const engine::Scene& previous, const engine::Scene& next);
+    // Main thread: the ad closed without a reward; the answer waits out the grace period.
+    static void AwaitLateReward(const std::shared_ptr<ShowAnswer>& answer);
+    void OnSceneLoaded(const engine::Scene& scene);
+    static services::ads::AdRequest GetAdRequest() { return {}; }
+    void DestroyRewardedAd();
+    void DestroyInterstitialAd();
+    void DestroyBanner();
+
+    std::shared_ptr<services::ads::BannerView> bannerView;
+    std::shared_ptr<FullScreenAdSlot<services::ads::InterstitialAd>> interstitialAd;
+    std::shared_ptr<FullScreenAdSlot<services::ads::RewardedAd>> rewardedAd;
+    std::vector<OpenAnswer> openAnswers_;
+    std::vector<std::shared_ptr<ShowAnswer>> dueScratch_;
+    engine::ListenerId sceneLoadedListener_ = 0;
+    bool isInstance_ = false;
+};
+
+}  // namespace Tollwick::AdmobAdManager

@@ -1,0 +1,113 @@
+#include "tollwick/ads/AdsInstall.h"
+
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/Input.h"
+#include "services/ads/AdsConfigError.h"
+#include "tollwick/ads/AdmobAdManager.h"
+#include "tollwick/ads/AdmobAdSettings.h"
+#include "tollwick/ads/AdmobUMPManager.h"
+
+namespace Tollwick::AdmobAdManager {
+namespace {
+
+constexpr const char* kSdkSettingsFile = "services/AdSdk.json";
+constexpr const char* kHeadlessDefaults = "mode=scripted,autoclose=1";
+
+struct Installation {
+    std::unique_ptr<services::ads::AdSdk> sdk;
+    std::unique_ptr<services::consent::ConsentInformation> consent;
+    std::unique_ptr<AdOverlaySystem> overlay;
+    engine::Engine* engine = nullptr;
+
+    ~Installation() { Clear(); }
+
+    void Clear() {
+        if (overlay && engine && engine::Engine::CurrentOrNull() == engine) {
+            engine->RemoveSystem(overlay.get());
+            engine::Input::SetSwallowed(false);
+        }
+        overlay.reset();
+        engine = nullptr;
+        // The SDK goes last: a report still running may ask for the consent state.
+        consent.reset();
+        sdk.reset();
+    }
+};
+
+Installation& Installed() {
+    static Installation installation;
+    return installation;
+}
+
+services::ads::AdsConfig SdkConfig(const std::string& adsSpec, bool headless) {
+    services::ads::AdsConfig config;
+    const std::filesystem::path file = engine::Resources::Root() / kSdkSettingsFile;
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        try {
+            config = services::ads::AdsConfig::LoadFile(file);
+        } catch (const services::ads::AdsConfigError& e) {
+            engine::Log::Error(fmt::format("Ads: {}; the stand-in's defaults are used instead.", e.what()));
+        }
+    }
+    if (headless) config = services::ads::AdsConfig::ParseOption(kHeadlessDefaults, std::move(config));
+    if (!adsSpec.empty()) config = services::ads::AdsConfig::ParseOption(adsSpec, std::move(config));
+    return config;
+}
+
+}  // namespace
+
+void InstallAdManager() {
+    AdmobAdSettings::Register();
+    AdmobAdManager::Register();
+    AdmobUMPManager::Register();
+    static bool hooked = false;
+    if (hooked) return;
+    hooked = true;
+    engine::Engine::AddStartupHook([] { AdmobAdManager::Initialize(); });
+}
+
+void InstallAds(const std::string& adsSpec, bool headless, const std::filesystem::path& dataDir) {
+    // Parsed before anything is replaced: a bad value leaves the old installation.
+    services::ads::AdsConfig config = SdkConfig(adsSpec, headless);
+
+    Installation& installed = Installed();
+    installed.Clear();
+    installed.sdk = std::make_unique<services::ads::AdSdk>(std::move(config));
+    services::ads::AdSdk::SetCurrent(installed.sdk.get());
+
+    services::consent::ConsentStore store = services::consent::ConsentStore::InMemory();
+    if (!headless) {
+        const std::filesystem::path dir = dataDir.empty() ? engine::DefaultDataDir() : dataDir;
+        store = services::consent::ConsentStore::AtPath(dir / "consent.json");
+    }
+    installed.consent = std::make_unique<services::consent::ConsentInformation>(std::move(store));
+    // Nobody is there to answer: decline, the choice that shares nothing.
+    if (headless) installed.consent->Script().AnswerForms(false);
+    services::consent::ConsentInformation::SetCurrent(installed.consent.get());
+
+    installed.overlay = std::make_unique<AdOverlaySystem>(installed.sdk.get(), installed.consent.get());
+    if (engine::Engine* engine = engine::Engine::CurrentOrNull()) {
+        engine->AddSystem(installed.overlay.get());
+        installed.engine = engine;
+    } else {
+        engine::Log::Error("Ads: InstallAds ran before the engine existed; the overlays will not run.");
+    }
+    engine::Log::Info(fmt::format("Ads: stand-in running with {}.", installed.sdk->Config().Describe()));
+}
+
+void UninstallAds() { Installed().Clear(); }
+
+services::ads::AdSdk* InstalledAdSdk() { return Installed().sdk.get(); }
+
+services::consent::ConsentInformation* InstalledConsent() { return Installed().consent.get(); }
+
+AdOverlaySystem* InstalledOverlay() { return Installed().overlay.get(); }
+
+}  // namespace Tollwick::AdmobAdManager

@@ -1,0 +1,108 @@
+#pragma once
+// One full-screen format of the ad manager: the advertisement last loaded,
+// whether a load is in flight and whether it is on screen. The SDK's thread
+// (load results, show events) and the main thread (readiness polls, load and
+// show requests) both work on it, so every field is atomic and no lock is
+// held across a call into the SDK. Taking the held ad out is an atomic
+// exchange: whichever thread gets it destroys it, so each ad is destroyed
+// exactly once.
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "services/ads/AdError.h"
+#include "services/ads/AdRequest.h"
+#include "services/ads/AdSdk.h"
+
+namespace Tollwick::AdmobAdManager {
+
+template <class Ad>
+class FullScreenAdSlot : public std::enable_shared_from_this<FullScreenAdSlot<Ad>> {
+public:
+    // kind: "Interstitial" or "Rewarded", as the log lines say it.
+    FullScreenAdSlot(std::string kind, std::string unitId) : kind_(std::move(kind)), unitId_(std::move(unitId)) {}
+    FullScreenAdSlot(const FullScreenAdSlot&) = delete;
+    FullScreenAdSlot& operator=(const FullScreenAdSlot&) = delete;
+
+    const std::string& UnitId() const { return unitId_; }
+    std::shared_ptr<Ad> Held() const { return ad_.load(); }
+    bool Loading() const { return loading_.load(); }
+    bool Showing() const { return showing_.load(); }
+
+    // Held and the SDK says it can be shown now. One atomic read and one
+    // SDK query: cheap enough to poll every frame.
+    bool Ready() const {
+        const std::shared_ptr<Ad> ad = ad_.load();
+        return ad && ad->CanShow();
+    }
+
+    // The load rule: ignored while a load is in flight, while a showable ad
+    // is held and while the held ad is on screen (its close reloads).
+    void Load() {
+        if (showing_.load()) return;
+        bool idle = false;
+        if (!loading_.compare_exchange_strong(idle, true)) return;
+        if (Ready()) {
+            loading_.store(false);
+            return;
+        }
+        DestroyHeld();
+        if (!services::ads::AdSdk::Current()) {
+            engine::Log::Error(fmt::format("{} ad not requested: no ad SDK is running.", kind_));
+            loading_.store(false);
+            return;
+        }
+        std::weak_ptr<FullScreenAdSlot> weak = this->weak_from_this();
+        Ad::Load(unitId_, services::ads::AdRequest{},
+                 [weak](std::shared_ptr<Ad> ad, const std::optional<services::ads::AdError>& error) {
+                     const std::shared_ptr<FullScreenAdSlot> self = weak.lock();
+                     if (!self) {
+                         // The manager has gone: the ad is still ours to destroy.
+                         if (ad) ad->Destroy();
+                         return;
+                     }
+                     self->OnLoaded(std::move(ad), error);
+                 });
+    }
+
+    // Destroys the held ad, if any, and drops it.
+    void DestroyHeld() {
+        if (std::shared_ptr<Ad> ad = ad_.exchange(nullptr)) ad->Destroy();
+    }
+
+    // A show starts; false when one of this format is already on screen.
+    bool BeginShow() {
+        bool idle = false;
+        return showing_.compare_exchange_strong(idle, true);
+    }
+    void EndShow() { showing_.store(false); }
+
+private:
+    void OnLoaded(std::shared_ptr<Ad> ad, const std::optional<services::ads::AdError>& error) {
+        if (ad) {
+            // Stored before the flag clears, so a reader that sees the load
+            // finished also sees its ad.
+            std::shared_ptr<Ad> previous = ad_.exchange(ad);
+            if (previous && previous != ad) previous->Destroy();
+            engine::Log::Info(fmt::format("{} ad loaded.", kind_));
+        } else {
+            engine::Log::Warning(fmt::format("{} ad failed to load with error: {}", kind_,
+                                          error ? error->message : std::string("unknown error")));
+        }
+        loading_.store(false);
+    }
+
+    const std::string kind_;
+    const std::string unitId_;
+    std::atomic<std::shared_ptr<Ad>> ad_;
+    std::atomic<bool> loading_{false};
+    std::atomic<bool> showing_{false};
+};
+
+}  // namespace Tollwick::AdmobAdManager

@@ -1,0 +1,153 @@
+#include "tollwick/ads/OverlayLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace Tollwick::AdmobAdManager {
+namespace {
+
+using engine::Color;
+using engine::Rect;
+
+constexpr Color kDim{0, 0, 0, 0.92f};
+constexpr Color kConsentDim{0, 0, 0, 0.6f};
+constexpr Color kCard{0.96f, 0.96f, 0.96f, 1};
+constexpr Color kInk{0.1f, 0.1f, 0.12f, 1};
+constexpr Color kMuted{0.4f, 0.4f, 0.45f, 1};
+constexpr Color kTrack{0.82f, 0.82f, 0.85f, 1};
+constexpr Color kProgress{0.95f, 0.7f, 0.1f, 1};
+constexpr Color kControl{0.15f, 0.15f, 0.17f, 0.9f};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kPrimary{0.16f, 0.4f, 0.86f, 1};
+constexpr Color kSecondary{0.86f, 0.86f, 0.88f, 1};
+constexpr Color kBannerEdge{0.55f, 0.55f, 0.6f, 1};
+constexpr Color kBanner{0.93f, 0.93f, 0.95f, 1};
+
+void Box(OverlayLayout& out, Rect rect, Color colour) { out.items.push_back({rect, colour, {}, 0}); }
+
+void Label(OverlayLayout& out, Rect area, std::string text, float height, Color colour) {
+    out.items.push_back({area, colour, std::move(text), height});
+}
+
+// A card centred in the safe area.
+Rect Card(const Rect& safe, float widthShare, float heightShare, float maxAspect) {
+    const float w = safe.width * widthShare;
+    const float h = std::min(safe.height * heightShare, w * maxAspect);
+    return {safe.x + (safe.width - w) * 0.5f, safe.y + (safe.height - h) * 0.5f, w, h};
+}
+
+std::string Seconds(float seconds) { return fmt::format("{}", static_cast<int>(std::ceil(seconds))); }
+
+void AddBanners(OverlayLayout& out, const services::ads::AdPresentation& ads, int screenHeight, float unit) {
+    for (const auto& strip : ads.banners) {
+        if (!strip.fitsScreen) continue;
+        // The SDK lays out from the top-left, y down.
+        const Rect rect{static_cast<float>(strip.rect.x),
+                        static_cast<float>(screenHeight - strip.rect.y - strip.rect.height),
+                        static_cast<float>(strip.rect.width), static_cast<float>(strip.rect.height)};
+        out.banners.push_back(rect);
+        Box(out, rect, kBannerEdge);
+        const float edge = std::max(1.0f, unit);
+        Box(out, {rect.x + edge, rect.y + edge, rect.width - 2 * edge, rect.height - 2 * edge}, kBanner);
+        Label(out, rect, strip.testAd ? "Test ad" : "Advertisement", std::min(16 * unit, rect.height * 0.4f), kMuted);
+    }
+}
+
+void AddFullScreen(OverlayLayout& out, const services::ads::FullScreenOverlay& ad, const Rect& screen,
+                   const Rect& safe, float unit) {
+    out.coversGame = true;
+    Box(out, screen, kDim);
+    const Rect card = Card(safe, 0.86f, 0.6f, 1.3f);
+    Box(out, card, kCard);
+    const float pad = 16 * unit;
+    const float titleHeight = 28 * unit;
+    float top = card.YMax() - pad;
+    Label(out, {card.x, top - titleHeight * 1.5f, card.width, titleHeight * 1.5f}, ad.title, titleHeight, kInk);
+    top -= titleHeight * 1.5f;
+    if (ad.testAd) {
+        Label(out, {card.x, top - 24 * unit, card.width, 24 * unit}, "Test ad", 16 * unit, kMuted);
+    }
+
+    std::string status;
+    const bool rewarded = ad.format == services::ads::AdFormat::Rewarded;
+    if (ad.secondsLeft > 0) {
+        status = rewarded ? fmt::format("Reward in {} s", Seconds(ad.secondsLeft))
+                          : fmt::format("Close in {} s", Seconds(ad.secondsLeft));
+    } else if (rewarded) {
+        status = ad.rewardEarned ? "Reward earned" : "No reward this time";
+    }
+    const float middle = card.y + card.height * 0.45f;
+    if (!status.empty()) Label(out, {card.x, middle, card.width, 32 * unit}, std::move(status), 20 * unit, kInk);
+    if (ad.countdownSeconds > 0) {
+        const Rect track{card.x + pad, middle - 16 * unit, card.width - 2 * pad, 6 * unit};
+        Box(out, track, kTrack);
+        const float done = std::clamp(1.0f - ad.secondsLeft / ad.countdownSeconds, 0.0f, 1.0f);
+        if (done > 0) Box(out, {track.x, track.y, track.width * done, track.height}, kProgress);
+    }
+
+    if (ad.closeAvailable) {
+        // Top-right of the safe area, clear of the card's title.
+        const float w = 96 * unit;
+        const float h = 40 * unit;
+        const float inset = 8 * unit;
+        const Rect close{safe.XMax() - w - inset, safe.YMax() - h - inset, w, h};
+        out.closeButton = close;
+        Box(out, close, kControl);
+        Label(out, close, "Close", 18 * unit, kWhite);
+    }
+}
+
+void AddConsent(OverlayLayout& out, const services::consent::ConsentFormCard& form, const Rect& screen,
+                const Rect& safe, float unit) {
+    out.coversGame = true;
+    Box(out, screen, kConsentDim);
+    const Rect card = Card(safe, 0.88f, 0.62f, 1.4f);
+    Box(out, card, kCard);
+    const float pad = 16 * unit;
+    const float buttonHeight = 48 * unit;
+    const Rect consent{card.x + pad, card.y + pad + buttonHeight + 12 * unit, card.width - 2 * pad, buttonHeight};
+    const Rect decline{card.x + pad, card.y + pad, card.width - 2 * pad, buttonHeight};
+    const float titleHeight = 24 * unit;
+    const Rect title{card.x + pad, card.YMax() - pad - titleHeight * 1.5f, card.width - 2 * pad, titleHeight * 1.5f};
+    const Rect body{card.x + pad, consent.YMax() + pad, card.width - 2 * pad, title.y - consent.YMax() - 2 * pad};
+    Label(out, title, form.title, titleHeight, kInk);
+    Label(out, body, form.body, 16 * unit, kInk);
+    // The two choices are the same size: neither is hidden or smaller.
+    Box(out, consent, kPrimary);
+    Label(out, consent, form.consentLabel, 18 * unit, kWhite);
+    Box(out, decline, kSecondary);
+    Label(out, decline, form.declineLabel, 18 * unit, kInk);
+    out.consentButton = consent;
+    out.declineButton = decline;
+}
+
+}  // namespace
+
+OverlayLayout OverlayLayout::Build(const services::ads::AdPresentation& ads,
+                                   const std::optional<services::consent::ConsentFormCard>& consentForm,
+                                   int screenWidth, int screenHeight, const engine::Rect& safeArea) {
+    OverlayLayout out;
+    if (screenWidth <= 0 || screenHeight <= 0) return out;
+    const Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+    const Rect safe = safeArea.width > 0 && safeArea.height > 0 ? safeArea : screen;
+    // One unit is one density-independent pixel of a phone this size.
+    const float unit = std::max(1.0f, static_cast<float>(std::min(screenWidth, screenHeight)) / 360.0f);
+    AddBanners(out, ads, screenHeight, unit);
+    if (ads.fullScreen) AddFullScreen(out, *ads.fullScreen, screen, safe, unit);
+    if (consentForm) AddConsent(out, *consentForm, screen, safe, unit);
+    return out;
+}
+
+void OverlayLayout::Paint(OverlayPainter& painter) const {
+    for (const OverlayItem& item : items) {
+        if (item.text.empty()) {
+            painter.FillRect(item.rect, item.colour);
+        } else {
+            painter.DrawText(item.rect, item.text, item.textHeight, item.colour);
+        }
+    }
+}
+
+}  // namespace Tollwick::AdmobAdManager

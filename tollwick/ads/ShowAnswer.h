@@ -1,0 +1,29 @@
+#pragma once
+// The one answer a show request gets. Events of a shown advertisement may
+// come in any order and from the SDK's thread (a reward after the close, a
+// failure after a reward); whichever settles first answers, every later
+// attempt is dropped. Any thread.
+
+#include <atomic>
+
+#include "engine/core/Event.h"
+
+namespace Tollwick::AdmobAdManager {
+
+class ShowAnswer {
+public:
+    explicit ShowAnswer(engine::BoolCallback callback) : callback_(std::move(callback)) {}
+    ShowAnswer(const ShowAnswer&) = delete;
+    ShowAnswer& operator=(const ShowAnswer&) = delete;
+
+    // Calls the callback with `value` unless an answer was given already;
+    // true when this call was the one that answered.
+    bool Give(bool value);
+    bool Answered() const { return answered_.load(); }
+
+private:
+    std::atomic<bool> answered_{false};
+    engine::BoolCallback callback_;
+};
+
+}  // namespace Tollwick::AdmobAdManager
