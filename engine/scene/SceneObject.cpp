@@ -18,7 +18,11 @@ SceneObject::SceneObject(std::string name) {
     components_.push_back(std::move(t));
 }
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+    // Last added first, the transform last: a component may still read its
+    // placement while it goes.
+    while (!components_.empty()) components_.pop_back();
+}
 
 const TypeInfo* SceneObject::Type() const { return TypeRegistry::Of<SceneObject>(); }
 
