@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -44,9 +45,11 @@ bool OpenWithDesktop(const std::string& url) {
         Log::Warning("Could not open the link: xdg-open is not available.");
         return false;
     }
-    // Reap it without blocking the frame: a short-lived helper.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // Reap the opener without blocking the frame, so no zombie is left.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
     return true;
 }
 
