@@ -1,0 +1,104 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/data/TypeRegistry.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+std::vector<Canvas*>& Live() {
+    static std::vector<Canvas*> live;
+    return live;
+}
+}  // namespace
+
+template <>
+struct EnumNames<Canvas::ScaleMode> {
+    static constexpr bool named = true;
+    static constexpr std::pair<const char*, Canvas::ScaleMode> values[] = {
+        {"ConstantPixelSize", Canvas::ScaleMode::ConstantPixelSize},
+        {"ScaleWithScreenSize", Canvas::ScaleMode::ScaleWithScreenSize}};
+};
+
+float Canvas::ScaleFactor() const {
+    if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
+    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+    const float logW = std::log2(w / referenceResolution.x);
+    const float logH = std::log2(h / referenceResolution.y);
+    const float match = Mathf::Clamp01(matchWidthOrHeight);
+    return std::exp2(logW + (logH - logW) * match);
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
+        if (const Canvas* c = t->Owner().GetComponent<Canvas>(); c && c->Enabled()) return false;
+    }
+    return true;
+}
+
+Canvas& Canvas::RootCanvas() {
+    Canvas* root = this;
+    for (const Transform* t = GetTransform().Parent(); t; t = t->Parent()) {
+        if (Canvas* c = t->Owner().GetComponent<Canvas>(); c && c->Enabled()) root = c;
+    }
+    return *root;
+}
+
+RectTransform& Canvas::GetRectTransform() {
+    if (auto* rt = GetComponent<RectTransform>()) return *rt;
+    return *Owner().AddComponent<RectTransform>();
+}
+
+void Canvas::UpdateRoot() {
+    if (!IsRootCanvas()) return;
+    const float s = ScaleFactor();
+    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    Transform& t = GetTransform();
+    const Vector3 centre{w * 0.5f, h * 0.5f, 0};
+    if (t.Rotation() != Quaternion::identity) t.SetRotation(Quaternion::identity);
+    const Vector3 ps = t.Parent() ? t.Parent()->LossyScale() : Vector3::one;
+    auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+    const Vector3 ls{div(s, ps.x), div(s, ps.y), div(1.0f, ps.z)};
+    if (t.LocalScale() != ls) t.SetLocalScale(ls);
+    if (t.Position() != centre) t.SetPosition(centre);
+    GetRectTransform().DriveFromCanvas({w / s, h / s});
+}
+
+const std::vector<Canvas*>& Canvas::All() { return Live(); }
+
+void Canvas::RootsInDrawOrder(std::vector<Canvas*>& out) {
+    out.clear();
+    for (Canvas* c : Live()) {
+        if (c->IsRootCanvas()) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+}
+
+void Canvas::OnCreated() { GetRectTransform(); }
+
+void Canvas::OnEnabled() {
+    Live().push_back(this);
+    UpdateRoot();
+    LayoutRebuilder::MarkLayoutDirty();
+}
+
+void Canvas::OnDisabled() { std::erase(Live(), this); }
+
+void Canvas::Register() {
+    TypeRegistry::Register<Canvas>("Canvas")
+        .Field("uiScaleMode", &Canvas::uiScaleMode)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("scaleFactor", &Canvas::scaleFactor)
+        .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit)
+        .Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+}  // namespace engine

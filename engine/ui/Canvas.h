@@ -1,0 +1,51 @@
+#pragma once
+// A screen-space canvas: the root of a UI tree, drawn over the scene. Its
+// rectangle covers the screen in reference units: with ScaleWithScreenSize
+// a phone's 1080 x 1920 reference is scaled to the real screen, matching its
+// width (0), its height (1) or a blend of both in log space. World space
+// under a root canvas is screen pixels, origin bottom-left.
+
+#include <vector>
+
+#include "engine/core/Vector2.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class RectTransform;
+
+class Canvas final : public Component {
+public:
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+    ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1080, 1920};
+    float matchWidthOrHeight = 0;
+    float scaleFactor = 1;             // the scale with ConstantPixelSize
+    float referencePixelsPerUnit = 100;  // sprite pixels that make one UI unit
+    int sortingOrder = 0;              // higher canvases draw later, on top
+
+    // Reference units to screen pixels, as applied now.
+    float ScaleFactor() const;
+    // No canvas above this one: it owns the screen.
+    bool IsRootCanvas() const;
+    // The canvas that draws this one (itself when it is a root).
+    Canvas& RootCanvas();
+    RectTransform& GetRectTransform();
+
+    // Sizes and places a root canvas on the screen as it is now.
+    void UpdateRoot();
+
+    // Every enabled canvas, roots and nested, in the order they were enabled.
+    static const std::vector<Canvas*>& All();
+    // The enabled root canvases by sorting order (stable), drawn in this order.
+    static void RootsInDrawOrder(std::vector<Canvas*>& out);
+
+    void OnCreated() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
+
+    static void Register();
+};
+
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/ui/HorizontalLayoutGroup.h"
+
+#include "engine/data/TypeRegistry.h"
+
+namespace engine {
+
+void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    CalcAlongAxis(0, false);
+}
+
+void HorizontalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, false); }
+
+void HorizontalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, false); }
+
+void HorizontalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, false); }
+
+void HorizontalLayoutGroup::Register() {
+    TypeRegistry::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup").Base<LinearLayoutGroup>();
+}
+
+}  // namespace engine

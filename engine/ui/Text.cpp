@@ -1,0 +1,187 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/data/TypeRegistry.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/FontAtlas.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+template <>
+struct EnumNames<Text::FontStyle> {
+    static constexpr bool named = true;
+    static constexpr std::pair<const char*, Text::FontStyle> values[] = {{"Normal", Text::FontStyle::Normal},
+                                                                         {"Bold", Text::FontStyle::Bold}};
+};
+template <>
+struct EnumNames<Text::HorizontalOverflow> {
+    static constexpr bool named = true;
+    static constexpr std::pair<const char*, Text::HorizontalOverflow> values[] = {
+        {"Wrap", Text::HorizontalOverflow::Wrap}, {"Overflow", Text::HorizontalOverflow::Overflow}};
+};
+template <>
+struct EnumNames<Text::VerticalOverflow> {
+    static constexpr bool named = true;
+    static constexpr std::pair<const char*, Text::VerticalOverflow> values[] = {
+        {"Truncate", Text::VerticalOverflow::Truncate}, {"Overflow", Text::VerticalOverflow::Overflow}};
+};
+
+namespace {
+constexpr int kMaxPixelSize = 512;
+}
+
+void Text::Changed() {
+    preferredWidth_ = -1;
+    heightForWidth_ = -1;
+    meshValid_ = false;
+    LayoutRebuilder::MarkLayoutDirty();
+}
+
+void Text::SetText(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    Changed();
+}
+
+Font* Text::GetFont() const {
+    if (Font* f = font_.Get()) return f;
+    return Font::Default(fontStyle_ == FontStyle::Bold);
+}
+
+void Text::SetFontRef(Ref<Font> f) { SetFont(f.Get()); }
+
+void Text::SetFont(Font* font) {
+    font_ = font;
+    Changed();
+}
+
+void Text::SetFontSize(int size) {
+    if (size < 0) size = 0;
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    Changed();
+}
+
+void Text::SetFontStyle(FontStyle style) {
+    fontStyle_ = style;
+    Changed();
+}
+
+void Text::SetAlignment(TextAnchor a) {
+    alignment_ = a;
+    meshValid_ = false;
+}
+
+void Text::SetHorizontalOverflow(HorizontalOverflow o) {
+    horizontalOverflow_ = o;
+    Changed();
+}
+
+void Text::SetVerticalOverflow(VerticalOverflow o) {
+    verticalOverflow_ = o;
+    meshValid_ = false;
+}
+
+void Text::SetLineSpacing(float s) {
+    lineSpacing_ = s;
+    Changed();
+}
+
+void Text::SetColor(Color c) {
+    if (c == GetColor()) return;
+    Graphic::SetColor(c);
+    meshValid_ = false;
+}
+
+float Text::PreferredWidth() const {
+    if (preferredWidth_ >= 0) return preferredWidth_;
+    const Font* font = GetFont();
+    if (!font || text_.empty()) return preferredWidth_ = 0;
+    measure_.Build(*font, text_, {static_cast<float>(fontSize_), lineSpacing_, false, 0});
+    return preferredWidth_ = measure_.Width();
+}
+
+float Text::PreferredHeight() const {
+    const float width = GetRectTransform().Size().x;
+    if (heightForWidth_ == width) return preferredHeight_;
+    const Font* font = GetFont();
+    heightForWidth_ = width;
+    if (!font || text_.empty()) return preferredHeight_ = 0;
+    measure_.Build(*font, text_,
+                   {static_cast<float>(fontSize_), lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap, width});
+    return preferredHeight_ = measure_.Height();
+}
+
+int Text::LineCount() const {
+    const Font* font = GetFont();
+    if (!font || text_.empty()) return 0;
+    measure_.Build(*font, text_,
+                   {static_cast<float>(fontSize_), lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap,
+                    GetRectTransform().Size().x});
+    heightForWidth_ = -1;
+    return static_cast<int>(measure_.Lines().size());
+}
+
+float Text::ScreenScale() const {
+    const float s = std::fabs(GetTransform().LossyScale().y);
+    return s > 0 ? s : 1.0f;
+}
+
+UITexture Text::Texture() const { return {nullptr, meshAtlas_}; }
+
+void Text::BuildMesh(UIMesh& out) {
+    Font* font = GetFont();
+    if (!font || text_.empty() || fontSize_ <= 0) {
+        meshAtlas_ = nullptr;
+        return;
+    }
+    const Rect r = GetRectTransform().GetRect();
+    const float size = static_cast<float>(fontSize_);
+    const int pixels = std::clamp(static_cast<int>(std::lround(size * ScreenScale())), 1, kMaxPixelSize);
+    FontAtlas& atlas = font->Atlas(pixels);
+    if (meshValid_ && meshAtlas_ == &atlas && meshGeneration_ == atlas.Generation() && meshSize_ == r.Size() &&
+        meshPixels_ == pixels) {
+        out.Append(mesh_);
+        return;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const unsigned generation = atlas.Generation();
+        mesh_.Clear();
+        drawLayout_.Build(*font, text_, {size, lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap, r.width});
+        drawLayout_.AppendQuads(atlas, size, r, alignment_, verticalOverflow_ == VerticalOverflow::Truncate, GetColor(),
+                                mesh_);
+        // A full atlas that started over moved earlier glyphs: once more.
+        if (atlas.Generation() == generation) break;
+    }
+    meshAtlas_ = &atlas;
+    meshGeneration_ = atlas.Generation();
+    meshSize_ = r.Size();
+    meshPixels_ = pixels;
+    meshValid_ = true;
+    out.Append(mesh_);
+}
+
+void Text::OnEnabled() {
+    Graphic::OnEnabled();
+    meshValid_ = false;
+}
+
+void Text::Register() {
+    TypeRegistry::Register<Text>("Text")
+        .Base<Graphic>()
+        .Property("text", &Text::GetText, &Text::SetText)
+        .Property("font", &Text::FontRef, &Text::SetFontRef)
+        .Property("fontSize", &Text::FontSize, &Text::SetFontSize)
+        .Property("fontStyle", &Text::GetFontStyle, &Text::SetFontStyle)
+        .Property("alignment", &Text::Alignment, &Text::SetAlignment)
+        .Property("horizontalOverflow", &Text::GetHorizontalOverflow, &Text::SetHorizontalOverflow)
+        .Property("verticalOverflow", &Text::GetVerticalOverflow, &Text::SetVerticalOverflow)
+        .Property("lineSpacing", &Text::LineSpacing, &Text::SetLineSpacing)
+        .Method("SetText", &Text::SetText)
+        .Method("SetFontSize", &Text::SetFontSize);
+}
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include "engine/ui/UISystem.h"
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/ModelView.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UIRenderer.h"
+
+namespace engine {
+
+namespace {
+
+UISystem*& CurrentSystem() {
+    static UISystem* current = nullptr;
+    return current;
+}
+
+void Gather(const SceneObject& obj, std::vector<Graphic*>& out) {
+    if (!obj.ActiveInHierarchy()) return;
+    for (size_t i = 0; i < obj.ComponentCount(); ++i) {
+        auto* g = dynamic_cast<Graphic*>(obj.ComponentAt(i));
+        if (g && g->IsActiveAndEnabled()) out.push_back(g);
+    }
+    for (Transform* child : obj.GetTransform().Children()) Gather(child->Owner(), out);
+}
+
+}  // namespace
+
+UISystem::UISystem() { CurrentSystem() = this; }
+
+UISystem::~UISystem() {
+    if (CurrentSystem() == this) CurrentSystem() = nullptr;
+}
+
+UISystem* UISystem::Current() { return CurrentSystem(); }
+
+void UISystem::Refresh() {
+    for (Canvas* c : Canvas::All()) {
+        if (c->IsRootCanvas()) c->UpdateRoot();
+    }
+    LayoutRebuilder::RebuildDirtyCanvases();
+}
+
+void UISystem::CollectGraphics(std::vector<Graphic*>& out) {
+    out.clear();
+    Canvas::RootsInDrawOrder(canvases_);
+    for (Canvas* c : canvases_) Gather(c->Owner(), out);
+}
+
+Graphic* UISystem::Raycast(Vector2 p) {
+    CollectGraphics(graphics_);
+    for (size_t i = graphics_.size(); i-- > 0;) {
+        Graphic* g = graphics_[i];
+        if (g->RaycastTarget() && g->GetRectTransform().ContainsWorldPoint(p)) return g;
+    }
+    return nullptr;
+}
+
+Selectable* UISystem::ControlFor(Graphic* hit) {
+    if (!hit) return nullptr;
+    for (const Transform* t = &hit->GetTransform(); t; t = t->Parent()) {
+        const SceneObject& o = t->Owner();
+        for (size_t i = 0; i < o.ComponentCount(); ++i) {
+            auto* s = dynamic_cast<Selectable*>(o.ComponentAt(i));
+            if (s && s->IsActiveAndEnabled()) return s->IsInteractable() ? s : nullptr;
+        }
+        if (const Canvas* c = o.GetComponent<Canvas>(); c && c->IsRootCanvas()) break;
+    }
+    return nullptr;
+}
+
+void UISystem::HandlePointer() {
+    const Vector2 p = Input::PointerPosition();
+    const bool down = Input::PointerDown(), up = Input::PointerUp(), held = Input::PointerHeld();
+    Graphic* hit = (down || up || held || pressed_) ? Raycast(p) : nullptr;
+    pointerOverUI_ = hit != nullptr;
+
+    if (Input::Swallowed()) {
+        // An overlay took the pointer: whatever was pressed is let go, unclicked.
+        if (Selectable* s = pressed_.Get()) s->PointerUp();
+        pressed_.Reset();
+        return;
+    }
+    if (down) {
+        if (Selectable* old = pressed_.Get()) old->PointerUp();
+        pressed_.Reset();
+        if (Selectable* s = ControlFor(hit)) {
+            s->PointerDown();
+            pressed_ = s;
+        }
+    }
+    Selectable* s = pressed_.Get();
+    if (!s) {
+        pressed_.Reset();
+        return;
+    }
+    const bool inside = ControlFor(hit) == s;
+    if (up) {
+        // A press and its release may land in the same frame (a quick tap).
+        pressed_.Reset();
+        s->PointerUp();
+        if (inside) s->PointerClick();
+    } else if (held || down) {
+        s->PointerInside(inside);
+    } else {
+        pressed_.Reset();
+        s->PointerUp();
+    }
+}
+
+void UISystem::OnFrameStart() {
+    Refresh();
+    HandlePointer();
+}
+
+void UISystem::OnLateUpdate() {
+    Refresh();
+    for (ModelView* v : ModelView::All()) v->UpdateCamera();
+}
+
+void UISystem::OnRender() {
+    if (!UIRenderer::Available()) return;
+    CollectGraphics(graphics_);
+    UIRenderer& r = UIRenderer::Shared();
+    r.Begin(Screen::Width(), Screen::Height());
+    for (Graphic* g : graphics_) {
+        scratch_.Clear();
+        g->BuildMesh(scratch_);
+        if (scratch_.Empty()) continue;
+        r.Draw(scratch_, g->Texture(), g->DrawMultiplier(), &g->GetTransform().LocalToWorldMatrix());
+    }
+    r.End();
+    lastDrawCalls_ = r.LastDrawCalls();
+}
+
+}  // namespace engine

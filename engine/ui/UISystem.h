@@ -1,0 +1,64 @@
+#pragma once
+// The UI's place in the frame. Right after the poll it brings canvases and
+// layout up to date and hands the primary pointer to the topmost raycast
+// target under it: a press goes to the button or toggle that holds that
+// target, and a release over the same control clicks it. Before rendering it
+// lays out again what changed during the frame, so a container sized by its
+// text follows it in the same frame, and moves model-view cameras. At render
+// order 100, with a GL context current, it draws every root canvas by
+// sorting order, each in hierarchy order.
+
+#include <vector>
+
+#include "engine/core/Vector2.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/UIMesh.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class Selectable;
+
+class UISystem final : public EngineSystem {
+public:
+    UISystem();
+    ~UISystem() override;
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
+
+    // The system added last, if any.
+    static UISystem* Current();
+
+    void OnFrameStart() override;
+    void OnLateUpdate() override;
+    void OnRender() override;
+    int RenderOrder() const override { return 100; }
+
+    // The topmost raycast target at a screen point, or nullptr.
+    Graphic* Raycast(Vector2 screenPoint);
+    // The control that would take a press at that graphic: the nearest button
+    // or toggle on it or above it in its canvas.
+    static Selectable* ControlFor(Graphic* hit);
+    // Whether the pointer was over a raycast target at the start of this frame.
+    bool PointerOverUI() const { return pointerOverUI_; }
+    Selectable* PressedControl() const { return pressed_.Get(); }
+
+    // Every graphic that would be drawn, in drawing order.
+    void CollectGraphics(std::vector<Graphic*>& out);
+    int LastDrawCalls() const { return lastDrawCalls_; }
+
+private:
+    void Refresh();
+    void HandlePointer();
+
+    Ref<Selectable> pressed_;
+    bool pointerOverUI_ = false;
+    std::vector<Canvas*> canvases_;
+    std::vector<Graphic*> graphics_;
+    UIMesh scratch_;
+    int lastDrawCalls_ = 0;
+};
+
+}  // namespace engine
