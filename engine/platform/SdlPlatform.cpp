@@ -1,0 +1,262 @@
+#include "engine/platform/SdlPlatform.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <cstring>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+
+namespace engine {
+
+namespace {
+
+bool DriverAskedFor() {
+    const char* v = SDL_getenv("SDL_VIDEODRIVER");
+    return v && *v;
+}
+
+// Drivers that draw nowhere a player could see.
+bool IsInvisibleDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
+
+void SetContextAttributes(int samples) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& options, std::string& error) {
+    error.clear();
+    if (options.width <= 0 || options.height <= 0) {
+        error = fmt::format("window size must be positive, not {}x{}", options.width, options.height);
+        return nullptr;
+    }
+    const bool asked = DriverAskedFor();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = asked ? fmt::format("cannot start the video driver '{}': {}", SDL_getenv("SDL_VIDEODRIVER"), SDL_GetError())
+                      : fmt::format("no display; run with --headless or under xvfb-run ({})", SDL_GetError());
+        return nullptr;
+    }
+    auto p = std::unique_ptr<SdlPlatform>(new SdlPlatform());
+    const char* drv = SDL_GetCurrentVideoDriver();
+    p->driver_ = drv ? drv : "";
+    // From here the destructor balances the init above.
+    p->initialised_ = true;
+    if (!asked && IsInvisibleDriver(p->driver_)) {
+        // SDL took its offscreen driver by itself: a game nobody can see.
+        error = "no display; run with --headless or under xvfb-run";
+        return nullptr;
+    }
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int samples = options.msaaSamples;
+    for (;;) {
+        SetContextAttributes(samples);
+        p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
+        if (p->window_) p->context_ = SDL_GL_CreateContext(p->window_);
+        if (p->context_) break;
+        const std::string why = SDL_GetError();
+        if (p->window_) SDL_DestroyWindow(p->window_);
+        p->window_ = nullptr;
+        if (samples > 0) {
+            samples = 0;  // multisampling refused: try a plain framebuffer
+            continue;
+        }
+        error = fmt::format("cannot open an OpenGL ES 3.0 window on the '{}' video driver: {}", p->driver_, why);
+        return nullptr;
+    }
+    ++contextGeneration_;
+    ++live_;
+    p->fullscreen_ = options.fullscreen;
+    p->fallbackFps_ = options.fallbackFps;
+    if (const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION))) p->glVersion_ = v;
+    // The offscreen driver presents into a buffer with no display to wait for.
+    p->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0 && !IsInvisibleDriver(p->driver_);
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    p->UpdateDrawableSize();
+    Log::Info(fmt::format("Window {}x{} on '{}', {}{}.", p->drawableW_, p->drawableH_, p->driver_, p->glVersion_,
+                          samples > 0 ? fmt::format(", {}x multisampling", samples) : std::string()));
+    return p;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (context_) {
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        ++contextGeneration_;
+        --live_;
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (initialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlPlatform::UpdateDrawableSize() {
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+    if (drawableW_ <= 0 || drawableH_ <= 0) {
+        drawableW_ = windowW_;
+        drawableH_ = windowH_;
+    }
+    Screen::SetSize(drawableW_, drawableH_);
+}
+
+Vector2 SdlPlatform::ToPixels(float windowX, float windowY) const {
+    const float sx = windowW_ > 0 ? float(drawableW_) / float(windowW_) : 1.0f;
+    const float sy = windowH_ > 0 ? float(drawableH_) / float(windowH_) : 1.0f;
+    // Pixel centres, with the origin at the bottom-left as on a phone.
+    return {(windowX + 0.5f) * sx, (float(windowH_) - windowY - 0.5f) * sy};
+}
+
+bool SdlPlatform::Poll() {
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: open = false; break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: UpdateDrawableSize(); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED: Application::SetFocused(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED: Application::SetFocused(true); break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                // Touches also arrive as mouse events; the finger events below count them.
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::ReportPointerDown(ToPixels(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    Input::ReportPointerUp(ToPixels(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID) Input::ReportPointerMove(ToPixels(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                if (primaryFinger_ != kNoFinger && e.tfinger.fingerId != primaryFinger_) break;
+                const Vector2 pos{e.tfinger.x * float(drawableW_), (1.0f - e.tfinger.y) * float(drawableH_)};
+                if (e.type == SDL_FINGERDOWN) {
+                    primaryFinger_ = e.tfinger.fingerId;
+                    Input::ReportPointerDown(pos);
+                } else if (e.type == SDL_FINGERUP) {
+                    primaryFinger_ = kNoFinger;
+                    Input::ReportPointerUp(pos);
+                } else {
+                    Input::ReportPointerMove(pos);
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_SPACE) Input::ReportPointerDown(Input::PointerPosition());
+                if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_SPACE) Input::ReportPointerUp(Input::PointerPosition());
+                break;
+            default: break;
+        }
+    }
+    return open && !Application::QuitRequested();
+}
+
+void SdlPlatform::Present() {
+    if (!pendingShot_.empty()) {
+        const std::string path = std::move(pendingShot_);
+        pendingShot_.clear();
+        SaveScreenshot(path);
+    }
+    SDL_GL_SwapWindow(window_);
+}
+
+double SdlPlatform::Now() const {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+void SdlPlatform::Pace(double frameStart, int targetFps) {
+    int fps = targetFps;
+    if (fps <= 0) fps = vsync_ ? 0 : fallbackFps_;
+    if (fps <= 0) return;
+    const double until = frameStart + 1.0 / double(fps);
+    for (;;) {
+        const double left = until - Now();
+        if (left <= 0) break;
+        // Sleep the bulk and yield the last millisecond or so: SDL_Delay is coarse.
+        if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000.0));
+        else SDL_Delay(0);
+    }
+}
+
+bool SdlPlatform::SaveScreenshot(const std::string& path) {
+    lastShotOk_ = false;
+    lastShotError_.clear();
+    const int w = drawableW_, h = drawableH_;
+    if (w <= 0 || h <= 0) {
+        lastShotError_ = "the window has no size";
+        Log::Error(fmt::format("Screenshot {} not written: {}.", path, lastShotError_));
+        return false;
+    }
+    std::vector<unsigned char> pixels(size_t(w) * size_t(h) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (const GLenum err = glGetError(); err != GL_NO_ERROR) {
+        lastShotError_ = fmt::format("reading the frame failed (GL error 0x{:x})", err);
+        Log::Error(fmt::format("Screenshot {} not written: {}.", path, lastShotError_));
+        return false;
+    }
+    // GL rows run bottom-up, PNG rows top-down; and the picture is opaque.
+    const size_t stride = size_t(w) * 4;
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&flipped[size_t(y) * stride], &pixels[size_t(h - 1 - y) * stride], stride);
+    }
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), int(stride))) {
+        lastShotError_ = "cannot write the file";
+        Log::Error(fmt::format("Screenshot {} not written: {}.", path, lastShotError_));
+        return false;
+    }
+    lastShotOk_ = true;
+    Log::Info(fmt::format("Screenshot {} ({}x{}).", path, w, h));
+    return true;
+}
+
+void SdlPlatform::SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(fmt::format("Fullscreen {} refused: {}", on ? "on" : "off", SDL_GetError()));
+        return;
+    }
+    fullscreen_ = on;
+    UpdateDrawableSize();
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// One linked GLSL ES program and its uniform locations, looked up once.
+// Only the render system makes these, with the GL context current.
+
+#include <string>
+
+namespace engine {
+
+class ShaderProgram {
+public:
+    ShaderProgram() = default;
+    ~ShaderProgram();
+    ShaderProgram(const ShaderProgram&) = delete;
+    ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+    // Compiles and links; false with the compiler's words in `error`.
+    bool Build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error);
+    // Forgets the GL name without deleting it (its context is gone).
+    void Abandon() { program_ = 0; }
+    void Release();
+
+    unsigned Id() const { return program_; }
+    int Uniform(const char* name) const;
+
+private:
+    unsigned program_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "engine/render/Texture2D.h"
+
+#include <GLES3/gl3.h>
+#include <stb_image.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/platform/SdlPlatform.h"
+
+namespace engine {
+
+Texture2D::~Texture2D() {
+    // A name from an older context died with it.
+    if (glName_ && glGeneration_ == SdlPlatform::ContextGeneration() && SdlPlatform::HasContext()) {
+        glDeleteTextures(1, &glName_);
+    }
+}
+
+std::unique_ptr<Texture2D> Texture2D::FromPixels(int width, int height, std::vector<uint8_t> pixels) {
+    if (width <= 0 || height <= 0) throw std::invalid_argument("a texture needs a positive width and height");
+    if (pixels.size() != size_t(width) * size_t(height) * 4)
+        throw std::invalid_argument("a texture's pixels must hold width x height RGBA values");
+    auto t = std::make_unique<Texture2D>();
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = std::move(pixels);
+    return t;
+}
+
+std::unique_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& file, std::string& error) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        const char* why = stbi_failure_reason();
+        error = why ? why : "not a picture";
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+    auto t = FromPixels(w, h, std::move(pixels));
+    t->SetName(file.stem().string());
+    return t;
+}
+
+uint32_t Texture2D::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) throw std::out_of_range("pixel outside the texture");
+    const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+unsigned Texture2D::GpuHandle() {
+    if (!SdlPlatform::HasContext()) return 0;
+    if (glGeneration_ != SdlPlatform::ContextGeneration()) {
+        glName_ = 0;
+        dirty_ = true;
+    }
+    if (!glName_) {
+        glGenTextures(1, &glName_);
+        glGeneration_ = SdlPlatform::ContextGeneration();
+        dirty_ = true;
+    }
+    glBindTexture(GL_TEXTURE_2D, glName_);
+    if (dirty_) {
+        // GL wants the bottom row first; texture coordinates below count from
+        // the bottom, so the rows are flipped once here.
+        std::vector<uint8_t> flipped(pixels_.size());
+        const size_t stride = size_t(width_) * 4;
+        for (int y = 0; y < height_; ++y)
+            std::memcpy(&flipped[size_t(y) * stride], &pixels_[size_t(height_ - 1 - y) * stride], stride);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        dirty_ = false;
+        glFilter_ = filter == TextureFilter::Linear ? TextureFilter::Point : TextureFilter::Linear;  // force below
+    }
+    if (glFilter_ != filter) {
+        const GLint f = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        glFilter_ = filter;
+    }
+    return glName_;
+}
+
+}  // namespace engine

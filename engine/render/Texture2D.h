@@ -1,0 +1,53 @@
+#pragma once
+// An RGBA picture held in memory (8 bits a channel, rows top-down as in a
+// PNG). The GPU copy is made on first use by a renderer, and made again
+// after the window's GL context was replaced; headless nothing touches GL.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/data/Asset.h"
+
+namespace engine {
+
+enum class TextureFilter { Linear, Point };
+
+class Texture2D : public Asset {
+public:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    // `pixels` holds width x height RGBA values, top row first.
+    static std::unique_ptr<Texture2D> FromPixels(int width, int height, std::vector<uint8_t> pixels);
+    // PNG (or any format stb_image reads); nullptr with the reason in `error`.
+    static std::unique_ptr<Texture2D> FromFile(const std::filesystem::path& file, std::string& error);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    // The RGBA value at (x, y), y counted from the top.
+    uint32_t PixelAt(int x, int y) const;
+    // Edits in place; call MarkPixelsChanged afterwards so the GPU copy follows.
+    std::vector<uint8_t>& MutablePixels() { return pixels_; }
+    void MarkPixelsChanged() { dirty_ = true; }
+
+    TextureFilter filter = TextureFilter::Linear;
+
+    // Renderers only, with the GL context current: the GL texture name,
+    // uploaded (again) when needed and left bound to GL_TEXTURE_2D of the
+    // active unit. 0 when there is no context.
+    unsigned GpuHandle();
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> pixels_;
+    unsigned glName_ = 0;
+    unsigned glGeneration_ = 0;
+    TextureFilter glFilter_ = TextureFilter::Linear;
+    bool dirty_ = true;
+};
+
+}  // namespace engine
