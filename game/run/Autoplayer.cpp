@@ -1,0 +1,106 @@
+#include "game/run/Autoplayer.h"
+
+#include <algorithm>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/RectTransform.h"
+#include "game/run/GameManager.h"
+#include "game/run/GameOverScreen.h"
+#include "tollwick/runtime/RestartSceneButton.h"
+
+namespace {
+
+// Where a finger would press a UI control: the middle of its rectangle.
+engine::Vector2 ScreenCentreOf(const engine::SceneObject& obj) {
+    if (auto* rt = obj.GetComponent<engine::RectTransform>()) {
+        const engine::Rect r = rt->WorldRect();
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
+    return {engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f};
+}
+
+}  // namespace
+
+float Autoplayer::JumpDistance(const GameManager& game, float dt) {
+    // The same steps the controller takes from the frame of the tap to the
+    // landing: ramp the speed, move, advance the timer, land once it is due.
+    float speed = game.speed;
+    float timer = 0;
+    float travelled = 0;
+    for (int frame = 0; frame < 10000; ++frame) {
+        speed = engine::Mathf::Clamp(speed + 0.05f * dt, 0.0f, game.maxSpeed);
+        travelled += dt * speed;
+        timer += dt;
+        const float duration = game.initialJumpDuration + (speed - game.initialSpeed) * -0.03f;
+        if (timer >= duration) break;
+    }
+    return travelled;
+}
+
+void Autoplayer::OnLateUpdate() {
+    if (!game_.Alive()) game_ = engine::FindFirst<GameManager>();
+    GameManager* game = game_.Get();
+    if (!game) return;
+    const engine::Engine& eng = engine::Engine::Current();
+    // One press a frame; a press queued last frame has just been read.
+    if (eng.frameCount <= lastTapFrame_ + 1) return;
+
+    if (GameManager::GameStarted) {
+        promptSince_ = panelSince_ = -1;
+        PlayRun(*game);
+        return;
+    }
+    engine::SceneObject* prompt = game->tapToPlay.Get();
+    if (Waited(promptSince_, prompt && prompt->ActiveInHierarchy(), settings_.startDelay)) {
+        Tap(ScreenCentreOf(*prompt));
+        return;
+    }
+    if (!settings_.restartAfterRun) return;
+    engine::SceneObject* panel = game->gameOverScreen ? &game->gameOverScreen->Owner() : nullptr;
+    const bool panelUp = panel && panel->ActiveInHierarchy();
+    if (Waited(panelSince_, panelUp, settings_.restartDelay)) {
+        auto* restart = panel->GetComponentInChildren<Tollwick::RestartSceneButton>();
+        if (restart) Tap(ScreenCentreOf(restart->Owner()));
+    }
+}
+
+bool Autoplayer::Waited(double& since, bool showing, float delay) const {
+    if (!showing) {
+        since = -1;
+        return false;
+    }
+    const double now = engine::Time::UnscaledNow();
+    if (since < 0) since = now;
+    return now - since >= delay;
+}
+
+void Autoplayer::PlayRun(GameManager& game) {
+    if (game.isJumping) return;
+    const float dt = engine::Time::DeltaTime();
+    if (dt <= 0) return;
+    const float z = game.playerTransform->Position().z;
+    // The plank under the ball, found from the track itself.
+    const Cube* under = nullptr;
+    for (const auto& ref : game.cubes) {
+        const Cube* c = ref.Get();
+        if (!c) continue;
+        const float front = c->GetTransform().Position().z;
+        if (z >= front - c->Length() && z < front) {
+            under = c;
+            break;
+        }
+    }
+    if (!under) return;
+    // Take off so that the landing falls as far into the next plank as the
+    // take-off lies before its end: the safest place on both.
+    const float front = under->GetTransform().Position().z;
+    const float jump = JumpDistance(game, dt);
+    if (z >= front - jump * 0.5f) Tap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
+}
+
+void Autoplayer::Tap(engine::Vector2 position) {
+    engine::Input::QueueTap(position);
+    lastTapFrame_ = engine::Engine::Current().frameCount;
+    ++taps_;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Plays the run as a good player would, for the attract mode and soak runs.
+// It only reads the run and presses the pointer: every action is a tap
+// queued for the next frame, exactly as a finger would give it.
+
+#include "engine/scene/Engine.h"
+
+class GameManager;
+
+class Autoplayer : public engine::EngineSystem {
+public:
+    struct Settings {
+        float startDelay = 0.4f;    // seconds the prompt is on screen before the press
+        float restartDelay = 1.5f;  // seconds the end panel is on screen before going again
+        bool restartAfterRun = true;
+    };
+
+    Autoplayer() = default;
+    explicit Autoplayer(Settings settings) : settings_(settings) {}
+
+    // After every component has run: a tap queued now lands in the next frame.
+    void OnLateUpdate() override;
+
+    long long TapsQueued() const { return taps_; }
+
+    // How far the ball travels in a jump that starts next frame, given its
+    // speed now and a steady frame time.
+    static float JumpDistance(const GameManager& game, float dt);
+
+private:
+    void Tap(engine::Vector2 position);
+    void PlayRun(GameManager& game);
+    bool Waited(double& since, bool showing, float delay) const;
+
+    Settings settings_;
+    engine::Ref<GameManager> game_;
+    double promptSince_ = -1;
+    double panelSince_ = -1;
+    long long lastTapFrame_ = -1000;
+    long long taps_ = 0;
+};

@@ -1,0 +1,33 @@
+#include "game/run/Cube.h"
+
+#include "engine/core/Random.h"
+#include "game/run/GameManager.h"
+
+void Cube::SetLength(float value) {
+    length = value;
+    UpdateScale();
+}
+
+void Cube::UpdateScale() {
+    if (cube) cube->SetLocalScale({width, Height(), length});
+}
+
+void Cube::SetGemEnabled(bool enabled) {
+    if (gem) gem->SetActive(enabled);
+}
+
+void Cube::OnCreated() {
+    // Planks made before the run starts fly in from below and untwist, so
+    // the starting track assembles itself; planks made during a run do not.
+    if (GameManager::GameStarted || !cubePosition) return;
+    cubePosition->SetLocalPosition({0, -10, 0});
+    cubePosition->SetLocalRotation(engine::Random::Rotation());
+}
+
+void Cube::OnUpdate() {
+    engine::Transform* carrier = cubePosition.Get();
+    if (!carrier) return;
+    const float dt = engine::Time::DeltaTime();
+    carrier->SetLocalPosition(engine::Vector3::Lerp(carrier->LocalPosition(), cubePos(), engine::Mathf::Clamp01(5 * dt)));
+    carrier->SetLocalRotation(engine::Quaternion::Lerp(carrier->LocalRotation(), engine::Quaternion::identity, 5 * dt));
+}

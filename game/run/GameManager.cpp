@@ -1,0 +1,171 @@
+#include "game/run/GameManager.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include <fmt/format.h>
+
+#include "engine/core/Random.h"
+#include "engine/platform/Application.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "game/run/AudioManager.h"
+#include "game/run/GameOverScreen.h"
+#include "game/run/Player.h"
+#include "tollwick/extensions/PrefKeys.h"
+
+namespace {
+constexpr int kTrackLength = 20;
+}
+
+GameManager::GameManager() { cubes.reserve(kTrackLength + 1); }
+
+void GameManager::OnStart() {
+    engine::Application::SetTargetFrameRate(120);
+    GameStarted = false;
+    tapToPlay->SetActive(false);
+    speed = initialSpeed;
+    const float width = player->playerWidth;
+    playerTransform->SetPosition({0, cubePrefab->Offset() + Cube::Height() * 0.5f + width * 0.5f, width});
+    groundHight = playerTransform->Position().y;
+    jumpHeight = groundHight + 1;
+    Invoke("ActivateTapToPlay", 1);
+}
+
+void GameManager::OnUpdate() {
+    Prune();
+
+    if (cubes.size() < kTrackLength) {
+        length = cubes.empty() ? initialCubeLength : engine::Random::Range(minCubeLength, maxCubeLength);
+        latestCubePosition += engine::Vector3::forward * length;
+        const engine::Quaternion rot = cubes.empty() ? engine::Quaternion::identity : NextRotation();
+        SpawnCube(latestCubePosition, rot, length);
+    }
+
+    if (!GameStarted) return;
+
+    const float dt = engine::Time::DeltaTime();
+    speed = engine::Mathf::Clamp(speed + 0.05f * dt, 0.0f, maxSpeed);
+
+    GroundCheck();
+
+    if (engine::Input::PointerDown() && !isJumping && engine::Time::FrameCount() != startFrame_) StartJump();
+
+    engine::Transform& ball = *playerTransform;
+    ball.SetPosition(ball.Position() + engine::Vector3::forward * (dt * speed));
+    // Per frame, not per second: the spin is part of the look, not the rules.
+    ball.Rotate({speed * 1.15f, 0, 0}, engine::Space::Self);
+
+    if (isJumping) {
+        jumpingTimer += dt;
+        const float duration = jumpDuration();
+        const float u = jumpingTimer * (2 / duration) - 1;
+        engine::Vector3 p = ball.Position();
+        p.y = groundHight + engine::Mathf::Clamp(1 - u * u, 0.0f, 1.0f) * (jumpHeight - groundHight);
+        ball.SetPosition(p);
+        GetTransform().SetRotation(engine::Quaternion::Lerp(startRotation, targetRotation, engine::Mathf::Clamp01(jumpingTimer / duration)));
+        if (jumpingTimer >= duration) {
+            if (AudioManager* audio = AudioManager::Instance()) audio->Jump();
+            ++score;
+            UpdateScoreUI();
+            isJumping = false;
+        }
+    }
+}
+
+void GameManager::Prune() {
+    const engine::Camera* cam = engine::Camera::Main();
+    if (!cam) return;
+    const float limit = cam->GetTransform().Position().z - 2;
+    for (size_t i = 0; i < cubes.size();) {
+        Cube* c = cubes[i].Get();
+        if (!c || c->GetTransform().Position().z < limit) {
+            if (c) engine::Destroy(&c->Owner());
+            cubes.erase(cubes.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void GameManager::GroundCheck() {
+    if (cubes.size() < 2) return;
+    const engine::Vector3 origin = playerTransform->Position();
+    if (engine::Physics::Raycast(origin, engine::Vector3::down, FLT_MAX, cubeLayer, hit)) {
+        Cube* found = hit.collider ? hit.collider->GetComponentInParent<Cube>() : nullptr;
+        currentCube = found;
+        nextCube.Reset();
+        if (!found) return;
+        auto it = std::find_if(cubes.begin(), cubes.end(), [&](const engine::Ref<Cube>& c) { return c && c->Equals(*found); });
+        if (it != cubes.end() && it + 1 != cubes.end()) nextCube = *(it + 1);
+    } else if (!isJumping) {
+        player->ActivatePhysics();
+        GameStarted = false;
+        Invoke("GameOver", 0.5f);
+    }
+}
+
+void GameManager::StartJump() {
+    // With no plank ahead known yet there is nothing to roll to.
+    if (!nextCube) return;
+    isJumping = true;
+    jumpingTimer = 0;
+    startRotation = GetTransform().Rotation();
+    const float z = nextCube->GetTransform().LocalEulerAngles().z;
+    targetRotation = engine::Quaternion::Euler(0, 0, 360 - z);
+}
+
+void GameManager::StartGame() {
+    GameStarted = true;
+    startFrame_ = engine::Time::FrameCount();
+}
+
+void GameManager::ActivateTapToPlay() { tapToPlay->SetActive(true); }
+
+void GameManager::UpdateScoreUI() {
+    if (scoreText) scoreText->SetText(fmt::format("{}", score));
+}
+
+void GameManager::SpawnCube(engine::Vector3 pos, engine::Quaternion rot, float length) {
+    Cube* made = cubePrefab.Clone(pos, engine::Quaternion::identity, &GetTransform());
+    cube = made;
+    made->GetTransform().SetLocalRotation(rot);
+    made->SetLength(length);
+    made->id = numberOfCubesSpawned;
+    made->SetGemEnabled(RandomBool(0.2f));
+    ++numberOfCubesSpawned;
+    cubes.push_back(made);
+}
+
+engine::Quaternion GameManager::NextRotation() {
+    const float r = engine::Random::Value();
+    const float z = latestCubeRotation.EulerAngles().z;
+    const float next = r < 0.5f ? z + 45 : z - 45;
+    latestCubeRotation = engine::Quaternion::Euler(0, 0, next);
+    return latestCubeRotation;
+}
+
+bool GameManager::RandomBool(float probability) { return engine::Random::Value() < probability; }
+
+void GameManager::GemCollected(engine::Vector3 position, engine::Transform* gemParent) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->GemCollect();
+    ++collectedGems;
+    if (gemParticlesPrefab) {
+        const engine::Quaternion rot = gemParticlesPrefab->Rotation();
+        gemParticlesPrefab.Clone(position, rot, gemParent);
+    }
+}
+
+void GameManager::GameOver() {
+    // The end panel with the run's score and a way to go again.
+    if (gameOverScreen) gameOverScreen->Show(score);
+}
+
+int GameManager::BestScore() { return Tollwick::PrefKeys::SCORE.Get(); }
+void GameManager::SetBestScore(int value) { Tollwick::PrefKeys::SCORE.Set(value); }
+int GameManager::Gems() { return Tollwick::PrefKeys::GEMS.Get(); }
+void GameManager::SetGems(int value) { Tollwick::PrefKeys::GEMS.Set(value); }
+int GameManager::GamesPlayed() { return Tollwick::PrefKeys::GAMES_PLAYED.Get(); }
+void GameManager::SetGamesPlayed(int value) { Tollwick::PrefKeys::GAMES_PLAYED.Set(value); }
+void GameManager::AddGems(int gems) { SetGems(gems + Gems()); }

@@ -1,0 +1,101 @@
+#pragma once
+// The run controller: keeps twenty planks ahead of the camera, steers the
+// ball, rolls the track under it on a tap, finds the plank under the ball
+// with a downward ray and counts the landings.
+
+#include <vector>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+#include "engine/data/Template.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Layers.h"
+#include "engine/ui/Text.h"
+#include "game/run/Cube.h"
+
+class Player;
+class GameOverScreen;
+
+class GameManager : public engine::Component {
+public:
+    // --- scene settings ---
+    engine::TemplateRef<Cube> cubePrefab;
+    engine::LayerMask cubeLayer;
+    engine::Ref<engine::Transform> playerTransform;
+    engine::Ref<Player> player;
+    engine::Ref<GameOverScreen> gameOverScreen;
+    engine::Ref<engine::SceneObject> tapToPlay;
+    engine::Ref<engine::Text> scoreText;
+    engine::TemplateRef<engine::Transform> gemParticlesPrefab;
+
+    // --- fixed tuning ---
+    const float initialCubeLength = 4;
+    const float minCubeLength = 1.5f;
+    const float maxCubeLength = 4;
+    const float maxSpeed = 6;
+    const float initialSpeed = 3;
+    const float initialJumpDuration = 0.3f;
+
+    // --- run state (read by the summary, the autoplayer and the tests) ---
+    engine::Vector3 latestCubePosition{0, 0, 0};
+    engine::Quaternion latestCubeRotation = engine::Quaternion::identity;
+    std::vector<engine::Ref<Cube>> cubes;
+    engine::Ref<Cube> cube;
+    engine::Quaternion startRotation = engine::Quaternion::identity;
+    engine::Quaternion targetRotation = engine::Quaternion::identity;
+    float length = 0;
+    engine::RaycastHit hit;
+    engine::Ref<Cube> currentCube;
+    engine::Ref<Cube> nextCube;
+    int numberOfCubesSpawned = 0;
+    bool isJumping = false;
+    float groundHight = 0;
+    float jumpHeight = 0;
+    float jumpingTimer = 0;
+    int collectedGems = 0;
+    int score = 0;
+    bool isRevived = false;
+    float speed = 0;
+
+    // True while the controller steers the ball; planks read it when made.
+    static inline bool GameStarted = false;
+
+    // Seconds in the air, shorter as the ball speeds up.
+    float jumpDuration() const { return initialJumpDuration + (speed - initialSpeed) * -0.03f; }
+
+    GameManager();
+
+    void OnStart() override;
+    void OnUpdate() override;
+
+    void StartGame();
+    void ActivateTapToPlay();
+    void UpdateScoreUI();
+
+    void SpawnCube(engine::Vector3 pos, engine::Quaternion rot, float length);
+    engine::Quaternion NextRotation();
+    bool RandomBool(float probability);
+
+    void GemCollected(engine::Vector3 position, engine::Transform* gemParent);
+
+    // The run end, called half a second after a miss.
+    void GameOver();
+
+    // Persisted counters; every write is saved at once.
+    static int BestScore();
+    static void SetBestScore(int value);
+    static int Gems();
+    static void SetGems(int value);
+    static int GamesPlayed();
+    static void SetGamesPlayed(int value);
+    static void AddGems(int gems);
+
+private:
+    void Prune();
+    void GroundCheck();
+    void StartJump();
+
+    // The press that starts the run is not also its first jump.
+    long long startFrame_ = -1;
+};

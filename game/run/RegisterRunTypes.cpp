@@ -1,0 +1,57 @@
+#include "game/run/RegisterRunTypes.h"
+
+#include "game/run/AudioManager.h"
+#include "game/run/CameraFollow.h"
+#include "game/run/Cube.h"
+#include "game/run/FogColor.h"
+#include "game/run/GameManager.h"
+#include "game/run/GameOverScreen.h"
+#include "game/run/ParticlesColorController.h"
+#include "game/run/Player.h"
+#include "game/run/UIClick.h"
+
+void RegisterRunTypes() {
+    using engine::TypeRegistry;
+    TypeRegistry::Register<Cube>("Cube")
+        .Field("cube", &Cube::cube)
+        .Field("cubePosition", &Cube::cubePosition)
+        .Field("gem", &Cube::gem)
+        .Field("length", &Cube::length)
+        .Field("width", &Cube::width)
+        .Field("offset", &Cube::offset)
+        .Method("UpdateScale", &Cube::UpdateScale)
+        .Method("SetGemEnabled", &Cube::SetGemEnabled);
+    TypeRegistry::Register<Player>("Player")
+        .Field("rb", &Player::rb)
+        .Field("meshRenderer", &Player::meshRenderer)
+        .Field("playerWidth", &Player::playerWidth)
+        .Method("ActivatePhysics", &Player::ActivatePhysics)
+        .Method("ResetPos", &Player::ResetPos);
+    TypeRegistry::Register<GameOverScreen>("GameOverScreen")
+        .Field("scoreText", &GameOverScreen::scoreText)
+        .Method("Show", &GameOverScreen::Show);
+    TypeRegistry::Register<GameManager>("GameManager")
+        .Field("cubePrefab", &GameManager::cubePrefab)
+        .Field("cubeLayer", &GameManager::cubeLayer)
+        .Field("playerTransform", &GameManager::playerTransform)
+        .Field("player", &GameManager::player)
+        .Field("gameOverScreen", &GameManager::gameOverScreen)
+        .Field("tapToPlay", &GameManager::tapToPlay)
+        .Field("scoreText", &GameManager::scoreText)
+        .Field("gemParticlesPrefab", &GameManager::gemParticlesPrefab)
+        .Method("StartGame", &GameManager::StartGame)
+        .Method("ActivateTapToPlay", &GameManager::ActivateTapToPlay)
+        .Method("UpdateScoreUI", &GameManager::UpdateScoreUI)
+        .Method("GameOver", &GameManager::GameOver);
+    TypeRegistry::Register<CameraFollow>("CameraFollow").Field("playerTransform", &CameraFollow::playerTransform);
+    // The colour setters are write-only properties, bound in data by name.
+    TypeRegistry::Register<FogColor>("FogColor").Method("Color", &FogColor::SetColor);
+    TypeRegistry::Register<ParticlesColorController>("ParticlesColorController")
+        .Field("system", &ParticlesColorController::system)
+        .Method("StartColor", &ParticlesColorController::SetStartColor);
+    TypeRegistry::Register<AudioManager>("AudioManager")
+        .Method("UIClick", &AudioManager::UIClick)
+        .Method("GemCollect", &AudioManager::GemCollect)
+        .Method("Jump", &AudioManager::Jump);
+    TypeRegistry::Register<UIClick>("UIClick");
+}

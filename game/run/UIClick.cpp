@@ -1,0 +1,13 @@
+#include "game/run/UIClick.h"
+
+#include "game/run/AudioManager.h"
+
+void UIClick::OnStart() {
+    button = GetComponent<engine::Button>();
+    if (button) button->onClick.AddListener(&UIClick::PlayClick);
+}
+
+// One listener shared by every button; silent when no cue player exists.
+void UIClick::PlayClick() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->UIClick();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The game scene, headless, with physics, sound (no device) and the UI's
+// pointer handling, a fixed frame time and a seeded random generator.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
+#include "engine/core/Random.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RegisterRenderTypes.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/UITypes.h"
+#include "game/run/GameManager.h"
+#include "game/run/Player.h"
+#include "game/run/RegisterRunTypes.h"
+#include "tollwick/runtime/RegisterRuntimeTypes.h"
+
+inline constexpr const char* kGameScene = "scenes/Game.scene.json";
+
+inline void RegisterEverything() {
+    engine::RegisterPhysicsTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterUITypes();
+    Tollwick::RegisterRuntimeTypes();
+    RegisterRunTypes();
+}
+
+// Angles in [0, 360) compared the short way round.
+inline float AngleGap(float a, float b) {
+    float d = std::fmod(std::fabs(a - b), 360.0f);
+    return d > 180 ? 360 - d : d;
+}
+
+class RunTest : public ::testing::Test {
+protected:
+    RunTest() {
+        engine::Prefs::Use(nullptr);
+        engine::Prefs::DeleteAll();
+        engine::AudioListener::SetVolume(1);
+        engine::Screen::ClearSafeArea();
+        engine::Screen::SetSize(1080, 1920);
+        engine::Random::InitState(7);
+        RegisterEverything();
+        eng.AddSystem(&ui);
+        eng.Scenes().SetBuildList({kGameScene});
+    }
+    ~RunTest() override {
+        eng.RemoveSystem(&ui);
+        engine::Input::Reset();
+        engine::Prefs::DeleteAll();
+        engine::AudioListener::SetVolume(1);
+    }
+
+    // Opens the game scene; its start-up runs with the first frame.
+    void Load() {
+        eng.Scenes().LoadScene(0);
+    }
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) eng.RunFrame(dt);
+    }
+    void Seconds(float s) { Frame(int(std::lround(s / dt))); }
+    // A press lands in the next frame, as a finger's would.
+    void Tap() { engine::Input::QueueTap({540, 960}); }
+
+    // Past the prompt's delay, then a press on it: the run starts.
+    void StartRun() {
+        Load();
+        Seconds(1.1f);
+        ASSERT_TRUE(Game().tapToPlay->ActiveSelf()) << "the prompt shows one second in";
+        Tap();
+        Frame();
+        ASSERT_TRUE(GameManager::GameStarted);
+    }
+
+    GameManager& Game() { return *engine::FindFirst<GameManager>(); }
+    engine::Transform& Ball() { return *Game().playerTransform; }
+    engine::Transform& Camera() { return engine::Camera::Main()->GetTransform(); }
+
+    float dt = 1.0f / 120;
+    engine::Engine eng{engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR}};
+    engine::PhysicsSystem physics{eng};
+    engine::AudioSystem audio{eng, engine::AudioSystemConfig{"", false, true, 512}};
+    engine::UISystem ui;
+};
