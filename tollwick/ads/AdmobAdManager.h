@@ -5,8 +5,8 @@
 // the settings' initializationScene until the process ends.
 //
 // Threads: load results and show events come on the SDK's thread. The
-// held advertisements and the loading flags live in FullScreenAdSlot, whose
-// fields are atomic; callers' callbacks are called on the thread the event
+// held advertisements and the loading flags live in FullScreenAdSlot, which
+// publishes them safely to both threads; callers' callbacks are called on the thread the event
 // came on (callers hop to the main-thread queue themselves). Everything
 // else here is main thread only.
 //

@@ -2,13 +2,16 @@
 // One full-screen format of the ad manager: the advertisement last loaded,
 // whether a load is in flight and whether it is on screen. The SDK's thread
 // (load results, show events) and the main thread (readiness polls, load and
-// show requests) both work on it, so every field is atomic and no lock is
-// held across a call into the SDK. Taking the held ad out is an atomic
-// exchange: whichever thread gets it destroys it, so each ad is destroyed
-// exactly once.
+// show requests) both work on it. The flags are atomic; the held ad sits
+// behind a small lock that only guards copying or swapping the pointer and
+// is never held across a call into the SDK. Taking the held ad out is a swap:
+// whichever thread gets it destroys it, so each ad is destroyed exactly once.
+// (The library's atomic shared_ptr would do, but ThreadSanitizer cannot see
+// its internal lock and reports it.)
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,14 +34,17 @@ public:
     FullScreenAdSlot& operator=(const FullScreenAdSlot&) = delete;
 
     const std::string& UnitId() const { return unitId_; }
-    std::shared_ptr<Ad> Held() const { return ad_.load(); }
+    std::shared_ptr<Ad> Held() const {
+        std::lock_guard lock(adMutex_);
+        return ad_;
+    }
     bool Loading() const { return loading_.load(); }
     bool Showing() const { return showing_.load(); }
 
     // Held and the SDK says it can be shown now. One atomic read and one
     // SDK query: cheap enough to poll every frame.
     bool Ready() const {
-        const std::shared_ptr<Ad> ad = ad_.load();
+        const std::shared_ptr<Ad> ad = Held();
         return ad && ad->CanShow();
     }
 
@@ -73,7 +79,7 @@ public:
 
     // Destroys the held ad, if any, and drops it.
     void DestroyHeld() {
-        if (std::shared_ptr<Ad> ad = ad_.exchange(nullptr)) ad->Destroy();
+        if (std::shared_ptr<Ad> ad = Exchange(nullptr)) ad->Destroy();
     }
 
     // A show starts; false when one of this format is already on screen.
@@ -88,7 +94,7 @@ private:
         if (ad) {
             // Stored before the flag clears, so a reader that sees the load
             // finished also sees its ad.
-            std::shared_ptr<Ad> previous = ad_.exchange(ad);
+            std::shared_ptr<Ad> previous = Exchange(ad);
             if (previous && previous != ad) previous->Destroy();
             engine::Log::Info(fmt::format("{} ad loaded.", kind_));
         } else {
@@ -98,9 +104,16 @@ private:
         loading_.store(false);
     }
 
+    std::shared_ptr<Ad> Exchange(std::shared_ptr<Ad> next) {
+        std::lock_guard lock(adMutex_);
+        std::swap(ad_, next);
+        return next;  // the old one: its last reference may go outside the lock
+    }
+
     const std::string kind_;
     const std::string unitId_;
-    std::atomic<std::shared_ptr<Ad>> ad_;
+    mutable std::mutex adMutex_;
+    std::shared_ptr<Ad> ad_;
     std::atomic<bool> loading_{false};
     std::atomic<bool> showing_{false};
 };

@@ -1,0 +1,191 @@
+// The overlays on screen: where the card, its controls and the banners sit,
+// what is drawn, and that the game underneath gets no taps.
+
+#include "AdsWorld.h"
+#include "engine/data/TypeRegistry.h"
+#include "tollwick/ads/AdOverlaySystem.h"
+#include "tollwick/ads/OverlayLayout.h"
+
+using namespace adsworld;
+using Tollwick::AdmobAdManager::AdOverlaySystem;
+using Tollwick::AdmobAdManager::OverlayLayout;
+using Tollwick::AdmobAdManager::OverlayPainter;
+
+namespace {
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.XMax() <= outer.XMax() && inner.YMax() <= outer.YMax();
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
+}
+
+class RecordingPainter : public OverlayPainter {
+public:
+    void FillRect(const engine::Rect&, engine::Color) override { ++rects; }
+    void DrawText(const engine::Rect&, std::string_view text, float, engine::Color) override {
+        texts.emplace_back(text);
+    }
+    bool Drew(std::string_view text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+    void Clear() {
+        rects = 0;
+        texts.clear();
+    }
+    int rects = 0;
+    std::vector<std::string> texts;
+};
+
+class OverlayTapProbe : public engine::Component {
+public:
+    void OnUpdate() override { taps += engine::Input::PointerDown(); }
+    int taps = 0;
+};
+
+services::ads::AdPresentation RewardedOnScreen(bool closeAvailable) {
+    services::ads::AdPresentation p;
+    services::ads::FullScreenOverlay o;
+    o.format = services::ads::AdFormat::Rewarded;
+    o.secondsLeft = 3.2f;
+    o.countdownSeconds = 5;
+    o.closeAvailable = closeAvailable;
+    o.testAd = true;
+    p.fullScreen = o;
+    p.swallowsTaps = true;
+    return p;
+}
+
+}  // namespace
+
+TEST(OverlayLayout, TheCloseControlStaysInsideTheSafeArea) {
+    const engine::Rect safe{0, 60, 1080, 1740};  // a notch at the top, a bar at the bottom
+    const OverlayLayout layout = OverlayLayout::Build(RewardedOnScreen(true), std::nullopt, 1080, 1920, safe);
+    EXPECT_TRUE(layout.coversGame);
+    ASSERT_TRUE(layout.closeButton);
+    EXPECT_TRUE(Inside(*layout.closeButton, safe));
+    EXPECT_GE(layout.closeButton->height, 40.0f * 3) << "big enough to press: 40 dp";
+
+    const OverlayLayout early = OverlayLayout::Build(RewardedOnScreen(false), std::nullopt, 1080, 1920, safe);
+    EXPECT_FALSE(early.closeButton);
+}
+
+TEST(OverlayLayout, TheTwoConsentChoicesAreEqualAndApart) {
+    for (auto [w, h] : {std::pair{1080, 1920}, {1920, 1080}, {720, 720}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        const engine::Rect screen{0, 0, float(w), float(h)};
+        const OverlayLayout layout =
+            OverlayLayout::Build({}, services::consent::ConsentFormCard{}, w, h, screen);
+        ASSERT_TRUE(layout.consentButton && layout.declineButton);
+        EXPECT_EQ(layout.consentButton->Size(), layout.declineButton->Size());
+        EXPECT_FALSE(Overlap(*layout.consentButton, *layout.declineButton));
+        EXPECT_TRUE(Inside(*layout.consentButton, screen));
+        EXPECT_TRUE(Inside(*layout.declineButton, screen));
+    }
+}
+
+TEST(OverlayLayout, BannersAreTurnedIntoBottomLeftPixels) {
+    services::ads::AdPresentation p;
+    services::ads::BannerStrip strip;
+    strip.rect = {60, 1770, 960, 150};  // a bottom banner, laid out from the top
+    p.banners.push_back(strip);
+    services::ads::BannerStrip tooWide = strip;
+    tooWide.fitsScreen = false;
+    p.banners.push_back(tooWide);
+    const OverlayLayout layout = OverlayLayout::Build(p, std::nullopt, 1080, 1920, {0, 0, 1080, 1920});
+    ASSERT_EQ(layout.banners.size(), 1u) << "a banner that does not fit is not drawn";
+    EXPECT_EQ(layout.banners[0], engine::Rect(60, 0, 960, 150));
+    EXPECT_FALSE(layout.coversGame);
+}
+
+namespace {
+
+class Overlay : public AdsWorld {
+protected:
+    void SetUp() override {
+        AdsWorld::SetUp();
+        engine::TypeRegistry::Register<OverlayTapProbe>("OverlayTapProbe");
+        WriteGameWorld();
+        WriteScene("Game", R"([{"name": "Game underneath", "components": [{"type": "OverlayTapProbe"}]}])");
+        MakeSdk("mode=scripted,seed=1,countdown=2");
+        StartEngine();
+        overlay_ = std::make_unique<AdOverlaySystem>(sdk_.get(), nullptr);
+        overlay_->SetPainter(&painter_);
+        engine_->AddSystem(overlay_.get());
+        EnterGame();
+        Frames(2);  // the system releases the scripted reports once a frame
+    }
+    void TearDown() override {
+        engine_->RemoveSystem(overlay_.get());
+        AdsWorld::TearDown();
+    }
+    int Taps() { return engine_->FindObject("Game underneath")->GetComponent<OverlayTapProbe>()->taps; }
+    void TapAt(engine::Vector2 at) {
+        engine::Input::QueueTap(at);
+        Frame();
+    }
+
+    RecordingPainter painter_;
+    std::unique_ptr<AdOverlaySystem> overlay_;
+};
+
+}  // namespace
+
+TEST_F(Overlay, AnAdOnScreenTakesEveryTapAndItsCloseControlClosesIt) {
+    ASSERT_TRUE(Manager().IsRewardedAdReady());
+    TapAt({540, 900});
+    EXPECT_EQ(Taps(), 1) << "with only a banner up, the game gets its taps";
+
+    Manager().ShowRewardedAdIfLoaded(answers_.Callback());
+    Frame();
+    painter_.Clear();
+    Frame();
+    EXPECT_TRUE(painter_.Drew("Advertisement"));
+    EXPECT_TRUE(painter_.Drew("Test ad"));
+    EXPECT_TRUE(painter_.Drew("Reward in 2 s"));
+    EXPECT_TRUE(painter_.Drew("Close")) << "a rewarded ad can be closed early";
+
+    TapAt({540, 900});
+    TapAt({540, 960});
+    EXPECT_EQ(Taps(), 1) << "no tap reaches the game under the card";
+    const engine::Rect close = *overlay_->Layout().closeButton;
+    TapAt(close.Center());
+    EXPECT_FALSE(sdk_->SwallowsTaps());
+    EXPECT_EQ(Taps(), 1) << "the tap that closed the ad is the ad's";
+    RunSeconds(AdmobAdManager::REWARD_GRACE_SECONDS + 0.2f);
+    EXPECT_EQ(answers_.Values(), std::vector<bool>{false}) << "closed before the reward";
+    TapAt({540, 900});
+    EXPECT_EQ(Taps(), 2);
+}
+
+TEST_F(Overlay, AWatchedRewardedAdShowsItsRewardAndPays) {
+    Manager().ShowRewardedAdIfLoaded(answers_.Callback());
+    RunSeconds(2.2f);
+    painter_.Clear();
+    Frame();
+    EXPECT_TRUE(painter_.Drew("Reward earned"));
+    EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
+    TapAt(overlay_->Layout().closeButton->Center());
+    Frames(2);
+    EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
+    EXPECT_FALSE(sdk_->SwallowsTaps());
+}
+
+TEST_F(Overlay, ATapOnTheBannerIsTheBanners) {
+    ASSERT_EQ(overlay_->Layout().banners.size(), 1u);
+    const engine::Rect banner = overlay_->Layout().banners[0];
+    EXPECT_EQ(banner.y, 0) << "the settings put it at the bottom";
+    TapAt(banner.Center());
+    EXPECT_EQ(Taps(), 0);
+    TapAt({banner.Center().x, banner.YMax() + 20});
+    EXPECT_EQ(Taps(), 1);
+}
+
+TEST_F(Overlay, SteadyPlayWithABannerDoesNotRebuildTheLayout) {
+    const auto* before = overlay_->Layout().items.data();
+    Frames(30);
+    EXPECT_EQ(overlay_->Layout().items.data(), before);
+    engine::Screen::SetSize(1920, 1080);
+    Frame();
+    EXPECT_NE(overlay_->Layout().banners[0].width, 0);
+    engine::Screen::SetSize(1080, 1920);
+}
