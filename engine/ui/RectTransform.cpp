@@ -87,8 +87,6 @@ void RectTransform::DataOffsetMax(Vector2 v) {
     hasPendingMax_ = true;
 }
 
-// Offsets given in a file are turned into position and size only once every
-// field is in, so their meaning does not depend on the order of the fields.
 void RectTransform::Settle() const {
     if (!hasPendingMin_ && !hasPendingMax_) return;
     if (hasPendingMin_) {
@@ -268,11 +266,11 @@ void RectTransform::OnDisabled() { LayoutRebuilder::MarkLayoutDirty(); }
 
 void RectTransform::Register() {
     TypeRegistry::Register<RectTransform>("RectTransform")
-        .Property("anchorMin", &RectTransform::AnchorMin, &RectTransform::SetAnchorMin)
-        .Property("anchorMax", &RectTransform::AnchorMax, &RectTransform::SetAnchorMax)
-        .Property("pivot", &RectTransform::Pivot, &RectTransform::SetPivot)
-        .Property("anchoredPosition", &RectTransform::AnchoredPosition, &RectTransform::SetAnchoredPosition)
-        .Property("sizeDelta", &RectTransform::SizeDelta, &RectTransform::SetSizeDelta)
+        .Property("anchorMin", &RectTransform::AnchorMin, &RectTransform::DataAnchorMin)
+        .Property("anchorMax", &RectTransform::AnchorMax, &RectTransform::DataAnchorMax)
+        .Property("pivot", &RectTransform::Pivot, &RectTransform::DataPivot)
+        .Property("anchoredPosition", &RectTransform::AnchoredPosition, &RectTransform::DataAnchoredPosition)
+        .Property("sizeDelta", &RectTransform::SizeDelta, &RectTransform::DataSizeDelta)
         .Property("offsetMin", &RectTransform::OffsetMin, &RectTransform::DataOffsetMin)
         .Property("offsetMax", &RectTransform::OffsetMax, &RectTransform::DataOffsetMax);
 }

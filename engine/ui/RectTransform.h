@@ -84,7 +84,13 @@ private:
     void ApplySelf();
     void RefreshChain() const;
     Vector2 AnchorReference() const;
-    // Data setters: offsets read from a file wait for the pivot and size.
+    // Data setters only store: offsets read from a file are turned into
+    // position and size once every field is in, whatever the fields' order.
+    void DataAnchorMin(Vector2 v) { anchorMin_ = v; }
+    void DataAnchorMax(Vector2 v) { anchorMax_ = v; }
+    void DataPivot(Vector2 v) { pivot_ = v; }
+    void DataAnchoredPosition(Vector2 v) { anchoredPosition_ = v; }
+    void DataSizeDelta(Vector2 v) { sizeDelta_ = v; }
     void DataOffsetMin(Vector2 v);
     void DataOffsetMax(Vector2 v);
 

@@ -48,6 +48,9 @@ Selectable::State Selectable::CurrentState() const {
 }
 
 void Selectable::ApplyState() {
+    // Without a target graphic, the control tints its own (which may have
+    // been added after it).
+    if (!targetGraphic_) targetGraphic_ = GetComponent<Graphic>();
     Graphic* g = targetGraphic_.Get();
     if (!g || transition_ != Transition::ColorTint) return;
     Color c = colors_.normalColor;
@@ -79,11 +82,6 @@ void Selectable::PointerUp() {
 
 void Selectable::PointerClick() {
     if (IsInteractableNow()) OnClick();
-}
-
-void Selectable::OnCreated() {
-    // Without a target graphic, the control tints its own.
-    if (!targetGraphic_) targetGraphic_ = GetComponent<Graphic>();
 }
 
 void Selectable::OnEnabled() { ApplyState(); }

@@ -36,7 +36,6 @@ public:
     void PointerUp();
     void PointerClick();
 
-    void OnCreated() override;
     void OnEnabled() override;
     void OnDisabled() override;
 

@@ -39,6 +39,8 @@ UISystem::~UISystem() {
 
 UISystem* UISystem::Current() { return CurrentSystem(); }
 
+Selectable* UISystem::PressedControl() const { return pressed_.Get(); }
+
 void UISystem::Refresh() {
     for (Canvas* c : Canvas::All()) {
         if (c->IsRootCanvas()) c->UpdateRoot();

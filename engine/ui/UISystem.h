@@ -43,7 +43,7 @@ public:
     static Selectable* ControlFor(Graphic* hit);
     // Whether the pointer was over a raycast target at the start of this frame.
     bool PointerOverUI() const { return pointerOverUI_; }
-    Selectable* PressedControl() const { return pressed_.Get(); }
+    Selectable* PressedControl() const;
 
     // Every graphic that would be drawn, in drawing order.
     void CollectGraphics(std::vector<Graphic*>& out);

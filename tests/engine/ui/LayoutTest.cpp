@@ -1,0 +1,177 @@
+#include "UIFixture.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
+
+using engine::RectTransform;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+// Sets a label's text during OnUpdate of a chosen frame, as game code does.
+class Relabel : public engine::Component {
+public:
+    engine::Text* label = nullptr;
+    long long atFrame = 0;
+    std::string text;
+    void OnUpdate() override {
+        if (engine::Time::FrameCount() == atFrame) label->SetText(text);
+    }
+};
+
+// Reads a rectangle's width while the frame renders.
+class WidthAtRender : public engine::EngineSystem {
+public:
+    RectTransform* rect = nullptr;
+    float width = -1;
+    void OnRender() override { width = rect->WorldRect().width; }
+    int RenderOrder() const override { return 150; }
+};
+
+Vector2 TopLeft(const RectTransform& rt) {
+    Vector3 c[4];
+    rt.GetWorldCorners(c);
+    return {c[1].x, c[1].y};
+}
+
+}  // namespace
+
+class FitterTest : public UITest {
+protected:
+    void SetUp() override {
+        engine::TypeRegistry::Register<Relabel>("Relabel");
+        auto* canvas = MakeCanvas();
+        container = MakeRect(canvas, "GemsBox", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {100, 40}, {0, 0.5f});
+        auto* group = container->Owner().AddComponent<engine::HorizontalLayoutGroup>();
+        group->padding = {10, 10, 4, 4};
+        group->childControlWidth = group->childControlHeight = true;
+        group->childForceExpandWidth = group->childForceExpandHeight = false;
+        auto* fitter = container->Owner().AddComponent<engine::ContentSizeFitter>();
+        fitter->horizontalFit = fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+        label = MakeRect(&container->Owner(), "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0})->Owner().AddComponent<engine::Text>();
+        label->SetFontSize(48);
+        label->SetText("7");
+        Frame();
+    }
+    RectTransform* container = nullptr;
+    engine::Text* label = nullptr;
+};
+
+TEST_F(FitterTest, ContainerFollowsItsTextAtOnceWhenRebuilt) {
+    EXPECT_NEAR(container->Size().x, label->PreferredWidth() + 20, 1e-3);
+    label->SetText("1234567");
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*container);
+    EXPECT_NEAR(container->Size().x, label->PreferredWidth() + 20, 1e-3);
+    EXPECT_NEAR(container->Size().y, label->PreferredHeight() + 8, 1e-3);
+    // The label fills the container inside its padding.
+    EXPECT_NEAR(label->GetRectTransform().WorldRect().x, container->WorldRect().x + 10, 1e-3);
+}
+
+TEST_F(FitterTest, ContainerFollowsTextChangedDuringTheFrameBeforeItIsDrawn) {
+    auto* relabel = engine.CreateObject("Relabel")->AddComponent<Relabel>();
+    relabel->label = label;
+    relabel->atFrame = engine.frameCount + 1;
+    relabel->text = "99999";
+    WidthAtRender probe;
+    probe.rect = container;
+    engine.AddSystem(&probe);
+    Frame();
+    engine.RemoveSystem(&probe);
+    EXPECT_EQ(label->GetText(), "99999");
+    EXPECT_NEAR(probe.width, label->PreferredWidth() + 20, 1e-3);
+}
+
+TEST_F(UITest, VerticalGroupStacksChildrenFromTheTop) {
+    auto* canvas = MakeCanvas();
+    RectTransform* column = MakeRect(canvas, "Column", {0, 1}, {0, 1}, {0, -600}, {300, 0}, {0, 1});
+    auto* group = column->Owner().AddComponent<engine::VerticalLayoutGroup>();
+    group->padding = {5, 5, 5, 5};
+    group->spacing = 10;
+    group->childForceExpandWidth = group->childForceExpandHeight = false;
+    const float heights[] = {50, 80, 30};
+    std::vector<RectTransform*> kids;
+    for (float h : heights) {
+        kids.push_back(MakeRect(&column->Owner(), "Row", {0, 0}, {0, 0}, {0, 0}, {100, h}));
+    }
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*column);
+    float y = 1920 - 5;
+    for (size_t i = 0; i < kids.size(); ++i) {
+        const Vector2 tl = TopLeft(*kids[i]);
+        EXPECT_NEAR(tl.x, 5, 1e-3) << i;
+        EXPECT_NEAR(tl.y, y, 1e-3) << i;
+        y -= heights[i] + 10;
+    }
+    EXPECT_NEAR(group->PreferredHeight(), 5 + 50 + 10 + 80 + 10 + 30 + 5, 1e-3);
+}
+
+TEST_F(UITest, HorizontalGroupSharesItsWidthByFlexibleSize) {
+    auto* canvas = MakeCanvas();
+    RectTransform* row = MakeRect(canvas, "Row", {0, 0}, {0, 0}, {0, 0}, {420, 100}, {0, 0});
+    auto* group = row->Owner().AddComponent<engine::HorizontalLayoutGroup>();
+    group->spacing = 10;
+    group->childControlWidth = group->childControlHeight = true;
+    group->childForceExpandWidth = false;
+    RectTransform* a = MakeRect(&row->Owner(), "A", {0, 0}, {0, 0}, {0, 0}, {10, 10});
+    RectTransform* b = MakeRect(&row->Owner(), "B", {0, 0}, {0, 0}, {0, 0}, {10, 10});
+    auto* ea = a->Owner().AddComponent<engine::LayoutElement>();
+    ea->preferredWidth = 100;
+    auto* eb = b->Owner().AddComponent<engine::LayoutElement>();
+    eb->preferredWidth = 100;
+    eb->flexibleWidth = 1;
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*row);
+    EXPECT_NEAR(a->Size().x, 100, 1e-3);
+    EXPECT_NEAR(b->Size().x, 310, 1e-3);
+    EXPECT_NEAR(b->WorldRect().x, 110, 1e-3);
+    EXPECT_NEAR(b->Size().y, 100, 1e-3);
+    // A child that ignores layout keeps its own place.
+    ea->ignoreLayout = true;
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*row);
+    EXPECT_NEAR(b->WorldRect().x, 0, 1e-3);
+}
+
+struct GridCase {
+    engine::GridLayoutGroup::Constraint constraint;
+    int count;
+    engine::GridLayoutGroup::Corner corner;
+    engine::GridLayoutGroup::StartAxis axis;
+    int child;
+    Vector2 offset;  // of the child's top-left from the group's top-left, y downwards
+};
+
+class GridTable : public UITest, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(GridTable, CellsFillFromTheStartCornerAlongTheStartAxis) {
+    const GridCase& c = GetParam();
+    auto* canvas = MakeCanvas();
+    RectTransform* box = MakeRect(canvas, "Grid", {0, 1}, {0, 1}, {0, -400}, {340, 0}, {0, 1});
+    auto* grid = box->Owner().AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = {100, 50};
+    grid->spacing = {10, 10};
+    grid->constraint = c.constraint;
+    grid->constraintCount = c.constraint == engine::GridLayoutGroup::Constraint::FixedRowCount ? 2 : 3;
+    grid->startCorner = c.corner;
+    grid->startAxis = c.axis;
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < c.count; ++i) cells.push_back(MakeRect(&box->Owner(), "Cell", {0, 0}, {0, 0}, {0, 0}, {1, 1}));
+    engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*box);
+    const Vector2 tl = TopLeft(*cells[size_t(c.child)]);
+    EXPECT_NEAR(tl.x, c.offset.x, 1e-3);
+    EXPECT_NEAR(1920 - tl.y, c.offset.y, 1e-3);
+    EXPECT_NEAR(cells[0]->Size().x, 100, 1e-3);
+    EXPECT_NEAR(cells[0]->Size().y, 50, 1e-3);
+}
+
+using G = engine::GridLayoutGroup;
+INSTANTIATE_TEST_SUITE_P(
+    Layout, GridTable,
+    ::testing::Values(GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::UpperLeft, G::StartAxis::Horizontal, 4, {110, 60}},
+                      GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::UpperLeft, G::StartAxis::Horizontal, 6, {0, 120}},
+                      GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::UpperRight, G::StartAxis::Horizontal, 0, {220, 0}},
+                      GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::LowerLeft, G::StartAxis::Horizontal, 0, {0, 120}},
+                      GridCase{G::Constraint::FixedRowCount, 5, G::Corner::UpperLeft, G::StartAxis::Vertical, 3, {110, 60}},
+                      GridCase{G::Constraint::Flexible, 5, G::Corner::UpperLeft, G::StartAxis::Horizontal, 3, {0, 60}}));
