@@ -167,6 +167,25 @@ struct Codec<std::vector<T>> {
     }
 };
 
+// vector<bool> hands out no bool&, so it gets its own reader.
+template <>
+struct Codec<std::vector<bool>> {
+    static void Read(const Json& j, std::vector<bool>& out, LoadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected a list");
+        out.assign(j.size(), false);
+        for (size_t i = 0; i < j.size(); ++i) {
+            auto scope = ctx.Push(i);
+            bool b = false;
+            Codec<bool>::Read(j[i], b, ctx);
+            out[i] = b;
+        }
+    }
+    static void Write(const std::vector<bool>& v, Json& out, SaveContext&) {
+        out = Json::array();
+        for (bool b : v) out.push_back(b);
+    }
+};
+
 // References name an object of the same file by its id, or an asset by
 // its path under the assets folder; null is "none".
 template <class T>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/data/MethodArg.h"
 #include "engine/data/TypeInfo.h"
 
 namespace engine {
@@ -37,9 +38,6 @@ public:
 private:
     Event<> runtime_;
 };
-
-template <class A>
-MethodArg ToArg(const A& value);
 
 template <class A>
 class UIEvent1 {
