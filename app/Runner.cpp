@@ -2,21 +2,33 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 #include <fmt/format.h>
 
 #include "app/Demo.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Resources.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/Prefs.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/RegisterRenderTypes.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/UITypes.h"
+#include "tollwick/ads/AdsInstall.h"
+#include "tollwick/tracking/TrackingTypes.h"
 
 namespace {
 
@@ -27,10 +39,17 @@ std::filesystem::path AssetsDir() {
 
 bool ParseSafeArea(const std::string& text, engine::Rect& out) {
     float v[4];
-    if (std::sscanf(text.c_str(), "%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
     if (v[2] <= 0 || v[3] <= 0) return false;
     out = engine::Rect(v[0], v[1], v[2], v[3]);
     return true;
+}
+
+bool ParseWindow(const std::string& text, int& w, int& h) {
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return false;
+    return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
 }
 
 // Presses the pointer at the given frame numbers.
@@ -49,18 +68,42 @@ private:
     std::vector<long long> frames_;
 };
 
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "octaroll: %s\n", message.c_str());
+    return 2;
+}
+
+void RegisterAllTypes() {
+    RegisterDemoTypes();
+    engine::RegisterPhysicsTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterUITypes();
+    Tollwick::AdmobAdManager::InstallAdManager();
+    Tollwick::AppTrackingTransparency::RegisterTrackingTypes();
+}
+
 }  // namespace
 
 int RunGame(const Options& opt) {
     if (opt.quiet) engine::Log::SetConsole(false);
-    if (!opt.headless) {
-        std::fprintf(stderr, "octaroll: no window backend in this build yet; run with --headless\n");
-        return 2;
-    }
     engine::Rect safe;
-    if (!opt.safeArea.empty() && !ParseSafeArea(opt.safeArea, safe)) {
-        std::fprintf(stderr, "octaroll: --safe-area wants x,y,w,h in pixels with a positive size, not '%s'\n", opt.safeArea.c_str());
-        return 2;
+    if (!opt.safeArea.empty() && !ParseSafeArea(opt.safeArea, safe))
+        return Fail(fmt::format("--safe-area wants x,y,w,h in pixels with a positive size, not '{}'", opt.safeArea));
+    int width = 0, height = 0;
+    if (!ParseWindow(opt.window, width, height))
+        return Fail(fmt::format("--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not '{}'", opt.window));
+    if (opt.headless && !opt.screenshot.empty()) return Fail("--screenshot needs a window; drop --headless (xvfb-run works)");
+
+    std::unique_ptr<engine::SdlPlatform> window;
+    if (!opt.headless) {
+        engine::SdlPlatformOptions wo;
+        wo.width = width;
+        wo.height = height;
+        wo.fullscreen = opt.fullscreen;
+        std::string error;
+        window = engine::SdlPlatform::Create(wo, error);
+        if (!window) return Fail(error);
     }
 
     const auto dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(opt.dataDir);
@@ -69,28 +112,56 @@ int RunGame(const Options& opt) {
     if (opt.seedGiven) engine::Random::InitState(opt.seed);
 
     engine::Resources::SetRoot(AssetsDir());
-    engine::Engine eng(engine::EngineConfig{nullptr, AssetsDir().string()});
-    RegisterDemoTypes();
-    if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
+    int status = 0;
+    {
+        engine::Engine eng(engine::EngineConfig{window.get(), AssetsDir().string()});
+        RegisterAllTypes();
+        if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
 
-    try {
-        eng.Scenes().LoadBuildList();
-    } catch (const std::exception& ex) {
-        std::fprintf(stderr, "octaroll: %s\n", ex.what());
-        return 1;
-    }
-    const bool queued = opt.scene.empty() ? eng.Scenes().LoadScene(0) : eng.Scenes().LoadScene(opt.scene);
-    if (!queued) {
-        std::fprintf(stderr, "octaroll: no scene '%s' in the build list\n", opt.scene.c_str());
-        return 2;
-    }
+        engine::PhysicsSystem physics(eng);
+        engine::AudioSystem audio(eng);
+        std::unique_ptr<engine::RenderSystem> render;
+        if (window) render = std::make_unique<engine::RenderSystem>(eng);
+        engine::UISystem ui;
+        eng.AddSystem(&ui);
+        try {
+            Tollwick::AdmobAdManager::InstallAds(opt.ads, opt.headless, dataDir);
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+        TapScript taps(opt.tapAt);
+        eng.AddSystem(&taps);
 
-    TapScript taps(opt.tapAt);
-    eng.AddSystem(&taps);
-    const float dt = opt.dt > 0 ? float(opt.dt) : (opt.headless ? 1.0f / 120 : 0.0f);
-    eng.Run(opt.frames, dt);
-    eng.RemoveSystem(&taps);
+        try {
+            eng.Scenes().LoadBuildList();
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+        const bool queued = opt.scene.empty() ? eng.Scenes().LoadScene(0) : eng.Scenes().LoadScene(opt.scene);
+        if (!queued) return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
+
+        const float dt = opt.dt > 0 ? float(opt.dt) : (opt.headless ? 1.0f / 120 : 0.0f);
+        if (window && !opt.screenshot.empty() && opt.frames > 0) {
+            // The last frame is the one in the picture.
+            eng.Run(opt.frames - 1, dt);
+            window->RequestScreenshot(opt.screenshot);
+            eng.Run(1, dt);
+            if (!window->LastScreenshotOk()) {
+                std::fprintf(stderr, "octaroll: no screenshot: %s\n", window->LastScreenshotError().c_str());
+                status = 1;
+            }
+        } else {
+            eng.Run(opt.frames, dt);
+            if (window && !opt.screenshot.empty()) {
+                window->RequestScreenshot(opt.screenshot);
+                eng.RunFrame(1.0f / 60);
+            }
+        }
+        eng.RemoveSystem(&taps);
+        eng.RemoveSystem(&ui);
+        Tollwick::AdmobAdManager::UninstallAds();
+    }
     engine::Prefs::Save();
     engine::Prefs::Use(nullptr);
-    return 0;
+    return status;
 }
