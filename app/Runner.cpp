@@ -121,7 +121,10 @@ int RunGame(const Options& opt) {
         engine::PhysicsSystem physics(eng);
         engine::AudioSystem audio(eng);
         std::unique_ptr<engine::RenderSystem> render;
-        if (window) render = std::make_unique<engine::RenderSystem>(eng);
+        if (window) {
+            render = std::make_unique<engine::RenderSystem>(eng);
+            eng.AddSystem(render.get());
+        }
         engine::UISystem ui;
         eng.AddSystem(&ui);
         try {
@@ -159,6 +162,7 @@ int RunGame(const Options& opt) {
         }
         eng.RemoveSystem(&taps);
         eng.RemoveSystem(&ui);
+        if (render) eng.RemoveSystem(render.get());
         Tollwick::AdmobAdManager::UninstallAds();
     }
     engine::Prefs::Save();

@@ -1,5 +1,7 @@
 #include "engine/scene/SceneManager.h"
 
+#include <filesystem>
+
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
@@ -54,20 +56,31 @@ bool SceneManager::LoadScene(int buildIndex) {
 
 bool SceneManager::LoadScene(std::string_view nameOrPath) {
     const int index = BuildIndexOf(nameOrPath);
-    if (index < 0) {
-        Log::Error(fmt::format("Cannot load scene '{}': it is not in the build list.", nameOrPath));
-        return false;
+    if (index >= 0) return LoadScene(index);
+    // A scene outside the build list (a demo, a test scene) by its path or
+    // by name under scenes/; it has no build index.
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const std::string candidate : {std::string(nameOrPath), "scenes/" + std::string(nameOrPath) + ".scene.json"}) {
+        if (candidate.find("..") != std::string::npos || fs::path(candidate).is_absolute()) continue;
+        if (fs::is_regular_file(Resources::Root() / candidate, ec)) {
+            pendingIndex_ = -1;
+            pendingPath_ = candidate;
+            return true;
+        }
     }
-    return LoadScene(index);
+    Log::Error(fmt::format("Cannot load scene '{}': it is not in the build list.", nameOrPath));
+    return false;
 }
 
 bool SceneManager::ProcessPending() {
     if (!HasPendingLoad()) return false;
     const int index = pendingIndex_;
+    const std::string path = index >= 0 ? buildList_[static_cast<size_t>(index)] : pendingPath_;
     pendingIndex_ = -1;
     pendingPath_.clear();
     try {
-        LoadNow(buildList_[static_cast<size_t>(index)], index);
+        LoadNow(path, index);
     } catch (const std::exception& ex) {
         Log::Error(fmt::format("Scene load failed, the open scene stays: {}", ex.what()));
         return false;
