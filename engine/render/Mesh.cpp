@@ -83,13 +83,15 @@ Mesh MakeSphere() {
 // to the girdle, and a pavilion running to a point.
 Mesh MakeGem() {
     constexpr int kSides = 8;
-    constexpr float kTableY = 0.3f, kTableR = 0.27f, kGirdleY = 0.08f, kGirdleR = 0.5f, kTipY = -0.5f;
+    constexpr float kTableY = 0.3f, kTableR = 0.27f, kGirdleY = 0.08f, kTipY = -0.5f;
+    // Girdle corners sit between the axes; this puts the flats 1 across.
+    const float kGirdleR = 0.5f / std::cos(Mathf::PI / kSides);
     const Vector3 inside{0, -0.05f, 0};
     Builder b;
     std::array<Vector3, kSides> table{}, girdle{};
     for (int i = 0; i < kSides; ++i) {
         const float a = float(i) / kSides * 2.0f * Mathf::PI;
-        const float g = a + Mathf::PI / kSides;  // girdle corners sit between table corners
+        const float g = a + Mathf::PI / kSides;
         table[size_t(i)] = {std::cos(a) * kTableR, kTableY, std::sin(a) * kTableR};
         girdle[size_t(i)] = {std::cos(g) * kGirdleR, kGirdleY, std::sin(g) * kGirdleR};
     }

@@ -29,7 +29,7 @@ public:
     Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint16_t> indices);
 
     // The built-in shapes, made on first use. Sizes: box 1x1x1, sphere
-    // diameter 1, gem 1 across, quad 1x1 in the XY plane facing -Z,
+    // diameter 1, gem 1 across and 0.8 high, quad 1x1 in the XY plane facing -Z,
     // cylinder diameter 1 and height 2.
     static const Mesh& Builtin(MeshShape shape);
 

@@ -211,7 +211,11 @@ void RenderSystem::OnRender() {
 
     cameras_.assign(Camera::AllEnabled().begin(), Camera::AllEnabled().end());
     std::erase_if(cameras_, [](Camera* c) { return c->IsDestroyed() || !c->IsActiveAndEnabled(); });
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // By depth, keeping enable order among equals; an insertion sort, since
+    // there are a few cameras and a stable sort would allocate every frame.
+    for (size_t i = 1; i < cameras_.size(); ++i) {
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
+    }
 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, sw, sh);
