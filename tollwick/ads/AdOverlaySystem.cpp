@@ -37,6 +37,7 @@ void AdOverlaySystem::OnFrameStart() {
 void AdOverlaySystem::OnRender() {
     if (!painter_) return;
     Layout().Paint(*painter_);
+    painter_->Finish();
 }
 
 const OverlayLayout& AdOverlaySystem::Layout() {

@@ -12,6 +12,7 @@
 #include "tollwick/ads/AdmobAdManager.h"
 #include "tollwick/ads/AdmobAdSettings.h"
 #include "tollwick/ads/AdmobUMPManager.h"
+#include "tollwick/ads/UIPainterOverlay.h"
 
 namespace Tollwick::AdmobAdManager {
 namespace {
@@ -23,6 +24,7 @@ struct Installation {
     std::unique_ptr<services::ads::AdSdk> sdk;
     std::unique_ptr<services::consent::ConsentInformation> consent;
     std::unique_ptr<AdOverlaySystem> overlay;
+    std::unique_ptr<UIPainterOverlay> painter;
     engine::Engine* engine = nullptr;
 
     ~Installation() { Clear(); }
@@ -33,6 +35,7 @@ struct Installation {
             engine::Input::SetSwallowed(false);
         }
         overlay.reset();
+        painter.reset();
         engine = nullptr;
         // The SDK goes last: a report still running may ask for the consent state.
         consent.reset();
@@ -93,6 +96,11 @@ void InstallAds(const std::string& adsSpec, bool headless, const std::filesystem
     services::consent::ConsentInformation::SetCurrent(installed.consent.get());
 
     installed.overlay = std::make_unique<AdOverlaySystem>(installed.sdk.get(), installed.consent.get());
+    // Headless there is nothing to draw on.
+    if (!headless) {
+        installed.painter = std::make_unique<UIPainterOverlay>();
+        installed.overlay->SetPainter(installed.painter.get());
+    }
     if (engine::Engine* engine = engine::Engine::CurrentOrNull()) {
         engine->AddSystem(installed.overlay.get());
         installed.engine = engine;

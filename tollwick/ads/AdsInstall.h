@@ -10,7 +10,8 @@
 // then the --ads value on top (a headless run starts from
 // mode=scripted,autoclose=1, since no player will close an advertisement),
 // makes the ad SDK and the consent SDK current, and adds the overlay system
-// that ticks them, routes taps and draws their overlays. Headless, consent
+// that ticks them, routes taps and draws their overlays (with the UI painter,
+// in a window). Headless, consent
 // answers are kept in memory and every form is declined on the player's
 // behalf; in a window they are remembered in dataDir/consent.json.
 

@@ -25,10 +25,12 @@ constexpr Color kSecondary{0.86f, 0.86f, 0.88f, 1};
 constexpr Color kBannerEdge{0.55f, 0.55f, 0.6f, 1};
 constexpr Color kBanner{0.93f, 0.93f, 0.95f, 1};
 
-void Box(OverlayLayout& out, Rect rect, Color colour) { out.items.push_back({rect, colour, {}, 0}); }
+void Box(OverlayLayout& out, Rect rect, Color colour, float radius = 0) {
+    out.items.push_back({rect, colour, {}, 0, radius});
+}
 
 void Label(OverlayLayout& out, Rect area, std::string text, float height, Color colour) {
-    out.items.push_back({area, colour, std::move(text), height});
+    out.items.push_back({area, colour, std::move(text), height, 0});
 }
 
 // A card centred in the safe area.
@@ -60,7 +62,7 @@ void AddFullScreen(OverlayLayout& out, const services::ads::FullScreenOverlay& a
     out.coversGame = true;
     Box(out, screen, kDim);
     const Rect card = Card(safe, 0.86f, 0.6f, 1.3f);
-    Box(out, card, kCard);
+    Box(out, card, kCard, 12 * unit);
     const float pad = 16 * unit;
     const float titleHeight = 28 * unit;
     float top = card.YMax() - pad;
@@ -82,9 +84,9 @@ void AddFullScreen(OverlayLayout& out, const services::ads::FullScreenOverlay& a
     if (!status.empty()) Label(out, {card.x, middle, card.width, 32 * unit}, std::move(status), 20 * unit, kInk);
     if (ad.countdownSeconds > 0) {
         const Rect track{card.x + pad, middle - 16 * unit, card.width - 2 * pad, 6 * unit};
-        Box(out, track, kTrack);
+        Box(out, track, kTrack, 3 * unit);
         const float done = std::clamp(1.0f - ad.secondsLeft / ad.countdownSeconds, 0.0f, 1.0f);
-        if (done > 0) Box(out, {track.x, track.y, track.width * done, track.height}, kProgress);
+        if (done > 0) Box(out, {track.x, track.y, track.width * done, track.height}, kProgress, 3 * unit);
     }
 
     if (ad.closeAvailable) {
@@ -94,7 +96,7 @@ void AddFullScreen(OverlayLayout& out, const services::ads::FullScreenOverlay& a
         const float inset = 8 * unit;
         const Rect close{safe.XMax() - w - inset, safe.YMax() - h - inset, w, h};
         out.closeButton = close;
-        Box(out, close, kControl);
+        Box(out, close, kControl, 8 * unit);
         Label(out, close, "Close", 18 * unit, kWhite);
     }
 }
@@ -104,7 +106,7 @@ void AddConsent(OverlayLayout& out, const services::consent::ConsentFormCard& fo
     out.coversGame = true;
     Box(out, screen, kConsentDim);
     const Rect card = Card(safe, 0.88f, 0.62f, 1.4f);
-    Box(out, card, kCard);
+    Box(out, card, kCard, 12 * unit);
     const float pad = 16 * unit;
     const float buttonHeight = 48 * unit;
     const Rect consent{card.x + pad, card.y + pad + buttonHeight + 12 * unit, card.width - 2 * pad, buttonHeight};
@@ -115,9 +117,9 @@ void AddConsent(OverlayLayout& out, const services::consent::ConsentFormCard& fo
     Label(out, title, form.title, titleHeight, kInk);
     Label(out, body, form.body, 16 * unit, kInk);
     // The two choices are the same size: neither is hidden or smaller.
-    Box(out, consent, kPrimary);
+    Box(out, consent, kPrimary, 8 * unit);
     Label(out, consent, form.consentLabel, 18 * unit, kWhite);
-    Box(out, decline, kSecondary);
+    Box(out, decline, kSecondary, 8 * unit);
     Label(out, decline, form.declineLabel, 18 * unit, kInk);
     out.consentButton = consent;
     out.declineButton = decline;
@@ -143,7 +145,7 @@ OverlayLayout OverlayLayout::Build(const services::ads::AdPresentation& ads,
 void OverlayLayout::Paint(OverlayPainter& painter) const {
     for (const OverlayItem& item : items) {
         if (item.text.empty()) {
-            painter.FillRect(item.rect, item.colour);
+            painter.FillRect(item.rect, item.colour, item.cornerRadius);
         } else {
             painter.DrawText(item.rect, item.text, item.textHeight, item.colour);
         }

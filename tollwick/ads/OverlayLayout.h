@@ -21,6 +21,7 @@ struct OverlayItem {
     engine::Color colour;
     std::string text;        // empty: a filled rectangle; else text centred in rect
     float textHeight = 0;
+    float cornerRadius = 0;  // of a filled rectangle
 };
 
 struct OverlayLayout {

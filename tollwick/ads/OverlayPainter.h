@@ -1,8 +1,8 @@
 #pragma once
 // What the SDK overlays need from a drawer: filled rectangles and centred
 // text, in screen pixels with the origin at the bottom-left (as Input and
-// Screen use). The window's UI painter is wrapped in one of these; headless
-// runs have none and draw nothing.
+// Screen use). In a window UIPainterOverlay draws them with the UI painter;
+// headless runs have none and draw nothing.
 
 #include <string_view>
 
@@ -14,10 +14,13 @@ namespace Tollwick::AdmobAdManager {
 class OverlayPainter {
 public:
     virtual ~OverlayPainter() = default;
-    virtual void FillRect(const engine::Rect& rect, engine::Color colour) = 0;
+    // cornerRadius 0: square corners.
+    virtual void FillRect(const engine::Rect& rect, engine::Color colour, float cornerRadius) = 0;
     // Text centred in `area`, wrapped to its width, lines `pixelHeight` high.
     virtual void DrawText(const engine::Rect& area, std::string_view text, float pixelHeight,
                           engine::Color colour) = 0;
+    // After the last shape of a frame.
+    virtual void Finish() {}
 };
 
 }  // namespace Tollwick::AdmobAdManager

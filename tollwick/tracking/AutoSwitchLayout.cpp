@@ -19,8 +19,8 @@ void AutoSwitchLayout::OnUpdate() {
     if (engine::Screen::Height() <= 0 || engine::Screen::Width() <= 0) return;  // no screen yet
     const float ratio = static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());
     if (Approximately(ratio, m_PreviousAspectRatio)) return;
-    engine::Transform* portrait = portraitModeLayoutTransform.Get();
-    engine::Transform* landscape = landscapeModeLayoutTransform.Get();
+    engine::RectTransform* portrait = portraitModeLayoutTransform.Get();
+    engine::RectTransform* landscape = landscapeModeLayoutTransform.Get();
     if (!portrait || !landscape) return;
     m_PreviousAspectRatio = ratio;
     // The one to show goes on before the other goes off.

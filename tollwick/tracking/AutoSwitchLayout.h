@@ -4,15 +4,14 @@
 // switching only when the aspect ratio changes.
 
 #include "engine/scene/Engine.h"
-#include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Tollwick::AppTrackingTransparency {
 
 class AutoSwitchLayout : public engine::Component {
 public:
-    // Each names the object of one layout rectangle.
-    engine::Ref<engine::Transform> portraitModeLayoutTransform;
-    engine::Ref<engine::Transform> landscapeModeLayoutTransform;
+    engine::Ref<engine::RectTransform> portraitModeLayoutTransform;
+    engine::Ref<engine::RectTransform> landscapeModeLayoutTransform;
 
     void OnUpdate() override;
 

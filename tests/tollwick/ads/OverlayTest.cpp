@@ -5,6 +5,8 @@
 #include "engine/data/TypeRegistry.h"
 #include "tollwick/ads/AdOverlaySystem.h"
 #include "tollwick/ads/OverlayLayout.h"
+#include "tollwick/ads/UIPainterOverlay.h"
+#include "engine/ui/UITypes.h"
 
 using namespace adsworld;
 using Tollwick::AdmobAdManager::AdOverlaySystem;
@@ -23,7 +25,7 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
 
 class RecordingPainter : public OverlayPainter {
 public:
-    void FillRect(const engine::Rect&, engine::Color) override { ++rects; }
+    void FillRect(const engine::Rect&, engine::Color, float) override { ++rects; }
     void DrawText(const engine::Rect&, std::string_view text, float, engine::Color) override {
         texts.emplace_back(text);
     }
@@ -188,4 +190,19 @@ TEST_F(Overlay, SteadyPlayWithABannerDoesNotRebuildTheLayout) {
     Frame();
     EXPECT_NE(overlay_->Layout().banners[0].width, 0);
     engine::Screen::SetSize(1080, 1920);
+}
+
+TEST_F(AdsWorld, InAWindowTheCardIsDrawnWithTheUiPainter) {
+    CopyAsset("fonts/DejaVuSans.ttf");
+    engine::RegisterUITypes();
+    Tollwick::AdmobAdManager::UIPainterOverlay painter;
+    const engine::Rect screen{0, 0, 1080, 1920};
+    const OverlayLayout layout = OverlayLayout::Build({}, services::consent::ConsentFormCard{}, 1080, 1920, screen);
+    layout.Paint(painter);
+    const auto& gathered = painter.Painter().Gathered();
+    // Dim, card and two buttons are four shapes; the labels add their glyphs.
+    EXPECT_GT(gathered.Indices().size(), 4u * 6u * 4u);
+    painter.Finish();
+    EXPECT_TRUE(painter.Painter().Gathered().Empty());
+    EXPECT_FALSE(log_.ContainsSubstring("The default font cannot be loaded"));
 }

@@ -13,6 +13,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UITypes.h"
 #include "tollwick/tracking/AutoSwitchLayout.h"
 #include "tollwick/tracking/ContextScreenManager.h"
 #include "tollwick/tracking/ContextScreenView.h"
@@ -44,6 +45,7 @@ protected:
         fs::create_directories(dir_ / "templates");
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(dir_);
+        engine::RegisterUITypes();
         RegisterTrackingTypes();
         engine::TypeRegistry::Register<Switches>("Switches");
         engine::Screen::SetSize(1080, 1920);
@@ -118,8 +120,8 @@ protected:
             {"name": "Switch", "components": [{"type": "AutoSwitchLayout", "fields": {
                "portraitModeLayoutTransform": "portrait", "landscapeModeLayoutTransform": )") +
                                                    (bothSet ? R"("landscape")" : "null") + R"(}}]},
-            {"name": "Portrait", "id": "portrait", "components": [{"type": "Switches"}]},
-            {"name": "Landscape", "id": "landscape", "components": [{"type": "Switches"}]}]})");
+            {"name": "Portrait", "id": "portrait", "components": [{"type": "RectTransform"}, {"type": "Switches"}]},
+            {"name": "Landscape", "id": "landscape", "components": [{"type": "RectTransform"}, {"type": "Switches"}]}]})");
         Start({"scenes/Layouts.scene.json"});
         engine_->Scenes().LoadScene("Layouts");
         Frame();
