@@ -73,13 +73,14 @@ unsigned Texture2D::GpuHandle() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         dirty_ = false;
-        glFilter_ = filter == TextureFilter::Linear ? TextureFilter::Point : TextureFilter::Linear;  // force below
+        filterSet_ = false;
     }
-    if (glFilter_ != filter) {
+    if (!filterSet_ || glFilter_ != filter) {
         const GLint f = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
         glFilter_ = filter;
+        filterSet_ = true;
     }
     return glName_;
 }

@@ -47,6 +47,7 @@ private:
     unsigned glName_ = 0;
     unsigned glGeneration_ = 0;
     TextureFilter glFilter_ = TextureFilter::Linear;
+    bool filterSet_ = false;
     bool dirty_ = true;
 };
 
