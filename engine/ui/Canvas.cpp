@@ -78,7 +78,14 @@ void Canvas::RootsInDrawOrder(std::vector<Canvas*>& out) {
     for (Canvas* c : Live()) {
         if (c->IsRootCanvas()) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable, and unlike std::stable_sort it never allocates
+    // (this runs every frame, over a handful of canvases).
+    for (size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        size_t j = i;
+        for (; j > 0 && out[j - 1]->sortingOrder > c->sortingOrder; --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
 }
 
 void Canvas::OnCreated() { GetRectTransform(); }
@@ -90,6 +97,9 @@ void Canvas::OnEnabled() {
 }
 
 void Canvas::OnDisabled() { std::erase(Live(), this); }
+
+// Freed without its hooks (a batch given up halfway): never left behind in the list.
+Canvas::~Canvas() { std::erase(Live(), this); }
 
 void Canvas::Register() {
     TypeRegistry::Register<Canvas>("Canvas")

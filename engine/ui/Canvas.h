@@ -41,6 +41,7 @@ public:
     // The enabled root canvases by sorting order (stable), drawn in this order.
     static void RootsInDrawOrder(std::vector<Canvas*>& out);
 
+    ~Canvas() override;
     void OnCreated() override;
     void OnEnabled() override;
     void OnDisabled() override;

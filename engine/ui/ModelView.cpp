@@ -39,6 +39,7 @@ void ModelView::OnCreated() {
 
 void ModelView::OnEnabled() { Live().push_back(this); }
 void ModelView::OnDisabled() { std::erase(Live(), this); }
+ModelView::~ModelView() { std::erase(Live(), this); }
 
 const std::vector<ModelView*>& ModelView::All() { return Live(); }
 

@@ -25,6 +25,7 @@ public:
     // this every frame after layout).
     void UpdateCamera();
 
+    ~ModelView() override;
     void OnCreated() override;
     void OnEnabled() override;
     void OnDisabled() override;
