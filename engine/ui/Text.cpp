@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -125,7 +126,10 @@ int Text::LineCount() const {
     return static_cast<int>(measure_.Lines().size());
 }
 
+// Glyphs are rendered at the canvas's scale only: a label that an animation
+// grows or shrinks stretches its quads instead of asking for an atlas per size.
 float Text::ScreenScale() const {
+    if (const Canvas* c = GetCanvas()) return c->ScaleFactor();
     const float s = std::fabs(GetTransform().LossyScale().y);
     return s > 0 ? s : 1.0f;
 }

@@ -5,6 +5,7 @@
 
 #include "UIFixture.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/FontAtlas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UIMesh.h"
@@ -140,4 +141,18 @@ TEST_F(TextTest, TruncatedLabelDropsLinesThatDoNotFit) {
     engine::UIMesh all;
     t->BuildMesh(all);
     EXPECT_GT(all.Indices().size(), m.Indices().size());
+}
+
+TEST_F(TextTest, AGrowingLabelStretchesItsGlyphsFromOneAtlas) {
+    Text* t = MakeText("Gems", 40);
+    engine::Transform& tr = t->GetTransform();
+    engine::FontAtlas* atlas = nullptr;
+    for (float s : {1.0f, 1.1f, 1.37f, 2.0f}) {
+        tr.SetLocalScale({s, s, 1});
+        engine::UIMesh m;
+        t->BuildMesh(m);
+        if (!atlas) atlas = t->Texture().atlas;
+        EXPECT_EQ(t->Texture().atlas, atlas) << "scale " << s;
+    }
+    EXPECT_EQ(atlas->PixelSize(), 40);
 }
