@@ -27,7 +27,11 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UITypes.h"
+#include "game/run/Autoplayer.h"
+#include "game/run/RegisterRunTypes.h"
+#include "game/run/RunSummary.h"
 #include "tollwick/ads/AdsInstall.h"
+#include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/tracking/TrackingTypes.h"
 
 namespace {
@@ -81,6 +85,8 @@ void RegisterAllTypes() {
     engine::RegisterUITypes();
     Tollwick::AdmobAdManager::InstallAdManager();
     Tollwick::AppTrackingTransparency::RegisterTrackingTypes();
+    Tollwick::RegisterRuntimeTypes();
+    RegisterRunTypes();
 }
 
 }  // namespace
@@ -134,6 +140,8 @@ int RunGame(const Options& opt) {
         }
         TapScript taps(opt.tapAt);
         eng.AddSystem(&taps);
+        Autoplayer autoplayer;
+        if (opt.autoplay) eng.AddSystem(&autoplayer);
 
         try {
             eng.Scenes().LoadBuildList();
@@ -146,7 +154,7 @@ int RunGame(const Options& opt) {
         const float dt = opt.dt > 0 ? float(opt.dt) : (opt.headless ? 1.0f / 120 : 0.0f);
         if (window && !opt.screenshot.empty() && opt.frames > 0) {
             // The last frame is the one in the picture.
-            eng.Run(opt.frames - 1, dt);
+            if (opt.frames > 1) eng.Run(opt.frames - 1, dt);
             window->RequestScreenshot(opt.screenshot);
             eng.Run(1, dt);
             if (!window->LastScreenshotOk()) {
@@ -160,6 +168,8 @@ int RunGame(const Options& opt) {
                 eng.RunFrame(1.0f / 60);
             }
         }
+        if (opt.summary) std::printf("%s\n", RunSummaryJson().c_str());
+        if (opt.autoplay) eng.RemoveSystem(&autoplayer);
         eng.RemoveSystem(&taps);
         eng.RemoveSystem(&ui);
         if (render) eng.RemoveSystem(render.get());
