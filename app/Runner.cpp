@@ -30,6 +30,7 @@
 #include "game/run/Autoplayer.h"
 #include "game/run/RegisterRunTypes.h"
 #include "game/run/RunSummary.h"
+#include "tollwick/ads/AdOverlaySystem.h"
 #include "tollwick/ads/AdsInstall.h"
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/tracking/TrackingTypes.h"
@@ -141,6 +142,15 @@ int RunGame(const Options& opt) {
         TapScript taps(opt.tapAt);
         eng.AddSystem(&taps);
         Autoplayer autoplayer;
+        // The autoplayer answers the consent form and closes advertisements too.
+        autoplayer.SetOverlayPress([]() -> std::optional<engine::Vector2> {
+            auto* overlay = Tollwick::AdmobAdManager::InstalledOverlay();
+            if (!overlay) return std::nullopt;
+            const auto& layout = overlay->Layout();
+            const auto& button = layout.declineButton ? layout.declineButton : layout.closeButton;
+            if (!button) return std::nullopt;
+            return engine::Vector2(button->x + button->width * 0.5f, button->y + button->height * 0.5f);
+        });
         if (opt.autoplay) eng.AddSystem(&autoplayer);
 
         try {

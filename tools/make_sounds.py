@@ -101,7 +101,7 @@ def main():
     for name, fn in (("UIClick", ui_click), ("Coin", coin), ("Jump", jump)):
         path = os.path.join(folder, name + ".wav")
         write_wav(path, fn())
-        print(path)
+        print(os.path.relpath(path))
 
 
 if __name__ == "__main__":

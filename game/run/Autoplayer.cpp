@@ -39,12 +39,20 @@ float Autoplayer::JumpDistance(const GameManager& game, float dt) {
 }
 
 void Autoplayer::OnLateUpdate() {
-    if (!game_.Alive()) game_ = engine::FindFirst<GameManager>();
-    GameManager* game = game_.Get();
-    if (!game) return;
     const engine::Engine& eng = engine::Engine::Current();
     // One press a frame; a press queued last frame has just been read.
     if (eng.frameCount <= lastTapFrame_ + 1) return;
+    // Whatever covers the game takes the press first, as it would a finger's.
+    const std::optional<engine::Vector2> cover = overlayPress_ ? overlayPress_() : std::nullopt;
+    if (Waited(overlaySince_, cover.has_value(), settings_.overlayDelay)) {
+        Tap(*cover);
+        return;
+    }
+    if (cover) return;
+
+    if (!game_.Alive()) game_ = engine::FindFirst<GameManager>();
+    GameManager* game = game_.Get();
+    if (!game) return;
 
     if (GameManager::GameStarted) {
         promptSince_ = panelSince_ = -1;

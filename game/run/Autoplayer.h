@@ -3,6 +3,9 @@
 // It only reads the run and presses the pointer: every action is a tap
 // queued for the next frame, exactly as a finger would give it.
 
+#include <functional>
+#include <optional>
+
 #include "engine/scene/Engine.h"
 
 class GameManager;
@@ -13,13 +16,19 @@ public:
         float startDelay = 0.4f;    // seconds the prompt is on screen before the press
         float restartDelay = 1.5f;  // seconds the end panel is on screen before going again
         bool restartAfterRun = true;
+        float overlayDelay = 0.6f;  // seconds something covers the game before the press
     };
+    // Where a finger would press on whatever covers the game (an
+    // advertisement's close control, a form's choice); none while nothing does.
+    using OverlayPress = std::function<std::optional<engine::Vector2>()>;
 
     Autoplayer() = default;
     explicit Autoplayer(Settings settings) : settings_(settings) {}
 
     // After every component has run: a tap queued now lands in the next frame.
     void OnLateUpdate() override;
+
+    void SetOverlayPress(OverlayPress press) { overlayPress_ = std::move(press); }
 
     long long TapsQueued() const { return taps_; }
 
@@ -33,7 +42,9 @@ private:
     bool Waited(double& since, bool showing, float delay) const;
 
     Settings settings_;
+    OverlayPress overlayPress_;
     engine::Ref<GameManager> game_;
+    double overlaySince_ = -1;
     double promptSince_ = -1;
     double panelSince_ = -1;
     long long lastTapFrame_ = -1000;

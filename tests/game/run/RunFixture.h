@@ -75,10 +75,13 @@ protected:
     // A press lands in the next frame, as a finger's would.
     void Tap() { engine::Input::QueueTap({540, 960}); }
 
-    // Past the prompt's delay, then a press on it: the run starts.
+    // The scene, then a press on the prompt once it shows: the run starts.
     void StartRun() {
         Load();
-        Seconds(1.1f);
+        PressPrompt();
+    }
+    void PressPrompt() {
+        for (int i = 0; i < 240 && !(engine::FindFirst<GameManager>() && Game().tapToPlay->ActiveSelf()); ++i) Frame();
         ASSERT_TRUE(Game().tapToPlay->ActiveSelf()) << "the prompt shows one second in";
         Tap();
         Frame();

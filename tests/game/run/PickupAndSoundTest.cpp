@@ -1,0 +1,151 @@
+// Gems, the sound cues and what the run remembers.
+
+#include <nlohmann/json.hpp>
+
+#include "RunFixture.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/run/AudioManager.h"
+#include "game/run/RunSummary.h"
+
+namespace {
+engine::SceneObject* TriggerAt(engine::Engine& eng, const char* name, const char* tag, engine::Transform* parent,
+                               engine::Vector3 at) {
+    engine::SceneObject* o = eng.CreateObject(name);
+    o->SetTag(tag);
+    o->GetTransform().SetParent(parent, false);
+    o->GetTransform().SetPosition(at);
+    auto* c = o->AddComponent<engine::SphereCollider>();
+    c->SetRadius(0.2f);
+    c->SetTrigger(true);
+    return o;
+}
+}  // namespace
+
+TEST_F(RunTest, TwoGemsTouchedInOneFrameCountTwoEachWithItsSparkle) {
+    StartRun();
+    Frame();
+    GameManager& game = Game();
+    const engine::Vector3 at = Ball().Position();
+    engine::SceneObject* carrier = eng.CreateObject("Carrier");
+    engine::Ref<engine::SceneObject> a = TriggerAt(eng, "GemA", "Gem", &carrier->GetTransform(), at + engine::Vector3(0, 0, 0.05f));
+    engine::Ref<engine::SceneObject> b = TriggerAt(eng, "GemB", "Gem", &carrier->GetTransform(), at + engine::Vector3(0, 0, 0.1f));
+    engine::Ref<engine::SceneObject> other = TriggerAt(eng, "Marker", "Untagged", &carrier->GetTransform(), at);
+    Frame();
+    EXPECT_EQ(game.collectedGems, 2);
+    EXPECT_FALSE(a) << "picked-up gems are gone";
+    EXPECT_FALSE(b);
+    EXPECT_TRUE(other) << "anything not tagged Gem is left alone";
+    std::vector<engine::ParticleSystem*> sparkles;
+    carrier->GetComponentsInChildren(sparkles);
+    EXPECT_EQ(sparkles.size(), 2u) << "the sparkles ride with the gem's carrier";
+    EXPECT_TRUE(AudioManager::Instance()->gemCollect->IsPlaying());
+    EXPECT_EQ(GameManager::Gems(), 0) << "the run's gems reach the balance only at its end";
+}
+
+TEST_F(RunTest, GemSparklesEndThemselves) {
+    StartRun();
+    Game().GemCollected({0, 2, 3}, nullptr);
+    std::vector<engine::ParticleSystem*> live = eng.FindAll<engine::ParticleSystem>();
+    ASSERT_EQ(live.size(), 1u);
+    engine::Ref<engine::ParticleSystem> sparkle = live[0];
+    Seconds(2);
+    EXPECT_FALSE(sparkle);
+}
+
+TEST_F(RunTest, AudioManagerMakesThreeSourcesAndSurvivesASecondCopy) {
+    Load();
+    Frame();
+    AudioManager* first = AudioManager::Instance();
+    ASSERT_NE(first, nullptr);
+    struct Expect {
+        engine::Ref<engine::AudioSource> source;
+        const char* clip;
+        float volume, pitch;
+    };
+    for (const Expect& e : {Expect{first->uiClick, "UIClick", 1, 1}, Expect{first->gemCollect, "Coin", 0.4f, 1.5f},
+                            Expect{first->jump, "Jump", 0.6f, 1.1f}}) {
+        ASSERT_TRUE(e.source) << e.clip;
+        ASSERT_TRUE(e.source->Clip()) << e.clip;
+        EXPECT_EQ(e.source->Clip()->ResourcePath().find(e.clip) != std::string::npos, true) << e.clip;
+        EXPECT_FLOAT_EQ(e.source->Volume(), e.volume) << e.clip;
+        EXPECT_FLOAT_EQ(e.source->Pitch(), e.pitch) << e.clip;
+        EXPECT_FALSE(e.source->PlayOnAwake());
+        EXPECT_FALSE(e.source->IsPlaying()) << "nothing plays by itself";
+    }
+
+    // The game scene again, bringing its own copy: the first stays in charge.
+    eng.Scenes().LoadScene(0);
+    Frame(2);
+    EXPECT_EQ(AudioManager::Instance(), first);
+    EXPECT_EQ(eng.FindAll<AudioManager>().size(), 1u);
+    std::vector<engine::AudioSource*> sources;
+    first->Owner().GetComponents(sources);
+    EXPECT_EQ(sources.size(), 3u);
+    int named = 0;
+    eng.VisitObjects([&](engine::SceneObject& o) {
+        named += o.Name() == "AudioManager";
+        return true;
+    });
+    EXPECT_EQ(named, 1) << "the copy's whole object went";
+
+    // A copy added by code loses its object at the end of that frame.
+    engine::Ref<engine::SceneObject> extra = eng.CreateObject("Extra");
+    extra->AddComponent<AudioManager>();
+    EXPECT_EQ(AudioManager::Instance(), first);
+    Frame();
+    EXPECT_FALSE(extra);
+}
+
+TEST_F(RunTest, LandingPlaysTheJumpCueAndTheTakeOffDoesNot) {
+    StartRun();
+    GameManager& game = Game();
+    while (Ball().Position().z < 3.3f) Frame();
+    Tap();
+    Frame();
+    ASSERT_TRUE(game.isJumping);
+    EXPECT_FALSE(AudioManager::Instance()->jump->IsPlaying());
+    while (game.isJumping) Frame();
+    EXPECT_TRUE(AudioManager::Instance()->jump->IsPlaying());
+}
+
+TEST_F(RunTest, CountersAreStoredAndSavedAtOnce) {
+    auto store = engine::PreferenceStore::InMemory();
+    engine::Prefs::Use(store.get());
+    EXPECT_EQ(GameManager::BestScore(), 0);
+    EXPECT_EQ(GameManager::Gems(), 0);
+    EXPECT_EQ(GameManager::GamesPlayed(), 0);
+    GameManager::SetBestScore(42);
+    GameManager::AddGems(5);
+    GameManager::AddGems(7);
+    GameManager::SetGamesPlayed(3);
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    EXPECT_EQ(store->GetInt("score"), 42);
+    EXPECT_EQ(store->GetInt("gems"), 12);
+    EXPECT_EQ(store->GetInt("gamesPlayed"), 3);
+    engine::Prefs::Use(nullptr);
+}
+
+TEST_F(RunTest, SummaryFollowsTheRunThroughItsStates) {
+    auto state = [] { return nlohmann::json::parse(RunSummaryJson())["state"].get<std::string>(); };
+    EXPECT_EQ(state(), "none");
+    Load();
+    Frame();
+    EXPECT_EQ(state(), "waiting");
+    PressPrompt();
+    EXPECT_EQ(state(), "rolling");
+    while (Ball().Position().z < 3.3f) Frame();
+    Tap();
+    Frame();
+    EXPECT_EQ(state(), "jumping");
+    while (GameManager::GameStarted) Frame();
+    EXPECT_EQ(state(), "fallen");
+    const auto s = nlohmann::json::parse(RunSummaryJson());
+    EXPECT_EQ(s["score"], 1);
+    EXPECT_EQ(s["scene"], "Game");
+    EXPECT_EQ(s["livePlanks"], 20);
+    for (const char* key : {"frames", "collectedGems", "speed", "bestScore", "gems"}) EXPECT_TRUE(s.contains(key)) << key;
+}
