@@ -7,21 +7,20 @@
 namespace Tollwick::AdmobAdManager {
 
 void AdOverlaySystem::OnFrameStart() {
-    const bool adShown = sdk_ && sdk_->SwallowsTaps();
-    const bool formShown = consent_ && consent_->SwallowsTaps();
-    bool swallow = adShown || formShown;
+    // What the player saw when pressing is what the last frame drew.
+    bool swallow = covered_;
     if (engine::Input::RawPointerDown()) {
         const engine::Vector2 at = engine::Input::PointerPosition();
         const OverlayLayout& layout = Layout();
-        // The consent card lies on top of everything.
-        if (formShown) {
+        if (covered_) {
+            // The consent card lies on top of everything.
             if (layout.consentButton && layout.consentButton->Contains(at)) {
                 consent_->Choose(true);
             } else if (layout.declineButton && layout.declineButton->Contains(at)) {
                 consent_->Choose(false);
+            } else if (!layout.consentButton && layout.closeButton && layout.closeButton->Contains(at)) {
+                sdk_->PressClose();
             }
-        } else if (adShown) {
-            if (layout.closeButton && layout.closeButton->Contains(at)) sdk_->PressClose();
         }
         for (const engine::Rect& banner : layout.banners) {
             if (banner.Contains(at)) swallow = true;
@@ -32,6 +31,13 @@ void AdOverlaySystem::OnFrameStart() {
     sdk_->Tick(engine::Time::UnscaledDeltaTime());
     // Scripted reports wait for a release; once a frame lets the game run on its own.
     if (sdk_->Config().mode == services::ads::AdsMode::Scripted) sdk_->Flush();
+}
+
+void AdOverlaySystem::OnEndOfFrame() {
+    // Set here as well, so that the next frame starts covered whichever
+    // system reads the pointer first.
+    covered_ = (sdk_ && sdk_->SwallowsTaps()) || (consent_ && consent_->SwallowsTaps());
+    engine::Input::SetSwallowed(covered_);
 }
 
 void AdOverlaySystem::OnRender() {

@@ -4,9 +4,11 @@
 // overlays (the close control, the two consent choices, banners) and keeps
 // them from the game, and draws the overlays at RenderOrder 200.
 //
-// Taps: while an advertisement or the consent form covers the screen at the
-// start of a frame, the game and its UI get no pointer for that frame; a
-// press on a banner is the banner's too.
+// Taps: while an advertisement or the consent form was on screen in the last
+// drawn frame, the game and its UI get no pointer; the swallow is set at the
+// end of each frame for the next, so it holds whichever system reads the
+// pointer first. A press on a banner is the banner's too, but that is only
+// known once this system's OnFrameStart has run: add it before the UI system.
 
 #include <cstdint>
 
@@ -30,6 +32,7 @@ public:
 
     void OnFrameStart() override;
     void OnRender() override;
+    void OnEndOfFrame() override;
     int RenderOrder() const override { return 200; }
 
     // What is on screen now. Rebuilt only when the SDK's screen, the form or
@@ -42,6 +45,7 @@ private:
     OverlayPainter* painter_ = nullptr;
     OverlayLayout layout_;
     bool built_ = false;
+    bool covered_ = false;  // a card was on screen at the end of the last frame
     uint64_t adRevision_ = 0;
     bool formShown_ = false;
     int width_ = 0;

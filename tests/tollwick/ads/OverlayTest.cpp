@@ -206,3 +206,48 @@ TEST_F(AdsWorld, InAWindowTheCardIsDrawnWithTheUiPainter) {
     EXPECT_TRUE(painter.Painter().Gathered().Empty());
     EXPECT_FALSE(log_.ContainsSubstring("The default font cannot be loaded"));
 }
+
+namespace {
+
+// A system that reads the pointer before the overlay system does, as the UI does.
+class EarlyReader : public engine::EngineSystem {
+public:
+    void OnFrameStart() override { downs += engine::Input::PointerDown(); }
+    int downs = 0;
+};
+
+// Asks for the full-screen ad from inside a frame, as the game-over panel does.
+class AskInFrame : public engine::Component {
+public:
+    void OnUpdate() override {
+        if (!ask) return;
+        ask = false;
+        AdmobAdManager::Instance()->ShowInterstitialAdIfLoaded(callback);
+    }
+    bool ask = false;
+    engine::BoolCallback callback;
+};
+
+}  // namespace
+
+TEST_F(Overlay, ASystemReadingThePointerFirstIsCoveredToo) {
+    EarlyReader reader;
+    engine_->RemoveSystem(overlay_.get());
+    engine_->AddSystem(&reader);
+    engine_->AddSystem(overlay_.get());
+    auto* asker = engine_->CreateObject("Asker")->AddComponent<AskInFrame>();
+    asker->callback = answers_.Callback();
+    TapAt({540, 900});
+    EXPECT_EQ(reader.downs, 1);
+    asker->ask = true;
+    Frame();  // asked for and drawn in this frame
+    TapAt({540, 900});
+    EXPECT_EQ(reader.downs, 1) << "the card was on screen";
+    TapAt(overlay_->Layout().closeButton->Center());
+    EXPECT_EQ(reader.downs, 1);
+    Frame();
+    TapAt({540, 900});
+    EXPECT_EQ(reader.downs, 2) << "the card has gone";
+    engine_->RemoveSystem(&reader);
+    EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
+}
