@@ -132,13 +132,15 @@ int RunGame(const Options& opt) {
             render = std::make_unique<engine::RenderSystem>(eng);
             eng.AddSystem(render.get());
         }
-        engine::UISystem ui;
-        eng.AddSystem(&ui);
+        // The overlays take the pointer before the UI does, so a tap on an
+        // advertisement never reaches a button under it.
         try {
             Tollwick::AdmobAdManager::InstallAds(opt.ads, opt.headless, dataDir);
         } catch (const std::exception& ex) {
             return Fail(ex.what());
         }
+        engine::UISystem ui;
+        eng.AddSystem(&ui);
         TapScript taps(opt.tapAt);
         eng.AddSystem(&taps);
         Autoplayer autoplayer;
