@@ -46,6 +46,7 @@ void Autoplayer::OnLateUpdate() {
     const std::optional<engine::Vector2> cover = overlayPress_ ? overlayPress_() : std::nullopt;
     if (Waited(overlaySince_, cover.has_value(), settings_.overlayDelay)) {
         Tap(*cover);
+        overlaySince_ = -1;  // whatever comes up next gets its own look first
         return;
     }
     if (cover) return;

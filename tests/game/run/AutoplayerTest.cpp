@@ -4,6 +4,7 @@
 
 #include "RunFixture.h"
 #include "game/run/Autoplayer.h"
+#include "game/run/GameOverScreen.h"
 #include "game/run/RunSummary.h"
 
 TEST_F(RunTest, FiveMinutesOfAutoplayKeepRollingAtFullSpeed) {
@@ -19,4 +20,44 @@ TEST_F(RunTest, FiveMinutesOfAutoplayKeepRollingAtFullSpeed) {
     EXPECT_GE(summary["score"].get<int>(), 500);
     EXPECT_FLOAT_EQ(summary["speed"].get<float>(), 6);
     EXPECT_EQ(summary["livePlanks"].get<int>(), 20);
+}
+
+TEST_F(RunTest, AutoplayerGoesAgainFromTheEndPanel) {
+    StartRun();
+    while (GameManager::GameStarted) Frame();  // a run nobody plays
+    Seconds(0.6f);
+    GameManager* ended = &Game();
+    ASSERT_TRUE(ended->gameOverScreen->Owner().ActiveSelf());
+    Autoplayer autoplayer(Autoplayer::Settings{0.4f, 1.0f, true, 0.6f});
+    eng.AddSystem(&autoplayer);
+    Seconds(0.9f);
+    EXPECT_EQ(&Game(), ended) << "the panel stays a moment, as for a player";
+    Seconds(3);
+    eng.RemoveSystem(&autoplayer);
+    EXPECT_NE(&Game(), ended) << "the restart button was pressed";
+    EXPECT_TRUE(GameManager::GameStarted) << "and the new run's prompt too";
+}
+
+TEST_F(RunTest, AutoplayerPressesWhatCoversTheGameAndNothingElse) {
+    Autoplayer autoplayer;
+    int covered = 240;  // frames something lies over the game
+    // As a real overlay does, it keeps the pointer from the game meanwhile.
+    autoplayer.SetOverlayPress([&]() -> std::optional<engine::Vector2> {
+        engine::Input::SetSwallowed(covered > 0);
+        if (covered <= 0) return std::nullopt;
+        return engine::Vector2(100, 200);
+    });
+    eng.AddSystem(&autoplayer);
+    Load();
+    for (; covered > 0; --covered) {
+        Frame();
+        if (engine::Input::RawPointerDown()) {
+            EXPECT_EQ(engine::Input::PointerPosition(), engine::Vector2(100, 200));
+        }
+    }
+    EXPECT_FALSE(GameManager::GameStarted) << "the prompt waits while something covers it";
+    EXPECT_EQ(autoplayer.TapsQueued(), 3) << "two seconds covered: a press after each look of 0.6 seconds";
+    Seconds(1);
+    EXPECT_TRUE(GameManager::GameStarted);
+    eng.RemoveSystem(&autoplayer);
 }
