@@ -8,6 +8,7 @@ class UIClick : public engine::Component {
 public:
     engine::Ref<engine::Button> button;
 
+    void OnCreated() override;
     void OnStart() override;
 
 private:

@@ -10,6 +10,7 @@ class ExitButton : public engine::Component {
 public:
     engine::Ref<engine::Button> button;
 
+    void OnCreated() override;
     void OnStart() override;
 };
 

@@ -4,6 +4,11 @@
 
 namespace Tollwick {
 
+void LoadSceneButton::OnCreated() {
+    // It works through a button on its own object, so there always is one.
+    if (!GetComponent<engine::Button>()) Owner().AddComponent<engine::Button>();
+}
+
 void LoadSceneButton::OnStart() {
     button = GetComponent<engine::Button>();
     // An unknown scene is reported by the scene manager itself.

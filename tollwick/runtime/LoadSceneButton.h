@@ -13,6 +13,7 @@ public:
     engine::Ref<engine::Button> button;
     std::string scenePath;  // a name or a path; comes with the scene
 
+    void OnCreated() override;
     void OnStart() override;
 };
 

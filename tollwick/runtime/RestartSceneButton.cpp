@@ -4,6 +4,11 @@
 
 namespace Tollwick {
 
+void RestartSceneButton::OnCreated() {
+    // It works through a button on its own object, so there always is one.
+    if (!GetComponent<engine::Button>()) Owner().AddComponent<engine::Button>();
+}
+
 void RestartSceneButton::OnStart() {
     button = GetComponent<engine::Button>();
     if (button) {

@@ -7,6 +7,11 @@ namespace Tollwick {
 
 bool SoundOnOff::IsSoundOff() { return PrefKeys::SOUND_OFF.Get(); }
 
+void SoundOnOff::OnCreated() {
+    // It works through a button on its own object, so there always is one.
+    if (!GetComponent<engine::Button>()) Owner().AddComponent<engine::Button>();
+}
+
 void SoundOnOff::OnStart() {
     button = GetComponent<engine::Button>();
     // The stored choice holds from the first frame, before any press.

@@ -18,6 +18,7 @@ public:
 
     static bool IsSoundOff();
 
+    void OnCreated() override;
     void OnStart() override;
 
 private:

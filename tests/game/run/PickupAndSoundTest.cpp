@@ -8,7 +8,11 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "game/run/AudioManager.h"
+#include "game/run/FogColor.h"
+#include "game/run/ParticlesColorController.h"
+#include "game/run/UIClick.h"
 #include "game/run/RunSummary.h"
 
 namespace {
@@ -148,4 +152,48 @@ TEST_F(RunTest, SummaryFollowsTheRunThroughItsStates) {
     EXPECT_EQ(s["scene"], "Game");
     EXPECT_EQ(s["livePlanks"], 20);
     for (const char* key : {"frames", "collectedGems", "speed", "bestScore", "gems"}) EXPECT_TRUE(s.contains(key)) << key;
+}
+
+TEST_F(RunTest, ButtonsWithAClickCuePlayItAndStaySilentWithoutTheCuePlayer) {
+    Load();
+    Frame();
+    engine::SceneObject* o = eng.CreateObject("Button");
+    o->AddComponent<UIClick>();
+    Frame();
+    engine::Button* button = o->GetComponent<engine::Button>();
+    ASSERT_NE(button, nullptr);
+    button->Press();
+    EXPECT_TRUE(AudioManager::Instance()->uiClick->IsPlaying());
+
+    engine::Destroy(&AudioManager::Instance()->Owner());
+    Frame();
+    ASSERT_EQ(AudioManager::Instance(), nullptr);
+    button->Press();  // no cue player: nothing, and no fault
+}
+
+TEST_F(RunTest, BallSpinsForwardAsItRolls) {
+    StartRun();
+    Frame();
+    // The top of the ball turns towards the direction of travel.
+    EXPECT_GT((Ball().Rotation() * engine::Vector3::up).z, 0.01f);
+    EXPECT_NEAR((Ball().Rotation() * engine::Vector3::up).x, 0, 1e-5);
+}
+
+TEST_F(RunTest, ColourSettersReachTheFogAndTheSparkles) {
+    Load();
+    Frame();
+    engine::SceneObject* o = eng.CreateObject("Colours");
+    auto* fog = o->AddComponent<FogColor>();
+    auto* sparkle = o->AddComponent<engine::ParticleSystem>();
+    auto* particles = o->AddComponent<ParticlesColorController>();
+    particles->system = sparkle;
+    const engine::Color c{0.2f, 0.4f, 0.6f, 1};
+    fog->SetColor(c);
+    EXPECT_EQ(engine::RenderSettings::FogColor(), c);
+    particles->SetStartColor(c);
+    EXPECT_EQ(sparkle->main.startColor, c);
+    // Scenes bind them as colour listeners by these names.
+    EXPECT_EQ(engine::TypeRegistry::Find("FogColor")->FindMethod("Color")->arg, engine::ArgKind::Color);
+    EXPECT_EQ(engine::TypeRegistry::Find("ParticlesColorController")->FindMethod("StartColor")->arg, engine::ArgKind::Color);
+    engine::RenderSettings::Reset();
 }

@@ -184,3 +184,16 @@ TEST_F(SmallButtonsTest, HiddenObjectsAreNeverHiddenInTheRunningGame) {
     EXPECT_TRUE(h->Owner().ActiveSelf());
     EXPECT_FALSE(store->HasKey("HideGameObjects"));
 }
+
+TEST_F(SmallButtonsTest, EachButtonComponentBringsItsButton) {
+    auto bare = [this](auto* component) {
+        EXPECT_NE(component->Owner().template GetComponent<engine::Button>(), nullptr);
+        return component;
+    };
+    bare(eng->CreateObject("a")->AddComponent<SoundOnOff>());
+    bare(eng->CreateObject("b")->AddComponent<Tollwick::ExitButton>());
+    bare(eng->CreateObject("c")->AddComponent<Tollwick::LoadSceneButton>());
+    auto* r = bare(eng->CreateObject("d")->AddComponent<Tollwick::RestartSceneButton>());
+    Frame();
+    EXPECT_EQ(r->button.Get(), r->GetComponent<engine::Button>());
+}
