@@ -20,11 +20,12 @@ function(octaroll_library name)
   endif()
 endfunction()
 
-# octaroll_test(NAME [DEPS targets...])
+# octaroll_test(NAME [GL] [DEPS targets...])
 # One test program from every .cpp of the calling folder; each test case runs
-# as its own CTest test.
+# as its own CTest test. GL marks programs that open a GL context (see
+# tests/support/NoGlLeakCheck.cpp).
 function(octaroll_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GL" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()  # a test folder still being written
@@ -34,6 +35,8 @@ function(octaroll_test name)
   target_compile_definitions(${name} PRIVATE
     OCTAROLL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     OCTAROLL_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;OCTAROLL_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+  if(ARG_GL AND OCTAROLL_ASAN)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/NoGlLeakCheck.cpp)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 endfunction()

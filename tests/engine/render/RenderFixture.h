@@ -15,6 +15,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/RegisterRenderTypes.h"
+#include "engine/ui/UITypes.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
@@ -24,6 +25,7 @@ class HeadlessRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::RegisterRenderTypes();
+        engine::RegisterUITypes();  // the demo scene carries a UI panel
         engine::RenderSettings::Reset();
         engine::Screen::SetSize(1080, 1920);
     }
@@ -41,6 +43,7 @@ protected:
         // Tests never need a visible window; an explicit driver choice wins.
         if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine::RegisterRenderTypes();
+        engine::RegisterUITypes();  // the demo scene carries a UI panel
         engine::RenderSettings::Reset();
         engine::Input::Reset();
         engine::Application::SetFocused(true);
