@@ -31,7 +31,10 @@
 #include "game/run/RegisterRunTypes.h"
 #include "game/run/RunSummary.h"
 #include "tollwick/ads/AdOverlaySystem.h"
+#include "game/run/RegisterRunTypes.h"
 #include "tollwick/ads/AdsInstall.h"
+#include "tollwick/editor_variables/RegisterEditorVariableTypes.h"
+#include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/tracking/TrackingTypes.h"
 
