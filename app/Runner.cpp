@@ -1,12 +1,5 @@
-#include "app/Runner.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-
-#include <fmt/format.h>
-
 #include "app/Demo.h"
+#include "app/Runner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
@@ -31,10 +24,8 @@
 #include "game/run/RegisterRunTypes.h"
 #include "game/run/RunSummary.h"
 #include "tollwick/ads/AdOverlaySystem.h"
-#include "game/run/RegisterRunTypes.h"
 #include "tollwick/ads/AdsInstall.h"
 #include "tollwick/editor_variables/RegisterEditorVariableTypes.h"
-#include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/tracking/TrackingTypes.h"
 
@@ -90,6 +81,9 @@ void RegisterAllTypes() {
     Tollwick::AdmobAdManager::InstallAdManager();
     Tollwick::AppTrackingTransparency::RegisterTrackingTypes();
     Tollwick::RegisterRuntimeTypes();
+    // Nothing in the running game uses the design-time variables, but
+    // scenes may place their event components.
+    Tollwick::EditorVariables::RegisterEditorVariableTypes();
     RegisterRunTypes();
 }
 
