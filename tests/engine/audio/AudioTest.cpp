@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <string>
 #include <SDL.h>
 
 #include <chrono>
@@ -37,7 +40,7 @@ TEST_F(AudioTest, ClipLoadsByResourceNameConvertedToTheMixFormat) {
 }
 
 TEST_F(AudioTest, UnreadableWavIsAnErrorNamingTheFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "octaroll-audio-test";
+    const auto dir = std::filesystem::temp_directory_path() / ("octaroll-audio-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "Broken.wav";
     std::ofstream(file, std::ios::binary) << "RIFF....WAVEnot really";

@@ -216,7 +216,7 @@ TEST_F(SceneDraw, BackFacesAreCulled) {
 TEST_F(SceneDraw, ScreenshotIsTheRightWayUp) {
     Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0}, true);
     MakeMesh(MeshShape::Box, {0, 3, 0}, Glow(Color::red), {2, 2, 1});
-    const std::string file = (fs::temp_directory_path() / "octaroll-upright.png").string();
+    const std::string file = (fs::temp_directory_path() / ("octaroll-upright-" + std::to_string(::getpid()) + ".png")).string();
     platform->RequestScreenshot(file);
     Frame();
     Picture raw = Picture::Load(file);

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <string>
 #include <filesystem>
 #include <fstream>
 
@@ -43,7 +46,7 @@ TEST_F(HeadlessRenderTest, InstanceMaterialLeavesTheSharedOneAlone) {
 }
 
 TEST_F(HeadlessRenderTest, AnUnknownPatternNamesItsPlace) {
-    const auto dir = std::filesystem::temp_directory_path() / "octaroll-material-test";
+    const auto dir = std::filesystem::temp_directory_path() / ("octaroll-material-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "Odd.json") << R"({"type": "Material", "fields": {"pattern": "Polka"}})";
     Resources::SetRoot(dir);

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <string>
 #include <filesystem>
 #include <fstream>
 
@@ -22,7 +25,7 @@ protected:
         RegisterRenderTypes();
         TypeRegistry::Register<FogPainter>("FogPainter");
         RenderSettings::Reset();
-        dir = fs::temp_directory_path() / "octaroll-render-settings";
+        dir = fs::temp_directory_path() / ("octaroll-render-settings-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "scenes");
     }

@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <string>
 #include <stb_image_write.h>
 
 #include <filesystem>
@@ -118,7 +121,7 @@ TEST_F(SpriteTest, PngLoadsWithItsFolderSettings) {
 }
 
 TEST_F(SpriteTest, BadPicturesAndSettingsNameTheFileAndPlace) {
-    const fs::path dir = fs::temp_directory_path() / "octaroll-sprite-test";
+    const fs::path dir = fs::temp_directory_path() / ("octaroll-sprite-test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "pics");
     const std::vector<uint8_t> px(16 * 16 * 4, 200);
