@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -11,8 +13,6 @@
 #include "engine/scene/Engine.h"
 
 namespace {
-
-std::atomic<long long> g_allocations{0};
 
 class Drifter : public engine::Component {
 public:
@@ -33,28 +33,18 @@ void FrameWith1000Movers(benchmark::State& state) {
     engine::Engine eng;
     for (int i = 0; i < 1000; ++i) eng.CreateObject("drifter")->AddComponent<Drifter>();
     for (int i = 0; i < 3; ++i) eng.RunFrame(1.0f / 120);  // past OnStart
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         eng.RunFrame(1.0f / 120);
         ++frames;
     }
-    state.counters["allocs/frame"] = double(g_allocations.load() - before) / double(frames);
+    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
 }
 BENCHMARK(FrameWith1000Movers);
 
 }  // namespace
 
-// Counts every allocation of the process; the pair below replaces the
-// global allocator, which GCC's heuristics flag as a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
     engine::Log::SetConsole(false);

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -28,18 +30,16 @@
 
 namespace {
 
-std::atomic<long long> g_allocations{0};
-
 void EmptyFrame(benchmark::State& state) {
     engine::Engine eng;
     eng.RunFrame(1.0f / 120);
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         eng.RunFrame(1.0f / 120);
         ++frames;
     }
-    state.counters["allocs/frame"] = double(g_allocations.load() - before) / double(frames);
+    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
 }
 BENCHMARK(EmptyFrame);
 
@@ -66,22 +66,22 @@ void SteadyPlay(benchmark::State& state) {
     if (!GameManager::GameStarted) state.SkipWithError("the run did not start");
 
     GameManager* game = engine::FindFirst<GameManager>();
-    const long long allocsBefore = g_allocations.load();
+    const long long allocsBefore = bench::Allocations();
     const int spawnedBefore = game->numberOfCubesSpawned;
     long long frames = 0, quietFrames = 0, quietAllocs = 0;
     for (auto _ : state) {
         // Frames that make no plank are told apart: cloning one allocates.
-        const long long a = g_allocations.load(std::memory_order_relaxed);
+        const long long a = bench::Allocations();
         const int spawned = game->numberOfCubesSpawned;
         eng.RunFrame(1.0f / 120);
         ++frames;
         if (game->numberOfCubesSpawned == spawned) {
             ++quietFrames;
-            quietAllocs += g_allocations.load(std::memory_order_relaxed) - a;
+            quietAllocs += bench::Allocations() - a;
         }
     }
     if (!GameManager::GameStarted) state.SkipWithError("the run ended while measuring");
-    const long long allocs = g_allocations.load() - allocsBefore;
+    const long long allocs = bench::Allocations() - allocsBefore;
     const int planks = game->numberOfCubesSpawned - spawnedBefore;
     state.counters["allocs/frame"] = double(allocs) / double(frames);
     state.counters["allocs/quiet"] = quietFrames ? double(quietAllocs) / double(quietFrames) : 0.0;
@@ -94,16 +94,6 @@ BENCHMARK(SteadyPlay);
 
 }  // namespace
 
-// Counts every allocation of the process; the pair below replaces the
-// global allocator, which GCC's heuristics flag as a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
     engine::Log::SetConsole(false);

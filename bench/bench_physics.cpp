@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <cfloat>
 #include <cstdlib>
@@ -19,8 +21,6 @@
 #include "engine/scene/Engine.h"
 
 namespace {
-
-std::atomic<long long> g_allocations{0};
 
 // A run frame with 20 planks along Z, each rolled 45 degrees from the last,
 // and a kinematic ball above the first.
@@ -57,14 +57,14 @@ void RaycastDown20Planks(benchmark::State& state) {
     Track t;
     const engine::LayerMask track = engine::LayerMask::Of(8);
     engine::RaycastHit hit;
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     long long rays = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine::Physics::Raycast(t.ball->Position(), engine::Vector3::down, FLT_MAX, track, hit));
         ++rays;
     }
     if (!hit.collider) state.SkipWithError("the ray found no plank");
-    state.counters["allocs/ray"] = double(g_allocations.load() - before) / double(rays);
+    state.counters["allocs/ray"] = double(bench::Allocations() - before) / double(rays);
 }
 BENCHMARK(RaycastDown20Planks);
 
@@ -90,7 +90,7 @@ BENCHMARK(EmptyFrame);
 
 void FrameWith20PlanksAndBall(benchmark::State& state) {
     Track t;
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         t.ball->SetPosition(t.ball->Position() + engine::Vector3{0, 0, 0.025f});
@@ -98,22 +98,12 @@ void FrameWith20PlanksAndBall(benchmark::State& state) {
         t.eng.RunFrame(1.0f / 120);
         ++frames;
     }
-    state.counters["allocs/frame"] = double(g_allocations.load() - before) / double(frames);
+    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
 }
 BENCHMARK(FrameWith20PlanksAndBall);
 
 }  // namespace
 
-// Counts every allocation of the process; the pair below replaces the
-// global allocator, which GCC's heuristics flag as a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
     engine::Log::SetConsole(false);

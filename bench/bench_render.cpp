@@ -11,6 +11,8 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCounter.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -28,8 +30,6 @@
 #include "engine/scene/SceneManager.h"
 
 namespace {
-
-std::atomic<long long> g_allocations{0};
 
 // A window, an engine on it and the scene renderer, for one benchmark run.
 struct Rig {
@@ -61,13 +61,13 @@ struct Rig {
     }
     void Measure(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) Frame();  // past OnStart and the first uploads
-        const long long before = g_allocations.load();
+        const long long before = bench::Allocations();
         long long frames = 0;
         for (auto _ : state) {
             Frame();
             ++frames;
         }
-        state.counters["allocs/frame"] = double(g_allocations.load() - before) / double(frames);
+        state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
         state.counters["draw calls"] = render->LastFrame().drawCalls;
     }
 };
@@ -94,16 +94,6 @@ BENCHMARK(DemoSceneFrame)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmar
 
 }  // namespace
 
-// Counts every allocation of the process; the pair below replaces the
-// global allocator, which GCC's heuristics flag as a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
     engine::Log::SetConsole(false);
