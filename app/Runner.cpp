@@ -67,7 +67,7 @@ public:
         // A tap queued now lands in the next frame's poll.
         const long long next = engine::Time::FrameCount() + 1;
         for (long long f : frames_) {
-            if (f == next) engine::Input::QueueTap();
+            if (f == next) engine::Input::QueueFingerTap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
         }
     }
 

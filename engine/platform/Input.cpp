@@ -5,6 +5,20 @@ namespace engine {
 void Input::BeginFrame() {
     state_.down = false;
     state_.up = false;
+    if (state_.releasePending) {
+        state_.releasePending = false;
+        state_.up = true;
+        state_.held = false;
+        return;
+    }
+    if (state_.queuedFingerTaps > 0) {
+        --state_.queuedFingerTaps;
+        state_.position = state_.queuedPosition;
+        state_.down = true;
+        state_.held = true;
+        state_.releasePending = true;
+        return;
+    }
     if (state_.queuedTaps > 0) {
         --state_.queuedTaps;
         if (state_.queuedHasPosition) state_.position = state_.queuedPosition;
@@ -35,6 +49,11 @@ void Input::QueueTap() {
 void Input::QueueTap(Vector2 position) {
     ++state_.queuedTaps;
     state_.queuedHasPosition = true;
+    state_.queuedPosition = position;
+}
+
+void Input::QueueFingerTap(Vector2 position) {
+    ++state_.queuedFingerTaps;
     state_.queuedPosition = position;
 }
 

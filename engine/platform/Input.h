@@ -9,6 +9,8 @@ namespace engine {
 struct InputState {
     bool down = false, up = false, held = false;
     bool swallowed = false;
+    bool releasePending = false;  // a finger tap lifts in this frame
+    int queuedFingerTaps = 0;
     Vector2 position;
     int queuedTaps = 0;
     bool queuedHasPosition = false;
@@ -36,10 +38,14 @@ public:
     static void ReportPointerUp(Vector2 position);
     static void ReportPointerMove(Vector2 position);
 
-    // A tap injected by a script (autoplay, tests): it lands in the next
-    // frame's poll exactly as a real press and release would.
+    // A tap injected by a script (tests): press and release both land in
+    // the next frame's poll.
     static void QueueTap();
     static void QueueTap(Vector2 position);
+    // A finger's tap (autoplay, --tap-at): down in the next frame, up in the
+    // one after, so a button it hits clicks a frame after the press, as on
+    // a phone.
+    static void QueueFingerTap(Vector2 position);
 
     static void Reset();
 

@@ -109,7 +109,7 @@ void Autoplayer::PlayRun(GameManager& game) {
 }
 
 void Autoplayer::Tap(engine::Vector2 position) {
-    engine::Input::QueueTap(position);
+    engine::Input::QueueFingerTap(position);
     lastTapFrame_ = engine::Engine::Current().frameCount;
     ++taps_;
 }

@@ -50,7 +50,7 @@ void GameManager::OnUpdate() {
 
     GroundCheck();
 
-    if (engine::Input::PointerDown() && !isJumping && engine::Time::FrameCount() != startFrame_) StartJump();
+    if (engine::Input::PointerDown() && !isJumping) StartJump();
 
     engine::Transform& ball = *playerTransform;
     ball.SetPosition(ball.Position() + engine::Vector3::forward * (dt * speed));
@@ -118,7 +118,6 @@ void GameManager::StartJump() {
 
 void GameManager::StartGame() {
     GameStarted = true;
-    startFrame_ = engine::Time::FrameCount();
 }
 
 void GameManager::ActivateTapToPlay() { tapToPlay->SetActive(true); }

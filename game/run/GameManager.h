@@ -96,6 +96,4 @@ private:
     void GroundCheck();
     void StartJump();
 
-    // The press that starts the run is not also its first jump.
-    long long startFrame_ = -1;
 };

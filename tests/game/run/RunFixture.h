@@ -72,8 +72,8 @@ protected:
         for (int i = 0; i < n; ++i) eng.RunFrame(dt);
     }
     void Seconds(float s) { Frame(int(std::lround(s / dt))); }
-    // A press lands in the next frame, as a finger's would.
-    void Tap() { engine::Input::QueueTap({540, 960}); }
+    // A finger's press lands in the next frame and lifts in the one after.
+    void Tap() { engine::Input::QueueFingerTap({540, 960}); }
 
     // The scene, then a press on the prompt once it shows: the run starts.
     void StartRun() {
@@ -84,7 +84,7 @@ protected:
         for (int i = 0; i < 240 && !(engine::FindFirst<GameManager>() && Game().tapToPlay->ActiveSelf()); ++i) Frame();
         ASSERT_TRUE(Game().tapToPlay->ActiveSelf()) << "the prompt shows one second in";
         Tap();
-        Frame();
+        Frame(2);  // the prompt's button clicks when the finger lifts
         ASSERT_TRUE(GameManager::GameStarted);
     }
 
