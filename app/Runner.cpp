@@ -1,6 +1,7 @@
 #include "app/Runner.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -108,6 +109,12 @@ int RunGame(const Options& opt) {
     if (opt.headless && !opt.screenshot.empty()) return Fail("--screenshot needs a window; drop --headless (xvfb-run works)");
 
     std::unique_ptr<engine::SdlPlatform> window;
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (!opt.headless && unset("SDL_VIDEODRIVER") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+        return Fail("no display; run with --headless or under xvfb-run");
     if (!opt.headless) {
         engine::SdlPlatformOptions wo;
         wo.width = width;
