@@ -16,6 +16,6 @@ void AddGameOptions(CLI::App& app, Options& opt) {
     app.add_flag("--autoplay", opt.autoplay, "Play as a good player would (attract mode, soak tests)");
     app.add_option("--tap-at", opt.tapAt, "Press the pointer at these frame numbers")->type_name("F1,F2,...")->delimiter(',');
     app.add_flag("--summary", opt.summary, "Print one JSON line about the run at exit");
-    app.add_option("--ads", opt.ads, "Ad stand-in settings, e.g. fill=0.8,latency=200,showfail=0,reward=1")->type_name("SPEC");
+    app.add_option("--ads", opt.ads, "Ad stand-in settings, e.g. fill=0.8,latency=200,showfail=0,reward=1")->type_name("SETTINGS");
     app.add_flag("--quiet", opt.quiet, "No log lines on the console");
 }

@@ -23,15 +23,15 @@ std::unique_ptr<AudioClip> AudioClip::FromFrames(std::string name, std::vector<f
 
 std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file) {
     const std::string path = file.string();
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length))
+    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buffer, &length))
         throw DataError(path, "", fmt::format("not a readable WAV file: {}", SDL_GetError()));
     // SDL 2.26's audio stream drops the tail of a resampled sound at its
     // flush; the one-shot converter keeps every frame.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, kChannels, kSampleRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, kChannels, kSampleRate) < 0) {
         SDL_FreeWAV(buffer);
         throw DataError(path, "", fmt::format("cannot convert this WAV format: {}", SDL_GetError()));
     }

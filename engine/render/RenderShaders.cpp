@@ -96,8 +96,8 @@ void main() {
     vec3 toEye = normalize(uCameraPos - vWorld);
     vec3 h = normalize(uToLight + toEye);
     float shininess = exp2(1.0 + 10.0 * vParams.w);
-    float spec = vParams.z * pow(max(dot(n, h), 0.0), shininess) * step(0.0, ndl - 1e-4);
-    color += uLightColor * spec + vEmission.rgb;
+    float specular = vParams.z * pow(max(dot(n, h), 0.0), shininess) * step(0.0, ndl - 1e-4);
+    color += uLightColor * specular + vEmission.rgb;
     if (uFog.z > 0.5) {
         float f = clamp((uFog.y - vDepth) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
         color = mix(uFogColor, color, f);

@@ -48,7 +48,7 @@ Installation& Installed() {
     return installation;
 }
 
-services::ads::AdsConfig SdkConfig(const std::string& adsSpec, bool headless) {
+services::ads::AdsConfig SdkConfig(const std::string& adsSettings, bool headless) {
     services::ads::AdsConfig config;
     const std::filesystem::path file = engine::Resources::Root() / kSdkSettingsFile;
     std::error_code ec;
@@ -60,7 +60,7 @@ services::ads::AdsConfig SdkConfig(const std::string& adsSpec, bool headless) {
         }
     }
     if (headless) config = services::ads::AdsConfig::ParseOption(kHeadlessDefaults, std::move(config));
-    if (!adsSpec.empty()) config = services::ads::AdsConfig::ParseOption(adsSpec, std::move(config));
+    if (!adsSettings.empty()) config = services::ads::AdsConfig::ParseOption(adsSettings, std::move(config));
     return config;
 }
 
@@ -76,9 +76,9 @@ void InstallAdManager() {
     engine::Engine::AddStartupHook([] { AdmobAdManager::Initialize(); });
 }
 
-void InstallAds(const std::string& adsSpec, bool headless, const std::filesystem::path& dataDir) {
+void InstallAds(const std::string& adsSettings, bool headless, const std::filesystem::path& dataDir) {
     // Parsed before anything is replaced: a bad value leaves the old installation.
-    services::ads::AdsConfig config = SdkConfig(adsSpec, headless);
+    services::ads::AdsConfig config = SdkConfig(adsSettings, headless);
 
     Installation& installed = Installed();
     installed.Clear();

@@ -32,7 +32,7 @@ void InstallAdManager();
 // says what is accepted); a broken settings file is logged and skipped.
 // dataDir empty: the default data folder. Installing again replaces the
 // previous installation.
-void InstallAds(const std::string& adsSpec, bool headless, const std::filesystem::path& dataDir = {});
+void InstallAds(const std::string& adsSettings, bool headless, const std::filesystem::path& dataDir = {});
 void UninstallAds();
 
 // What InstallAds made; none before it or after UninstallAds.

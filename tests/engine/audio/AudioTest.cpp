@@ -23,12 +23,12 @@ TEST_F(AudioTest, DeviceOpensOnTheDummyDriverHeadless) {
 TEST_F(AudioTest, ClipLoadsByResourceNameConvertedToTheMixFormat) {
     AudioClip* jump = Resources::Load<AudioClip>("Jump");
     ASSERT_NE(jump, nullptr);
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buf = nullptr;
     Uint32 len = 0;
     const std::string file = std::string(OCTAROLL_ASSETS_DIR) + "/Resources/Jump.wav";
-    ASSERT_NE(SDL_LoadWAV(file.c_str(), &spec, &buf, &len), nullptr);
-    const double seconds = double(len) / (SDL_AUDIO_BITSIZE(spec.format) / 8) / spec.channels / spec.freq;
+    ASSERT_NE(SDL_LoadWAV(file.c_str(), &wavFormat, &buf, &len), nullptr);
+    const double seconds = double(len) / (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) / wavFormat.channels / wavFormat.freq;
     SDL_FreeWAV(buf);
     EXPECT_NEAR(jump->Length(), seconds, 0.005);
     EXPECT_EQ(jump->Data()->size(), size_t(jump->Frames()) * 2);

@@ -152,8 +152,8 @@ protected:
     }
 
     // --- the SDK and the engine ---
-    services::ads::AdSdk& MakeSdk(const std::string& spec = "mode=scripted,seed=1") {
-        sdk_ = std::make_unique<services::ads::AdSdk>(services::ads::AdsConfig::ParseOption(spec));
+    services::ads::AdSdk& MakeSdk(const std::string& settings = "mode=scripted,seed=1") {
+        sdk_ = std::make_unique<services::ads::AdSdk>(services::ads::AdsConfig::ParseOption(settings));
         services::ads::AdSdk::SetCurrent(sdk_.get());
         return *sdk_;
     }

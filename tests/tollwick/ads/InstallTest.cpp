@@ -18,7 +18,7 @@ namespace {
 struct InstallCase {
     const char* name;
     std::string file;  // assets/services/AdSdk.json, empty: none
-    std::string spec;
+    std::string settings;
     bool headless;
     AdsMode mode;
     double fill;
@@ -35,7 +35,7 @@ TEST_P(Install, SettingsFileThenTheCommandLine) {
     const InstallCase& c = GetParam();
     if (!c.file.empty()) Write("services/AdSdk.json", c.file);
     StartEngine();
-    InstallAds(c.spec, c.headless, dir_ / "data");
+    InstallAds(c.settings, c.headless, dir_ / "data");
     ASSERT_NE(InstalledAdSdk(), nullptr);
     const auto& config = InstalledAdSdk()->Config();
     EXPECT_EQ(config.mode, c.mode);
