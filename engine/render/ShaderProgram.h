@@ -1,6 +1,6 @@
 #pragma once
 // One linked GLSL ES program and its uniform locations, looked up once.
-// Only the render system makes these, with the GL context current.
+// Made with the GL context current, by the scene renderer and the UI.
 
 #include <string>
 

@@ -46,22 +46,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const char* source, std::string& error) {
-    const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {0};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 UIRenderer& UIRenderer::Shared() {
@@ -69,46 +53,33 @@ UIRenderer& UIRenderer::Shared() {
     return r;
 }
 
+// The shared renderer goes at exit, when its context is usually gone too:
+// a program of a dead context is only forgotten.
+UIRenderer::~UIRenderer() {
+    if (!Available() || generation_ != SdlPlatform::ContextGeneration()) program_.Abandon();
+}
+
 bool UIRenderer::Available() { return SdlPlatform::HasContext(); }
 
 bool UIRenderer::EnsureObjects() {
-    if (generation_ == SdlPlatform::ContextGeneration() && program_) return true;
+    if (generation_ == SdlPlatform::ContextGeneration() && program_.Id()) return true;
     if (generation_ == SdlPlatform::ContextGeneration() && !error_.empty()) return false;
     // A new context: every name of the old one died with it.
     generation_ = SdlPlatform::ContextGeneration();
-    program_ = vao_ = vbo_ = ibo_ = white_ = 0;
+    program_.Abandon();
+    vao_ = vbo_ = ibo_ = white_ = 0;
     vboCapacity_ = iboCapacity_ = 0;
     error_.clear();
 
     std::string err;
-    const unsigned vs = Compile(GL_VERTEX_SHADER, kVertex, err);
-    const unsigned fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragment, err) : 0;
-    if (!vs || !fs) {
-        error_ = "UI shader: " + err;
+    if (!program_.Build("UI", kVertex, kFragment, err)) {
+        error_ = err;
         Log::Error(error_);
-        if (vs) glDeleteShader(vs);
         return false;
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {0};
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        error_ = fmt::format("UI shader: {}", log);
-        Log::Error(error_);
-        glDeleteProgram(program_);
-        program_ = 0;
-        return false;
-    }
-    uScreen_ = glGetUniformLocation(program_, "uScreen");
-    uTexture_ = glGetUniformLocation(program_, "uTexture");
-    uCoverage_ = glGetUniformLocation(program_, "uCoverage");
+    uScreen_ = program_.Uniform("uScreen");
+    uTexture_ = program_.Uniform("uTexture");
+    uCoverage_ = program_.Uniform("uCoverage");
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -154,7 +125,7 @@ void UIRenderer::Begin(int screenWidth, int screenHeight) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, screenW_, screenH_);
-    glUseProgram(program_);
+    glUseProgram(program_.Id());
     glUniform2f(uScreen_, static_cast<float>(screenW_), static_cast<float>(screenH_));
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);

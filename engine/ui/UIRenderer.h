@@ -11,6 +11,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4x4.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/ui/UITexture.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ class UIMesh;
 class UIRenderer {
 public:
     static UIRenderer& Shared();
+    ~UIRenderer();
     // A GL context is current, so drawing can happen.
     static bool Available();
 
@@ -49,7 +51,8 @@ private:
     unsigned Bind(const UITexture& t, bool& coverageOnly);
 
     unsigned generation_ = 0;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
+    ShaderProgram program_;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
     int uScreen_ = -1, uTexture_ = -1, uCoverage_ = -1;
     size_t vboCapacity_ = 0, iboCapacity_ = 0;
     std::vector<Vertex> vertices_;
