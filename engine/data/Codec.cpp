@@ -9,6 +9,14 @@
 
 namespace engine::codec {
 
+namespace {
+std::string MissingObject(const LoadContext& c, const std::string& id) {
+    if (c.IsAmbiguous(id))
+        return fmt::format("the name '{}' is used by several objects in this file; give the one you mean an \"id\"", id);
+    return fmt::format("no object with the id '{}' in this file", id);
+}
+}  // namespace
+
 float ReadFloat(const Json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
     const double v = j.get<double>();
@@ -81,7 +89,7 @@ void ReadObjectRef(const Json& j, const TypeInfo& wanted, LoadContext& ctx, std:
     const TypeInfo* w = &wanted;
     ctx.Defer([name, w, set = std::move(set)](LoadContext& c) {
         SceneObject* o = c.FindObject(name);
-        if (!o) c.Fail(fmt::format("no object with the id '{}' in this file", name));
+        if (!o) c.Fail(MissingObject(c, name));
         Object* target = w->kind == TypeKind::SceneObject ? static_cast<Object*>(o) : o->GetComponent(*w);
         if (!target)
             c.Fail(fmt::format("the object '{}' has no {} component", name, w->name.empty() ? "such" : w->name));
@@ -197,7 +205,7 @@ void ReadBoundCalls(const Json& j, std::vector<BoundCall>& out, bool hasEventArg
         ctx.Defer([&call, target, type](LoadContext& c) {
             auto sk = c.Push("target");
             SceneObject* o = c.FindObject(target);
-            if (!o) c.Fail(fmt::format("no object with the id '{}' in this file", target));
+            if (!o) c.Fail(MissingObject(c, target));
             Object* t = type->kind == TypeKind::SceneObject ? static_cast<Object*>(o) : o->GetComponent(*type);
             if (!t) c.Fail(fmt::format("the object '{}' has no {} component", target, type->name));
             call.target = t->GetHandle();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/scene/SceneObject.h"
+
 namespace engine {
 
 DataError::DataError(std::string file, std::string path, const std::string& message)
@@ -24,9 +26,23 @@ void LoadContext::AddObject(const std::string& id, SceneObject* obj) {
     if (!objects_.emplace(id, obj).second) Fail(fmt::format("the object id '{}' is used twice in this file", id));
 }
 
+bool LoadContext::AddNamed(const std::string& name, SceneObject* obj) {
+    if (ambiguous_.count(name)) return false;
+    if (auto it = named_.find(name); it != named_.end()) {
+        it->second->SetDataId("");
+        named_.erase(it);
+        ambiguous_.insert(name);
+        return false;
+    }
+    named_.emplace(name, obj);
+    return true;
+}
+
 SceneObject* LoadContext::FindObject(std::string_view id) const {
-    auto it = objects_.find(std::string(id));
-    return it == objects_.end() ? nullptr : it->second;
+    const std::string key(id);
+    if (auto it = objects_.find(key); it != objects_.end()) return it->second;
+    if (auto it = named_.find(key); it != named_.end()) return it->second;
+    return nullptr;
 }
 
 void LoadContext::Defer(std::function<void(LoadContext&)> fn) { deferred_.emplace_back(path_, std::move(fn)); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -46,8 +47,12 @@ public:
     Scope Push(std::string_view key) { return Scope(*this, std::string(key)); }
     Scope Push(size_t index) { return Scope(*this, std::to_string(index)); }
 
-    // The objects of this file by their data id.
+    // The objects of this file by their data id: an explicit id (unique), or
+    // else the object's name. A name two objects share names neither; the
+    // result says whether the name now names this object.
     void AddObject(const std::string& id, SceneObject* obj);
+    bool AddNamed(const std::string& name, SceneObject* obj);
+    bool IsAmbiguous(std::string_view id) const { return ambiguous_.count(std::string(id)) > 0; }
     SceneObject* FindObject(std::string_view id) const;
     bool HasObjects() const { return allowObjectRefs_; }
     void SetAllowObjectRefs(bool on) { allowObjectRefs_ = on; }
@@ -61,6 +66,8 @@ private:
     std::string file_;
     std::vector<std::string> path_;
     std::unordered_map<std::string, SceneObject*> objects_;
+    std::unordered_map<std::string, SceneObject*> named_;  // ids taken from names
+    std::unordered_set<std::string> ambiguous_;
     std::vector<std::pair<std::vector<std::string>, std::function<void(LoadContext&)>>> deferred_;
     bool allowObjectRefs_ = true;
 };

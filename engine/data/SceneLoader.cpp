@@ -36,7 +36,6 @@ int ReadLayer(const Json& j, LoadContext& ctx) {
 struct Builder {
     LoadContext& ctx;
     Engine& engine;
-    std::unordered_set<std::string> ambiguous;
 
     SceneObject* Object(const Json& j, Scene* scene, Transform* parent) {
         if (!j.is_object()) ctx.Fail("expected an object");
@@ -46,63 +45,36 @@ struct Builder {
                 ctx.Fail("unknown key; an object has name, id, tag, layer, active, position, rotation, scale, components, children");
             }
         }
+        // Reads an optional key of the object through its codec.
+        auto read = [&](const char* key, auto& out) {
+            if (!j.contains(key)) return false;
+            auto s = ctx.Push(key);
+            Codec<std::remove_reference_t<decltype(out)>>::Read(j[key], out, ctx);
+            return true;
+        };
         std::string name = "Object";
-        if (j.contains("name")) {
-            auto s = ctx.Push("name");
-            Codec<std::string>::Read(j["name"], name, ctx);
-        }
+        read("name", name);
         SceneObject* obj = engine.CreateObject(name, scene);
         if (parent) obj->GetTransform().SetParent(parent, false);
 
         std::string id;
-        if (j.contains("id")) {
-            auto s = ctx.Push("id");
-            Codec<std::string>::Read(j["id"], id, ctx);
+        if (read("id", id)) {
             ctx.AddObject(id, obj);
-        } else if (!ctx.FindObject(name) && !ambiguous.count(name)) {
-            ctx.AddObject(name, obj);
-            id = name;
-        } else if (!ambiguous.count(name)) {
-            // Two objects share the name: neither can be named by it.
-            ambiguous.insert(name);
+            obj->SetDataId(id);
+        } else if (ctx.AddNamed(name, obj)) {
+            obj->SetDataId(name);
         }
-        obj->SetDataId(id);
 
-        if (j.contains("tag")) {
-            auto s = ctx.Push("tag");
-            std::string tag;
-            Codec<std::string>::Read(j["tag"], tag, ctx);
-            obj->SetTag(tag);
-        }
+        if (std::string tag; read("tag", tag)) obj->SetTag(tag);
         if (j.contains("layer")) {
             auto s = ctx.Push("layer");
             obj->SetLayer(ReadLayer(j["layer"], ctx));
         }
-        if (j.contains("active")) {
-            auto s = ctx.Push("active");
-            bool active = true;
-            Codec<bool>::Read(j["active"], active, ctx);
-            obj->SetActive(active);
-        }
+        if (bool active = true; read("active", active)) obj->SetActive(active);
         Transform& t = obj->GetTransform();
-        if (j.contains("position")) {
-            auto s = ctx.Push("position");
-            Vector3 p;
-            Codec<Vector3>::Read(j["position"], p, ctx);
-            t.SetLocalPosition(p);
-        }
-        if (j.contains("rotation")) {
-            auto s = ctx.Push("rotation");
-            Quaternion q;
-            Codec<Quaternion>::Read(j["rotation"], q, ctx);
-            t.SetLocalRotation(q);
-        }
-        if (j.contains("scale")) {
-            auto s = ctx.Push("scale");
-            Vector3 v;
-            Codec<Vector3>::Read(j["scale"], v, ctx);
-            t.SetLocalScale(v);
-        }
+        if (Vector3 p; read("position", p)) t.SetLocalPosition(p);
+        if (Quaternion q; read("rotation", q)) t.SetLocalRotation(q);
+        if (Vector3 v; read("scale", v)) t.SetLocalScale(v);
         if (j.contains("components")) {
             auto s = ctx.Push("components");
             const Json& list = j["components"];
@@ -191,7 +163,7 @@ void SceneLoader::LoadSceneFile(const std::string& file, const Json& doc, Scene&
             ctx.Fail("unknown key; a scene has objects and settings");
         }
     }
-    Builder b{ctx, Engine::Current(), {}};
+    Builder b{ctx, Engine::Current()};
     if (doc.contains("objects")) {
         auto s = ctx.Push("objects");
         const Json& list = doc["objects"];
@@ -208,7 +180,7 @@ SceneObject* SceneLoader::LoadTree(const std::string& file, const Json& root, Sc
                                    bool runHooks, const std::function<void(SceneObject&)>& beforeHooks) {
     Engine& engine = Engine::Current();
     LoadContext ctx(file);
-    Builder b{ctx, engine, {}};
+    Builder b{ctx, engine};
     engine.BeginBatch();
     SceneObject* obj = nullptr;
     try {

@@ -551,9 +551,7 @@ bool Engine::ResumeRoutine(size_t index) {
         if (!parent) {
             routines_[index].handle.destroy();
             routines_[index].handle = {};
-            routines_[index].dead = true;
-            // Keep the entry's handle valid for the loops: a destroyed one is skipped.
-            routines_[index].handle = Routine::Handle{};
+            routines_[index].dead = true;  // the loops skip it; the end of the pass erases it
             return false;
         }
         parent.promise().child = {};

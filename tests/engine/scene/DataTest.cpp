@@ -177,6 +177,7 @@ TEST_F(DataTest, ErrorsNameFileAndPathAndLeaveNothingBehind) {
         {"missing asset", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"spawn": "templates/None.template.json"}}]}]})", "", "no such asset file"},
         {"nested child", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [1, 2]}]}]})", "/objects/0/children/0/position", "[x, y, z]"},
         {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour", "unknown key"},
+        {"shared name", R"({"objects": [{"name": "P", "components": [{"type": "Probe"}]}, {"name": "P", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Holder", "fields": {"probe": "P"}}]}]})", "/objects/2/components/0/fields/probe", "used by several objects"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
