@@ -352,7 +352,23 @@ void PreferenceStore::MarkChanged(std::string_view key) {
 
 bool PreferenceStore::HasUnsavedChanges() const { return clearAll_ || !changed_.empty(); }
 
+void PreferenceStore::BeginBatch() { ++batchDepth_; }
+
+bool PreferenceStore::EndBatch() {
+    if (batchDepth_ == 0) {
+        Log::Error("Preference store: a batch was closed that was never opened.");
+        return false;
+    }
+    if (--batchDepth_ > 0 || !saveAsked_) return true;
+    saveAsked_ = false;
+    return Save();
+}
+
 bool PreferenceStore::Save() {
+    if (batchDepth_ > 0) {
+        saveAsked_ = true;
+        return true;
+    }
     if (!HasUnsavedChanges()) return true;
     if (noFile_) {
         // Said once: every write of the game is followed by a save.

@@ -51,6 +51,14 @@ public:
     bool Save();
     bool HasUnsavedChanges() const;
 
+    // Writes that belong together: while a batch is open, Save only notes
+    // that one was asked for; closing the outermost batch makes that save,
+    // so every write inside it lands in one transaction or none does.
+    // Batches nest. Prefer the PrefsBatch guard to calling these by hand.
+    void BeginBatch();
+    bool EndBatch();
+    bool InBatch() const { return batchDepth_ > 0; }
+
     std::vector<std::string> Keys() const;  // sorted
     std::string ToJson() const;
 
@@ -77,6 +85,8 @@ private:
     bool clearAll_ = false;
     bool noFile_ = false;  // Open wanted a file and could not have one
     bool noFileReported_ = false;
+    int batchDepth_ = 0;
+    bool saveAsked_ = false;  // a Save came while a batch was open
 
     std::filesystem::path file_;
     sqlite3* db_ = nullptr;

@@ -29,4 +29,16 @@ void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void Prefs::DeleteAll() { Store().DeleteAll(); }
 bool Prefs::Save() { return Store().Save(); }
 
+// The batch keeps to the store it opened on, even if Use changes it.
+PrefsBatch::PrefsBatch() : store_(&Prefs::Store()) { store_->BeginBatch(); }
+
+PrefsBatch::~PrefsBatch() { Commit(); }
+
+bool PrefsBatch::Commit() {
+    if (!store_) return true;
+    PreferenceStore* store = store_;
+    store_ = nullptr;
+    return store->EndBatch();
+}
+
 }  // namespace engine

@@ -26,4 +26,20 @@ public:
     static bool Save();
 };
 
+// Holds the saves of the writes made in its scope and commits them together
+// when it goes, so a kill in between leaves all of them or none.
+class PrefsBatch {
+public:
+    PrefsBatch();
+    ~PrefsBatch();
+    PrefsBatch(const PrefsBatch&) = delete;
+    PrefsBatch& operator=(const PrefsBatch&) = delete;
+
+    // Closes the batch now; false when its save failed.
+    bool Commit();
+
+private:
+    PreferenceStore* store_;
+};
+
 }  // namespace engine
