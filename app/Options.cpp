@@ -14,6 +14,9 @@ void AddGameOptions(CLI::App& app, Options& opt) {
     app.add_option("--screenshot", opt.screenshot, "Write the last frame to a PNG at exit")->type_name("FILE.png");
     app.add_option("--safe-area", opt.safeArea, "Simulate a notch: the safe area in pixels")->type_name("x,y,w,h");
     app.add_flag("--autoplay", opt.autoplay, "Play as a good player would (attract mode, soak tests)");
+    app.add_option("--autoplay-miss-every", opt.autoplayMissEvery,
+                   "With --autoplay: miss on purpose when the score reaches a multiple of N")
+        ->check(CLI::Range(1, 1000000));
     app.add_option("--tap-at", opt.tapAt, "Press the pointer at these frame numbers")->type_name("F1,F2,...")->delimiter(',');
     app.add_flag("--summary", opt.summary, "Print one JSON line about the run at exit");
     app.add_option("--ads", opt.ads, "Ad stand-in settings, e.g. fill=0.8,latency=200,showfail=0,reward=1")->type_name("SETTINGS");

@@ -20,6 +20,7 @@ struct Options {
     std::string screenshot;
     std::string safeArea;          // x,y,w,h in pixels
     bool autoplay = false;
+    int autoplayMissEvery = 0;     // > 0: the bot misses when the score reaches a multiple of it
     std::vector<long long> tapAt;
     bool summary = false;
     std::string ads;               // the ad stand-in's settings

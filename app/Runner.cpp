@@ -155,12 +155,17 @@ int RunGame(const Options& opt) {
         eng.AddSystem(&ui);
         TapScript taps(opt.tapAt);
         eng.AddSystem(&taps);
-        Autoplayer autoplayer;
+        Autoplayer::Settings botSettings;
+        botSettings.missEvery = opt.autoplayMissEvery;
+        Autoplayer autoplayer(botSettings);
         // The autoplayer answers the consent form and closes advertisements too.
         autoplayer.SetOverlayPress([]() -> std::optional<engine::Vector2> {
             auto* overlay = Tollwick::AdmobAdManager::InstalledOverlay();
             if (!overlay) return std::nullopt;
             const auto& layout = overlay->Layout();
+            // A rewarded advertisement is watched to its end, as a player
+            // who wants the reward would.
+            if (!layout.declineButton && layout.closeForfeitsReward) return std::nullopt;
             const auto& button = layout.declineButton ? layout.declineButton : layout.closeButton;
             if (!button) return std::nullopt;
             return engine::Vector2(button->x + button->width * 0.5f, button->y + button->height * 0.5f);

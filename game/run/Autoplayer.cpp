@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameOverScreen.h"
+#include "tollwick/ui/ReviveScreen.h"
 #include "tollwick/runtime/RestartSceneButton.h"
 
 namespace {
@@ -51,9 +52,22 @@ void Autoplayer::OnLateUpdate() {
     }
     if (cover) return;
 
-    if (!game_.Alive()) game_ = engine::FindFirst<GameManager>();
+    if (!game_.Alive()) {
+        game_ = engine::FindFirst<GameManager>();
+        missedAt_ = 0;
+    }
     GameManager* game = game_.Get();
     if (!game) return;
+    if (game->state == RunState::Fallen && game->score > 0) missedAt_ = game->score;
+
+    // A revive is always worth a video.
+    Tollwick::UI::ReviveScreen* revive = game->reviveScreen.Get();
+    const bool offered = revive && revive->Owner().ActiveInHierarchy() && revive->reviveButton;
+    if (Waited(reviveSince_, offered, settings_.reviveDelay)) {
+        Tap(ScreenCentreOf(revive->reviveButton->Owner()));
+        return;
+    }
+    if (offered) return;
 
     if (GameManager::GameStarted) {
         promptSince_ = panelSince_ = -1;
@@ -84,8 +98,13 @@ bool Autoplayer::Waited(double& since, bool showing, float delay) const {
     return now - since >= delay;
 }
 
+bool Autoplayer::WantsMiss(const GameManager& game) {
+    const int every = settings_.missEvery;
+    return every > 0 && game.score > 0 && game.score % every == 0 && game.score != missedAt_;
+}
+
 void Autoplayer::PlayRun(GameManager& game) {
-    if (game.isJumping) return;
+    if (game.isJumping || WantsMiss(game)) return;
     const float dt = engine::Time::DeltaTime();
     if (dt <= 0) return;
     const float z = game.playerTransform->Position().z;

@@ -14,9 +14,11 @@ class Autoplayer : public engine::EngineSystem {
 public:
     struct Settings {
         float startDelay = 0.4f;    // seconds the prompt is on screen before the press
-        float restartDelay = 1.5f;  // seconds the end panel is on screen before going again
+        float restartDelay = 1.0f;  // seconds the end panel is on screen before going again
         bool restartAfterRun = true;
         float overlayDelay = 0.6f;  // seconds something covers the game before the press
+        float reviveDelay = 0.8f;   // seconds the revive offer is on screen before accepting it
+        int missEvery = 0;          // > 0: miss on purpose when the score reaches a multiple of it
     };
     // Where a finger would press on whatever covers the game (an
     // advertisement's close control, a form's choice); none while nothing does.
@@ -39,6 +41,8 @@ public:
 private:
     void Tap(engine::Vector2 position);
     void PlayRun(GameManager& game);
+    // True while the run's score asks for a miss that has not happened yet.
+    bool WantsMiss(const GameManager& game);
     bool Waited(double& since, bool showing, float delay) const;
 
     Settings settings_;
@@ -47,6 +51,8 @@ private:
     double overlaySince_ = -1;
     double promptSince_ = -1;
     double panelSince_ = -1;
+    double reviveSince_ = -1;
+    int missedAt_ = 0;  // the score of this run's last miss on purpose
     long long lastTapFrame_ = -1000;
     long long taps_ = 0;
 };

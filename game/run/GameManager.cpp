@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -13,10 +14,37 @@
 #include "game/run/AudioManager.h"
 #include "game/run/GameOverScreen.h"
 #include "game/run/Player.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/Prefs.h"
+#include "tollwick/ads/AdmobAdManager.h"
 #include "tollwick/extensions/PrefKeys.h"
+#include "tollwick/ui/ReviveScreen.h"
 
 namespace {
 constexpr int kTrackLength = 20;
+// Only a run longer than this earns the offer of a revive.
+constexpr int kReviveScore = 15;
+
+int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
+}
+
+Tollwick::AdmobAdManager::AdmobAdManager* Ads() { return Tollwick::AdmobAdManager::AdmobAdManager::Instance(); }
+}  // namespace
+
+const char* RunStateName(RunState state) {
+    switch (state) {
+        case RunState::Waiting: return "waiting";
+        case RunState::Rolling: return "rolling";
+        case RunState::Jumping: return "jumping";
+        case RunState::Fallen: return "fallen";
+        case RunState::ReviveOffer: return "revive-offer";
+        case RunState::RewardedAd: return "rewarded-ad";
+        case RunState::Revived: return "revived";
+        case RunState::Final: return "final";
+    }
+    return "waiting";
 }
 
 GameManager::GameManager() { cubes.reserve(kTrackLength + 1); }
@@ -51,6 +79,7 @@ void GameManager::OnUpdate() {
     GroundCheck();
 
     if (engine::Input::PointerDown() && !isJumping) StartJump();
+    if (GameStarted) state = isJumping ? RunState::Jumping : RunState::Rolling;
 
     engine::Transform& ball = *playerTransform;
     ball.SetPosition(ball.Position() + engine::Vector3::forward * (dt * speed));
@@ -70,6 +99,7 @@ void GameManager::OnUpdate() {
             ++score;
             UpdateScoreUI();
             isJumping = false;
+            if (GameStarted) state = RunState::Rolling;
         }
     }
 }
@@ -102,6 +132,7 @@ void GameManager::GroundCheck() {
     } else if (!isJumping) {
         player->ActivatePhysics();
         GameStarted = false;
+        state = RunState::Fallen;
         Invoke("GameOver", 0.5f);
     }
 }
@@ -118,6 +149,7 @@ void GameManager::StartJump() {
 
 void GameManager::StartGame() {
     GameStarted = true;
+    state = RunState::Rolling;
 }
 
 void GameManager::ActivateTapToPlay() { tapToPlay->SetActive(true); }
@@ -157,8 +189,83 @@ void GameManager::GemCollected(engine::Vector3 position, engine::Transform* gemP
 }
 
 void GameManager::GameOver() {
-    // The end panel with the run's score and a way to go again.
-    if (gameOverScreen) gameOverScreen->Show(score);
+    if (state == RunState::Final) return;  // a run banks its result once
+    const auto* ads = Ads();
+    if (!isRevived && score > kReviveScore && ads && ads->IsRewardedAdReady() && reviveScreen) {
+        state = RunState::ReviveOffer;
+        const engine::Ref<GameManager> self(this);
+        reviveScreen->Show([self](bool accepted) {
+            if (GameManager* game = self.Get()) game->OnReviveAnswer(accepted);
+        });
+        return;
+    }
+    FinalResult();
+}
+
+void GameManager::OnReviveAnswer(bool accepted) {
+    auto* ads = Ads();
+    if (!accepted || !ads) {
+        isRevived = true;
+        GameOver();
+        return;
+    }
+    state = RunState::RewardedAd;
+    // The answer may come on the advertising SDK's thread: it only hops.
+    const engine::Ref<GameManager> self(this);
+    ads->ShowRewardedAdIfLoaded([self](bool adOpened) {
+        engine::MainThreadQueue::Post([self, adOpened] {
+            if (GameManager* game = self.Get()) game->OnRewardAnswer(adOpened);
+        });
+    });
+}
+
+void GameManager::OnRewardAnswer(bool adOpened) {
+    if (adOpened) {
+        Revive();
+        return;
+    }
+    isRevived = true;
+    GameOver();
+}
+
+void GameManager::Revive() {
+    isRevived = true;
+    Cube* oldest = nullptr;
+    for (const auto& c : cubes) {
+        if ((oldest = c.Get())) break;
+    }
+    if (oldest) {
+        const float z = oldest->GetTransform().LocalEulerAngles().z;
+        GetTransform().SetRotation(engine::Quaternion::Euler(0, 0, 360 - z));
+        const float width = player->playerWidth;
+        const float back = oldest->GetTransform().Position().z - oldest->Length();
+        playerTransform->SetPosition({0, cubePrefab->Offset() + Cube::Height() * 0.5f + width * 0.5f, back + width});
+    }
+    player->ResetPos();
+    // A tap in the very frame of the miss may have started a jump; carried
+    // over, it would land at once and score a point for nothing.
+    isJumping = false;
+    jumpingTimer = 0;
+    tapToPlay->SetActive(true);
+    state = RunState::Revived;
+}
+
+void GameManager::FinalResult() {
+    state = RunState::Final;
+    ++runsFinished;
+    const bool newBest = score > BestScore();
+    {
+        // Best score, gems, the counted game and the free-gems flag land
+        // together: a kill at any moment keeps all of them or none.
+        engine::PrefsBatch batch;
+        if (newBest) SetBestScore(score);
+        SetGems(SaturatingAdd(Gems(), collectedGems));
+        if (scoreText) scoreText->Owner().SetActive(false);
+        if (gameOverScreen) {
+            gameOverScreen->SetRunResult(newBest, collectedGems);
+            gameOverScreen->Show(score);
+        }
+    }
 }
 
 int GameManager::BestScore() { return Tollwick::PrefKeys::SCORE.Get(); }
@@ -167,4 +274,4 @@ int GameManager::Gems() { return Tollwick::PrefKeys::GEMS.Get(); }
 void GameManager::SetGems(int value) { Tollwick::PrefKeys::GEMS.Set(value); }
 int GameManager::GamesPlayed() { return Tollwick::PrefKeys::GAMES_PLAYED.Get(); }
 void GameManager::SetGamesPlayed(int value) { Tollwick::PrefKeys::GAMES_PLAYED.Set(value); }
-void GameManager::AddGems(int gems) { SetGems(gems + Gems()); }
+void GameManager::AddGems(int gems) { SetGems(SaturatingAdd(gems, Gems())); }

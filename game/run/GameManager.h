@@ -16,6 +16,13 @@
 
 class Player;
 class GameOverScreen;
+namespace Tollwick::UI {
+class ReviveScreen;
+}
+
+// Where a run stands, as a player would tell it.
+enum class RunState { Waiting, Rolling, Jumping, Fallen, ReviveOffer, RewardedAd, Revived, Final };
+const char* RunStateName(RunState state);
 
 class GameManager : public engine::Component {
 public:
@@ -25,6 +32,7 @@ public:
     engine::Ref<engine::Transform> playerTransform;
     engine::Ref<Player> player;
     engine::Ref<GameOverScreen> gameOverScreen;
+    engine::Ref<Tollwick::UI::ReviveScreen> reviveScreen;
     engine::Ref<engine::SceneObject> tapToPlay;
     engine::Ref<engine::Text> scoreText;
     engine::TemplateRef<engine::Transform> gemParticlesPrefab;
@@ -57,6 +65,10 @@ public:
     int score = 0;
     bool isRevived = false;
     float speed = 0;
+    RunState state = RunState::Waiting;
+
+    // Runs that reached their final result in this process.
+    static inline long long runsFinished = 0;
 
     // True while the controller steers the ball; planks read it when made.
     static inline bool GameStarted = false;
@@ -79,8 +91,11 @@ public:
 
     void GemCollected(engine::Vector3 position, engine::Transform* gemParent);
 
-    // The run end, called half a second after a miss.
+    // The run end, called half a second after a miss: the revive offer when
+    // the run earned one, otherwise the final result.
     void GameOver();
+    // Puts the ball back on the oldest plank after a watched advertisement.
+    void Revive();
 
     // Persisted counters; every write is saved at once.
     static int BestScore();
@@ -89,9 +104,14 @@ public:
     static void SetGems(int value);
     static int GamesPlayed();
     static void SetGamesPlayed(int value);
+    // Saturates at the 32-bit limits.
     static void AddGems(int gems);
 
 private:
+    void OnReviveAnswer(bool accepted);
+    void OnRewardAnswer(bool adOpened);
+    void FinalResult();
+
     void Prune();
     void GroundCheck();
     void StartJump();

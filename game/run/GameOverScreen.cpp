@@ -2,7 +2,32 @@
 
 #include <fmt/format.h>
 
+#include "engine/platform/MainThreadQueue.h"
+#include "game/run/GameManager.h"
+#include "tollwick/ads/AdmobAdManager.h"
+#include "tollwick/extensions/PrefKeys.h"
+
+void GameOverScreen::SetRunResult(bool newBest, int gemsWon) {
+    if (newBestMark) newBestMark->SetActive(newBest);
+    if (gemsWonText) gemsWonText->SetText(fmt::format("+{} \u25C6", gemsWon));
+}
+
 void GameOverScreen::Show(int score) {
+    Tollwick::PrefKeys::CAN_ADD_GEMS.Set(true);
     if (scoreText) scoreText->SetText(fmt::format("{}", score));
     Owner().SetActive(true);
+    GameManager::SetGamesPlayed(GameManager::GamesPlayed() + 1);
+
+    auto* ads = Tollwick::AdmobAdManager::AdmobAdManager::Instance();
+    if (!ads || GameManager::GamesPlayed() < ads->LevelsToShowInterstitialAd()) return;
+    ++interstitialRequests;
+    // The answer may come on the advertising SDK's thread, or at once.
+    ads->ShowInterstitialAdIfLoaded([](bool adOpened) {
+        engine::MainThreadQueue::Post([adOpened] { OnInterstitialAnswer(adOpened); });
+    });
+}
+
+void GameOverScreen::OnInterstitialAnswer(bool adOpened) {
+    // Counting starts again only once one was really shown and closed.
+    if (adOpened) GameManager::SetGamesPlayed(0);
 }

@@ -1,5 +1,8 @@
 #pragma once
-// The panel shown when a run is over: the final score and a way to go again.
+// The panel shown when a run is over: the final score, what the run won,
+// a mark when it beat the best score, and the bookkeeping of a finished
+// game (the free-gems button re-armed, the game counted, a full-screen
+// advertisement every few games).
 
 #include "engine/scene/Engine.h"
 #include "engine/ui/Text.h"
@@ -7,6 +10,17 @@
 class GameOverScreen : public engine::Component {
 public:
     engine::Ref<engine::Text> scoreText;
+    // Panel content besides the score; each may be absent.
+    engine::Ref<engine::SceneObject> newBestMark;
+    engine::Ref<engine::Text> gemsWonText;
 
+    // What the run won, shown with the next Show.
+    void SetRunResult(bool newBest, int gemsWon);
     void Show(int score);
+
+    // Full-screen advertisements asked for in this process.
+    static inline long long interstitialRequests = 0;
+
+private:
+    static void OnInterstitialAnswer(bool adOpened);
 };

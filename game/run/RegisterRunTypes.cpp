@@ -8,7 +8,9 @@
 #include "game/run/GameOverScreen.h"
 #include "game/run/ParticlesColorController.h"
 #include "game/run/Player.h"
+#include "game/run/RunFeedback.h"
 #include "game/run/UIClick.h"
+#include "tollwick/ui/ReviveScreen.h"
 
 void RegisterRunTypes() {
     using engine::TypeRegistry;
@@ -29,6 +31,8 @@ void RegisterRunTypes() {
         .Method("ResetPos", &Player::ResetPos);
     TypeRegistry::Register<GameOverScreen>("GameOverScreen")
         .Field("scoreText", &GameOverScreen::scoreText)
+        .Field("newBestMark", &GameOverScreen::newBestMark)
+        .Field("gemsWonText", &GameOverScreen::gemsWonText)
         .Method("Show", &GameOverScreen::Show);
     TypeRegistry::Register<GameManager>("GameManager")
         .Field("cubePrefab", &GameManager::cubePrefab)
@@ -36,13 +40,15 @@ void RegisterRunTypes() {
         .Field("playerTransform", &GameManager::playerTransform)
         .Field("player", &GameManager::player)
         .Field("gameOverScreen", &GameManager::gameOverScreen)
+        .Field("reviveScreen", &GameManager::reviveScreen)
         .Field("tapToPlay", &GameManager::tapToPlay)
         .Field("scoreText", &GameManager::scoreText)
         .Field("gemParticlesPrefab", &GameManager::gemParticlesPrefab)
         .Method("StartGame", &GameManager::StartGame)
         .Method("ActivateTapToPlay", &GameManager::ActivateTapToPlay)
         .Method("UpdateScoreUI", &GameManager::UpdateScoreUI)
-        .Method("GameOver", &GameManager::GameOver);
+        .Method("GameOver", &GameManager::GameOver)
+        .Method("Revive", &GameManager::Revive);
     TypeRegistry::Register<CameraFollow>("CameraFollow").Field("playerTransform", &CameraFollow::playerTransform);
     // The colour setters are write-only properties, bound in data by name.
     TypeRegistry::Register<FogColor>("FogColor").Method("Color", &FogColor::SetColor);
@@ -54,4 +60,12 @@ void RegisterRunTypes() {
         .Method("GemCollect", &AudioManager::GemCollect)
         .Method("Jump", &AudioManager::Jump);
     TypeRegistry::Register<UIClick>("UIClick");
+    TypeRegistry::Register<RunFeedback>("RunFeedback")
+        .Field("game", &RunFeedback::game)
+        .Field("scoreLabel", &RunFeedback::scoreLabel)
+        .Field("gemsLabel", &RunFeedback::gemsLabel)
+        .Field("newBestMark", &RunFeedback::newBestMark)
+        .Field("punch", &RunFeedback::punch)
+        .Field("pulseSeconds", &RunFeedback::pulseSeconds);
+    Tollwick::UI::ReviveScreen::Register();
 }

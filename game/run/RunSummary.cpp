@@ -2,24 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneManager.h"
 #include "game/run/GameManager.h"
-#include "game/run/Player.h"
-
-namespace {
-
-const char* StateOf(const GameManager& game) {
-    if (GameManager::GameStarted) return game.isJumping ? "jumping" : "rolling";
-    // After a miss the ball is left to physics until the next run or revive.
-    const Player* player = game.player.Get();
-    const engine::Rigidbody* body = player ? player->rb.Get() : nullptr;
-    const bool loose = body && !body->IsKinematic();
-    const bool below = game.playerTransform && game.playerTransform->Position().y < game.groundHight - 0.01f;
-    return loose || below ? "fallen" : "waiting";
-}
-
-}  // namespace
+#include "tollwick/ads/AdmobAdManager.h"
+#include "tollwick/extensions/PrefKeys.h"
 
 std::string RunSummaryJson() {
     engine::Engine& eng = engine::Engine::Current();
@@ -28,7 +14,7 @@ std::string RunSummaryJson() {
     const engine::Scene* scene = eng.Scenes().ActiveScene();
     out["scene"] = scene ? scene->name : std::string();
     const GameManager* game = engine::FindFirst<GameManager>();
-    out["state"] = game ? StateOf(*game) : "none";
+    out["state"] = game ? RunStateName(game->state) : "none";
     out["score"] = game ? game->score : 0;
     out["collectedGems"] = game ? game->collectedGems : 0;
     out["speed"] = game ? game->speed : 0.0f;
@@ -39,5 +25,12 @@ std::string RunSummaryJson() {
     out["livePlanks"] = planks;
     out["bestScore"] = GameManager::BestScore();
     out["gems"] = GameManager::Gems();
+    out["revived"] = game ? game->isRevived : false;
+    out["gamesPlayed"] = GameManager::GamesPlayed();
+    out["unlockedSkins"] = Tollwick::PrefKeys::UNLOCKED_SKINS.Get();
+    out["selectedSkin"] = Tollwick::PrefKeys::SELECTED_SKIN.Get();
+    out["runsFinished"] = GameManager::runsFinished;
+    out["interstitialsShown"] = Tollwick::AdmobAdManager::AdmobAdManager::InterstitialAdsOpened();
+    out["rewardedShown"] = Tollwick::AdmobAdManager::AdmobAdManager::RewardedAdsOpened();
     return out.dump();
 }

@@ -30,6 +30,9 @@ engine::ListenerId initializationListener = 0;
 // A listener left in an engine that has gone does nothing: it checks the
 // start-up it belongs to.
 unsigned initialization = 0;
+// Advertisements that opened in this process, for the run summary.
+std::atomic<long long> rewardedOpened{0};
+std::atomic<long long> interstitialOpened{0};
 
 }  // namespace
 
@@ -61,6 +64,9 @@ void AdmobAdManager::OnActiveSceneChanged_Initialization(const engine::Scene&, c
 }
 
 AdmobAdManager* AdmobAdManager::Instance() { return instance.Get(); }
+
+long long AdmobAdManager::RewardedAdsOpened() { return rewardedOpened.load(); }
+long long AdmobAdManager::InterstitialAdsOpened() { return interstitialOpened.load(); }
 
 void AdmobAdManager::DisableInterstitialAds() { interstitialAdsDisabled.store(true); }
 void AdmobAdManager::DisableBannerAds() { bannerAdsDisabled.store(true); }
@@ -224,7 +230,10 @@ void AdmobAdManager::ShowRewardedAdIfLoaded(engine::BoolCallback callback) {
     }
     openAnswers_.push_back({answer, std::nullopt});
     const std::weak_ptr<FullScreenAdSlot<RewardedAd>> slot = rewardedAd;
-    ad->Opened().Add([] { engine::Log::Info("Rewarded ad opening."); });
+    ad->Opened().Add([] {
+        ++rewardedOpened;
+        engine::Log::Info("Rewarded ad opening.");
+    });
     ad->FailedToShow().Add([answer, slot](const AdError&) {
         engine::Log::Warning("Rewarded ad failed to show.");
         answer->Give(false);
@@ -277,7 +286,10 @@ void AdmobAdManager::ShowInterstitialAdIfLoaded(engine::BoolCallback callback) {
     }
     openAnswers_.push_back({answer, std::nullopt});
     const std::weak_ptr<FullScreenAdSlot<InterstitialAd>> slot = interstitialAd;
-    ad->Opened().Add([] { engine::Log::Info("Interstitial ad opening."); });
+    ad->Opened().Add([] {
+        ++interstitialOpened;
+        engine::Log::Info("Interstitial ad opening.");
+    });
     ad->Closed().Add([answer, slot] {
         if (const auto s = slot.lock()) {
             s->EndShow();

@@ -46,6 +46,9 @@ public:
     // for a scene whose build index is at least initializationScene.
     static void Initialize();
     static AdmobAdManager* Instance();
+    // How many advertisements of each kind opened in this process.
+    static long long RewardedAdsOpened();
+    static long long InterstitialAdsOpened();
     static void DisableInterstitialAds();
     static void DisableBannerAds();
     static bool InterstitialAdsDisabled();

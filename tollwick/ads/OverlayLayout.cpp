@@ -96,6 +96,7 @@ void AddFullScreen(OverlayLayout& out, const services::ads::FullScreenOverlay& a
         const float inset = 8 * unit;
         const Rect close{safe.XMax() - w - inset, safe.YMax() - h - inset, w, h};
         out.closeButton = close;
+        out.closeForfeitsReward = rewarded && ad.secondsLeft > 0;
         Box(out, close, kControl, 8 * unit);
         Label(out, close, "Close", 18 * unit, kWhite);
     }

@@ -29,6 +29,7 @@ struct OverlayLayout {
     std::vector<engine::Rect> banners;
     bool coversGame = false;         // a card over the whole game: it gets no taps
     std::optional<engine::Rect> closeButton;
+    bool closeForfeitsReward = false;  // a rewarded ad whose countdown still runs
     std::optional<engine::Rect> consentButton;
     std::optional<engine::Rect> declineButton;
 

@@ -1,0 +1,47 @@
+#include "game/run/RunFeedback.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/core/Mathf.h"
+#include "game/run/GameManager.h"
+
+float RunFeedback::Pulse::Step(float dt, float extra, float seconds) {
+    age += dt;
+    if (seconds <= 0 || age >= seconds) return 1;
+    const float t = age / seconds;
+    const float ease = (1 - t) * (1 - t);  // quick out, soft landing
+    return 1 + extra * ease;
+}
+
+void RunFeedback::OnUpdate() {
+    const GameManager* run = game.Get();
+    if (!run) return;
+    const float dt = engine::Time::UnscaledDeltaTime();
+
+    if (run->score > seenScore_) scorePulse_.Play();
+    seenScore_ = run->score;
+    if (run->collectedGems != seenGems_) {
+        gemsPulse_.Play();
+        seenGems_ = run->collectedGems;
+        if (engine::Text* label = gemsLabel.Get()) {
+            label->SetText(fmt::format("\u25C6 {}", seenGems_));
+            label->Owner().SetActive(seenGems_ > 0);
+        }
+    }
+
+    if (engine::RectTransform* rt = scoreLabel.Get()) {
+        const float s = scorePulse_.Step(dt, punch, pulseSeconds);
+        rt->GetTransform().SetLocalScale({s, s, 1});
+    }
+    if (engine::Text* label = gemsLabel.Get()) {
+        const float s = gemsPulse_.Step(dt, punch * 1.5f, pulseSeconds * 1.5f);
+        label->GetTransform().SetLocalScale({s, s, 1});
+    }
+    if (engine::RectTransform* mark = newBestMark.Get(); mark && mark->Owner().ActiveInHierarchy()) {
+        throbTime_ += dt;
+        const float s = 1 + 0.07f * std::sin(throbTime_ * 2 * engine::Mathf::PI * 1.4f);
+        mark->GetTransform().SetLocalScale({s, s, 1});
+    }
+}
