@@ -47,7 +47,11 @@ void ReviveScreen::Show(engine::BoolCallback answer) {
 void ReviveScreen::OnUpdate() {
     elapsedTime += engine::Time::UnscaledDeltaTime();
     const float safeDuration = duration > 0 ? duration : 0;
-    const float left = safeDuration > 0 ? 1 - engine::Mathf::Clamp01(elapsedTime / safeDuration) : 0;
+    float left = safeDuration > 0 ? 1 - engine::Mathf::Clamp01(elapsedTime / safeDuration) : 0;
+    // Frame times summed in floats fall a hair short of the duration; the
+    // offer still ends in the frame its time is up. A tenth of a millisecond
+    // is far below any frame, so it never ends a frame early.
+    if (elapsedTime >= safeDuration - 1e-4f) left = 0;
     if (progressCircle) progressCircle->SetFillAmount(left);
     if (timerText) timerText->SetText(fmt::format("{}", static_cast<int>(std::ceil(left * safeDuration))));
     if (left == 0) Answer(false);

@@ -1,0 +1,296 @@
+// The run's end through the headless game scene, with the ad stand-in as the
+// headless app runs it (scripted, every report delivered within the frame,
+// advertisements that close by themselves once their countdown has run).
+
+#include <climits>
+
+#include "RunFixture.h"
+#include "engine/data/Resources.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "game/run/GameOverScreen.h"
+#include "services/ads/AdSdk.h"
+#include "tollwick/ads/AdmobAdManager.h"
+#include "tollwick/ads/AdsInstall.h"
+#include "tollwick/extensions/PrefKeys.h"
+#include "tollwick/ui/ReviveScreen.h"
+
+namespace {
+
+using Tollwick::AdmobAdManager::AdmobAdManager;
+using Tollwick::AdmobAdManager::AdmobAdSettings;
+
+class RunEndTest : public RunTest {
+protected:
+    RunEndTest() {
+        engine::Resources::UnloadAll();
+        engine::Resources::SetRoot(OCTAROLL_ASSETS_DIR);
+        AdmobAdManager::ResetStatics();
+        engine::MainThreadQueue::Instance().Clear();
+        Tollwick::AdmobAdManager::InstallAdManager();
+        // The game scene is the only one here: the manager starts with it.
+        settings_ = engine::Resources::Load<AdmobAdSettings>("AdmobAdSettings");
+        settings_->initializationScene = 0;
+        settings_->levelsToShowInterstitialAd = 3;
+        Tollwick::AdmobAdManager::InstallAds("countdown=0.5,closedelay=0.3", true);
+    }
+    ~RunEndTest() override {
+        Tollwick::AdmobAdManager::UninstallAds();
+        engine::MainThreadQueue::Instance().Clear();
+        AdmobAdManager::ResetStatics();
+        engine::Resources::UnloadAll();
+    }
+
+    services::ads::AdSdk& Sdk() { return *Tollwick::AdmobAdManager::InstalledAdSdk(); }
+    AdmobAdManager& Ads() { return *AdmobAdManager::Instance(); }
+    Tollwick::UI::ReviveScreen& Revive() { return *Game().reviveScreen; }
+    bool OfferShown() { return Revive().Owner().ActiveInHierarchy(); }
+    bool PanelShown() { return Game().gameOverScreen->Owner().ActiveInHierarchy(); }
+
+    // Runs frames until the run reaches `state`; false after `seconds`.
+    bool Until(RunState state, float seconds = 20) {
+        for (int i = 0; i < int(seconds / dt) && Game().state != state; ++i) Frame();
+        return Game().state == state;
+    }
+    // A run that is scored as if it had already landed `score` times, then
+    // left to roll off the first plank.
+    void MissAt(int score, int gems = 0) {
+        StartRun();
+        ASSERT_TRUE(Ads().IsRewardedAdReady());
+        Game().score = score;
+        Game().collectedGems = gems;
+        ASSERT_TRUE(Until(RunState::Fallen));
+    }
+    // The card of the advertisement keeps the pointer for the frame after it goes.
+    void PressPromptAfterTheAd() {
+        Frame(2);
+        PressPrompt();
+    }
+    void PressRevive() {
+        Revive().reviveButton->Press();
+        Frame();
+    }
+
+    AdmobAdSettings* settings_ = nullptr;
+};
+
+TEST_F(RunEndTest, OnlyARunLongerThanFifteenIsOfferedARevive) {
+    struct Case {
+        int score;
+        bool offered;
+    };
+    for (const Case c : {Case{15, false}, Case{16, true}}) {
+        SCOPED_TRACE(c.score);
+        MissAt(c.score);
+        Seconds(0.6f);  // GameOver runs half a second after the miss
+        EXPECT_EQ(OfferShown(), c.offered);
+        EXPECT_EQ(PanelShown(), !c.offered);
+        EXPECT_EQ(Game().state, c.offered ? RunState::ReviveOffer : RunState::Final);
+        // The score label stays up during the offer and goes at the final result.
+        EXPECT_EQ(Game().scoreText->Owner().ActiveSelf(), c.offered);
+        engine::Prefs::DeleteAll();
+    }
+}
+
+TEST_F(RunEndTest, NoOfferWithoutARewardedAdReadyOrAfterTheRunWasRevived) {
+    MissAt(40);
+    Game().isRevived = true;
+    ASSERT_TRUE(Until(RunState::Final));
+    EXPECT_FALSE(OfferShown());
+
+    StartRun();
+    Game().score = 40;
+    AdmobAdManager::ResetStatics();  // the stand-in goes away with its ads
+    Tollwick::AdmobAdManager::UninstallAds();
+    ASSERT_TRUE(Until(RunState::Final));
+    EXPECT_FALSE(OfferShown());
+}
+
+TEST_F(RunEndTest, CountdownRunningOutBanksTheRunOnce) {
+    engine::Prefs::SetInt("gems", 10);
+    MissAt(16, 3);
+    ASSERT_TRUE(Until(RunState::ReviveOffer));
+    ASSERT_TRUE(Until(RunState::Final, Revive().duration + 1));
+    EXPECT_FALSE(OfferShown());
+    EXPECT_TRUE(PanelShown());
+    EXPECT_TRUE(Game().isRevived);
+    EXPECT_EQ(GameManager::BestScore(), 16);
+    EXPECT_EQ(GameManager::Gems(), 13);
+    EXPECT_EQ(GameManager::GamesPlayed(), 1);
+    Seconds(2);
+    EXPECT_EQ(GameManager::Gems(), 13) << "banked once";
+    EXPECT_EQ(GameManager::GamesPlayed(), 1);
+}
+
+TEST_F(RunEndTest, WatchedAdvertisementPutsTheBallUprightOnTheOldestPlank) {
+    MissAt(20, 2);
+    const float speed = Game().speed;
+    ASSERT_TRUE(Until(RunState::ReviveOffer));
+    PressRevive();
+    EXPECT_FALSE(OfferShown());
+    EXPECT_EQ(Game().state, RunState::RewardedAd);
+    ASSERT_TRUE(Until(RunState::Revived, 3));
+
+    const Cube& oldest = *Game().cubes.front();
+    const float roll = Game().GetTransform().Rotation().EulerAngles().z;
+    EXPECT_LT(AngleGap(roll + oldest.GetTransform().LocalEulerAngles().z, 0), 0.05f) << "the plank stands upright";
+    const engine::Vector3 ball = Ball().Position();
+    EXPECT_NEAR(ball.x, 0, 1e-4f);
+    EXPECT_NEAR(ball.y, Game().groundHight, 1e-4f);
+    EXPECT_NEAR(ball.z, oldest.GetTransform().Position().z - oldest.Length() + Game().player->playerWidth, 1e-4f);
+    EXPECT_TRUE(Game().player->rb->IsKinematic());
+    EXPECT_TRUE(Game().tapToPlay->ActiveSelf());
+    EXPECT_FALSE(GameManager::GameStarted);
+    EXPECT_EQ(Game().score, 20);
+    EXPECT_EQ(Game().collectedGems, 2);
+    EXPECT_FLOAT_EQ(Game().speed, speed);
+    EXPECT_FALSE(PanelShown());
+    EXPECT_EQ(GameManager::Gems(), 0) << "nothing banked yet";
+
+    // Gems of both halves of the run are banked together; the second miss
+    // goes straight to the final result, whatever the score.
+    PressPromptAfterTheAd();
+    Game().collectedGems += 3;
+    Game().score = 50;
+    ASSERT_TRUE(Until(RunState::Final));
+    EXPECT_FALSE(OfferShown());
+    EXPECT_EQ(GameManager::Gems(), 5);
+    EXPECT_EQ(GameManager::BestScore(), 50);
+}
+
+TEST_F(RunEndTest, AdvertisementThatFailsToShowEndsTheRun) {
+    MissAt(16, 1);
+    ASSERT_TRUE(Until(RunState::ReviveOffer));
+    Sdk().Script().NextShow(services::ads::AdScript::ShowOutcome::Fail("no video"));
+    PressRevive();
+    ASSERT_TRUE(Until(RunState::Final, 2));
+    EXPECT_TRUE(PanelShown());
+    EXPECT_EQ(GameManager::Gems(), 1);
+}
+
+TEST_F(RunEndTest, ClosingTheAdvertisementEarlyEndsTheRun) {
+    MissAt(16);
+    ASSERT_TRUE(Until(RunState::ReviveOffer));
+    Sdk().Script().NextShow(services::ads::AdScript::ShowOutcome::OpenWithoutReward());
+    PressRevive();
+    ASSERT_TRUE(Until(RunState::Final, 4)) << "a close without the reward answers false after its grace";
+}
+
+TEST_F(RunEndTest, JumpStartedInTheFrameOfTheMissDoesNotSurviveTheRevive) {
+    MissAt(16);
+    Game().isJumping = true;  // as a tap in the frame of the miss leaves it
+    Game().jumpingTimer = 0.05f;
+    ASSERT_TRUE(Until(RunState::ReviveOffer));
+    PressRevive();
+    ASSERT_TRUE(Until(RunState::Revived, 3));
+    EXPECT_FALSE(Game().isJumping);
+    PressPromptAfterTheAd();
+    Frame(10);
+    EXPECT_EQ(Game().score, 16) << "no free point from a stale jump";
+}
+
+TEST_F(RunEndTest, BestScoreChangesOnlyWhenStrictlyBeaten) {
+    struct Case {
+        int best, score, after;
+        bool mark;
+    };
+    for (const Case c : {Case{20, 19, 20, false}, Case{20, 20, 20, false}, Case{20, 21, 21, true}, Case{0, 0, 0, false}}) {
+        SCOPED_TRACE(c.score);
+        engine::Prefs::SetInt("score", c.best);
+        MissAt(std::min(c.score, 15));  // no offer in the way
+        Game().score = c.score;
+        ASSERT_TRUE(Until(RunState::Final));
+        EXPECT_EQ(GameManager::BestScore(), c.after);
+        EXPECT_EQ(Game().gameOverScreen->newBestMark->ActiveSelf(), c.mark);
+        engine::Prefs::DeleteAll();
+    }
+}
+
+TEST_F(RunEndTest, FinalResultGemSumSaturates) {
+    struct Case {
+        int stored, won, after;
+    };
+    for (const Case c : {Case{INT_MAX - 1, 5, INT_MAX}, Case{INT_MIN, -1, INT_MIN}, Case{7, 3, 10}}) {
+        SCOPED_TRACE(c.stored);
+        engine::Prefs::SetInt("gems", c.stored);
+        MissAt(0, c.won);
+        ASSERT_TRUE(Until(RunState::Final));
+        EXPECT_EQ(GameManager::Gems(), c.after);
+        engine::Prefs::DeleteAll();
+    }
+}
+
+TEST_F(RunEndTest, AddGemsSaturatesAtTheIntegerLimits) {
+    struct Case {
+        int stored, added, after;
+    };
+    for (const Case c : {Case{INT_MAX, 20, INT_MAX}, Case{INT_MIN + 3, -10, INT_MIN}, Case{100, -30, 70}}) {
+        engine::Prefs::SetInt("gems", c.stored);
+        GameManager::AddGems(c.added);
+        EXPECT_EQ(GameManager::Gems(), c.after) << c.stored << " + " << c.added;
+    }
+}
+
+// The end panel's bookkeeping, shown directly: the free-gems flag re-armed,
+// the game counted, a full-screen advertisement every few games.
+class CadenceTest : public RunEndTest {
+protected:
+    void SetUp() override {
+        Load();
+        Frame(30);
+        ASSERT_NE(AdmobAdManager::Instance(), nullptr);
+    }
+    // One finished game: the panel shows, then the advertisement (if any)
+    // plays to its close.
+    void FinishGame() {
+        Game().gameOverScreen->Show(1);
+        Seconds(1);
+    }
+};
+
+TEST_F(CadenceTest, EveryThirdGameShowsAFullScreenAdvertisementAndCountsAgain) {
+    std::vector<int> counted;
+    std::vector<long long> shown;
+    for (int game = 1; game <= 6; ++game) {
+        FinishGame();
+        counted.push_back(GameManager::GamesPlayed());
+        shown.push_back(AdmobAdManager::InterstitialAdsOpened());
+    }
+    EXPECT_EQ(counted, (std::vector<int>{1, 2, 0, 1, 2, 0}));
+    EXPECT_EQ(shown, (std::vector<long long>{0, 0, 1, 1, 1, 2}));
+}
+
+TEST_F(CadenceTest, WithoutAnAdvertisementEveryGameFromTheThirdAsksAgain) {
+    // The held one expires and no reload ever fills.
+    const auto held = Ads().InterstitialAdHeld();
+    for (int i = 0; i < 10; ++i) {
+        Sdk().Script().NextLoad(held->UnitId(), services::ads::AdScript::LoadOutcome::Fail("no fill"));
+    }
+    Sdk().Script().Expire(held->Id());
+    const long long asked = GameOverScreen::interstitialRequests;
+    std::vector<int> counted;
+    for (int game = 1; game <= 5; ++game) {
+        FinishGame();
+        counted.push_back(GameManager::GamesPlayed());
+    }
+    EXPECT_EQ(counted, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(GameOverScreen::interstitialRequests - asked, 3);
+}
+
+TEST_F(CadenceTest, ALevelCountOfOneOrLessAsksAfterEveryGame) {
+    for (const int levels : {1, 0, -2}) {
+        settings_->levelsToShowInterstitialAd = levels;
+        const long long before = AdmobAdManager::InterstitialAdsOpened();
+        FinishGame();
+        FinishGame();
+        EXPECT_EQ(AdmobAdManager::InterstitialAdsOpened() - before, 2) << levels;
+        EXPECT_EQ(GameManager::GamesPlayed(), 0);
+    }
+}
+
+TEST_F(CadenceTest, ShowingThePanelReArmsTheFreeGems) {
+    Tollwick::PrefKeys::CAN_ADD_GEMS.Set(false);
+    FinishGame();
+    EXPECT_TRUE(Tollwick::PrefKeys::CAN_ADD_GEMS.Get());
+}
+
+}  // namespace
