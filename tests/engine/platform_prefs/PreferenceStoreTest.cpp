@@ -14,6 +14,7 @@
 
 #include "TestDir.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Prefs.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -478,6 +479,43 @@ TEST_F(PreferenceStoreTest, KillDuringSavesNeverLeavesHalfASave) {
         EXPECT_EQ(store->GetInt("c"), -a);
         EXPECT_TRUE(log.Lines().empty());
         EXPECT_TRUE(dir.Matching("prefs.sqlite3.corrupt-").empty());
+    }
+}
+
+// The run's result is four writes, each followed by a save of its own; in a
+// batch a kill at any moment leaves all four or none.
+TEST_F(PreferenceStoreTest, KillDuringBatchesOfSavesLeavesWholeBatches) {
+    const fs::path file = File();
+    std::mt19937 rng(20261223);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const auto wait = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(rng));
+        KillChildWhenReady(
+            [&](int ready) {
+                auto store = PreferenceStore::Open(file);
+                engine::Prefs::Use(store.get());
+                int32_t i = engine::Prefs::GetInt("score");
+                bool told = false;
+                for (;;) {
+                    ++i;
+                    {
+                        engine::PrefsBatch batch;
+                        for (const char* key : {"score", "gems", "gamesPlayed", "canAddGems"}) {
+                            engine::Prefs::SetInt(key, i);
+                            engine::Prefs::Save();
+                        }
+                    }
+                    if (!told) {
+                        told = write(ready, "r", 1) == 1;
+                        if (!told) _exit(2);
+                    }
+                }
+            },
+            std::chrono::duration_cast<std::chrono::milliseconds>(wait));
+        auto store = Open();
+        const int32_t score = store->GetInt("score");
+        EXPECT_GE(score, 1);
+        for (const char* key : {"gems", "gamesPlayed", "canAddGems"}) EXPECT_EQ(store->GetInt(key), score) << key;
     }
 }
 
