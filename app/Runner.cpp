@@ -30,6 +30,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UITypes.h"
 #include "game/run/Autoplayer.h"
+#include "game/economy/RegisterEconomyTypes.h"
 #include "game/run/RegisterRunTypes.h"
 #include "game/run/RunSummary.h"
 #include "tollwick/ads/AdOverlaySystem.h"
@@ -94,6 +95,7 @@ void RegisterAllTypes() {
     // scenes may place their event components.
     Tollwick::EditorVariables::RegisterEditorVariableTypes();
     RegisterRunTypes();
+    RegisterEconomyTypes();
 }
 
 }  // namespace

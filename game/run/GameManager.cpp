@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -167,4 +168,8 @@ int GameManager::Gems() { return Tollwick::PrefKeys::GEMS.Get(); }
 void GameManager::SetGems(int value) { Tollwick::PrefKeys::GEMS.Set(value); }
 int GameManager::GamesPlayed() { return Tollwick::PrefKeys::GAMES_PLAYED.Get(); }
 void GameManager::SetGamesPlayed(int value) { Tollwick::PrefKeys::GAMES_PLAYED.Set(value); }
-void GameManager::AddGems(int gems) { SetGems(gems + Gems()); }
+void GameManager::AddGems(int gems) {
+    // Held at the ends of the range rather than wrapping round.
+    const int64_t sum = int64_t{Gems()} + gems;
+    SetGems(static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
+}

@@ -1,5 +1,7 @@
 #include "game/run/RegisterRunTypes.h"
 
+#include "game/economy/SkinManager.h"
+
 #include "game/run/AudioManager.h"
 #include "game/run/CameraFollow.h"
 #include "game/run/Cube.h"
@@ -22,6 +24,8 @@ void RegisterRunTypes() {
         .Method("UpdateScale", &Cube::UpdateScale)
         .Method("SetGemEnabled", &Cube::SetGemEnabled);
     TypeRegistry::Register<Player>("Player")
+        .Field("skinManager", &Player::skinManager)
+        .Field("skin", &Player::skin)
         .Field("rb", &Player::rb)
         .Field("meshRenderer", &Player::meshRenderer)
         .Field("playerWidth", &Player::playerWidth)

@@ -22,6 +22,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UITypes.h"
+#include "game/economy/RegisterEconomyTypes.h"
 #include "game/run/GameManager.h"
 #include "game/run/Player.h"
 #include "game/run/RegisterRunTypes.h"
@@ -36,6 +37,7 @@ inline void RegisterEverything() {
     engine::RegisterUITypes();
     Tollwick::RegisterRuntimeTypes();
     RegisterRunTypes();
+    RegisterEconomyTypes();
 }
 
 // Angles in [0, 360) compared the short way round.
