@@ -30,7 +30,6 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UITypes.h"
 #include "game/run/Autoplayer.h"
-#include "game/economy/RegisterEconomyTypes.h"
 #include "game/run/RegisterRunTypes.h"
 #include "game/run/RunSummary.h"
 #include "tollwick/ads/AdOverlaySystem.h"
@@ -95,7 +94,6 @@ void RegisterAllTypes() {
     // scenes may place their event components.
     Tollwick::EditorVariables::RegisterEditorVariableTypes();
     RegisterRunTypes();
-    RegisterEconomyTypes();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "game/run/RegisterRunTypes.h"
 
+#include "game/economy/RegisterEconomyTypes.h"
 #include "game/economy/SkinManager.h"
 
 #include "game/run/AudioManager.h"
@@ -14,6 +15,8 @@
 
 void RegisterRunTypes() {
     using engine::TypeRegistry;
+    // The ball is dressed by the skin manager, so a scene with a ball needs the skin types too.
+    RegisterEconomyTypes();
     TypeRegistry::Register<Cube>("Cube")
         .Field("cube", &Cube::cube)
         .Field("cubePosition", &Cube::cubePosition)

@@ -22,7 +22,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UITypes.h"
-#include "game/economy/RegisterEconomyTypes.h"
 #include "game/run/GameManager.h"
 #include "game/run/Player.h"
 #include "game/run/RegisterRunTypes.h"
@@ -37,7 +36,6 @@ inline void RegisterEverything() {
     engine::RegisterUITypes();
     Tollwick::RegisterRuntimeTypes();
     RegisterRunTypes();
-    RegisterEconomyTypes();
 }
 
 // Angles in [0, 360) compared the short way round.
