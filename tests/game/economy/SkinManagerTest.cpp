@@ -103,7 +103,7 @@ TEST_P(Selection, AnInvalidSelectionFallsBackToSkinZeroAndIsWrittenBack) {
     SkinManager& skins = Manager();
     EXPECT_EQ(skins.GetSelectedSkinIndex(), c.expected);
     EXPECT_EQ(engine::Prefs::HasKey("selectedSkin"), c.storedAfter.has_value());
-    if (c.storedAfter) EXPECT_EQ(engine::Prefs::GetInt("selectedSkin"), *c.storedAfter);
+    EXPECT_EQ(engine::Prefs::GetInt("selectedSkin", -100), c.storedAfter.value_or(-100));
     EXPECT_EQ(skins.GetSelectedSkin().material.Get(), materials[size_t(c.expected)].get());
     EXPECT_FALSE(engine::Prefs::Store().HasUnsavedChanges());
 }

@@ -1,0 +1,84 @@
+// A purchase is one durable step: a process killed at any moment while it
+// buys skins leaves the gems it paid and the skins it got in step.
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "EconomyFixture.h"
+#include "game/run/GameManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStartGems = 1'000'000;
+constexpr int kPrice = 100;
+
+// Buys skins without end on the store in `file`; tells `ready` after the first.
+[[noreturn]] void BuyForever(const fs::path& file, int ready) {
+    engine::Log::SetConsole(false);
+    auto store = engine::PreferenceStore::Open(file);
+    engine::Prefs::Use(store.get());
+    SkinSettings catalogue;
+    catalogue.skins.resize(12);
+    catalogue.skinPrice = kPrice;
+    SkinManager skins;
+    skins.settings = &catalogue;
+    for (int i = 1;; ++i) {
+        if (!skins.BuySkin(i % 12)) _exit(4);
+        if (i == 1 && write(ready, "r", 1) != 1) _exit(2);
+    }
+}
+
+}  // namespace
+
+TEST_F(EconomyTest, KilledWhileBuyingNeverLosesGemsOrGrantsFreeSkins) {
+    std::string pattern = (fs::temp_directory_path() / "octaroll-purchase-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    const fs::path file = dir / "prefs.sqlite3";
+    {
+        auto store = engine::PreferenceStore::Open(file);
+        store->SetInt("gems", kStartGems);
+        ASSERT_TRUE(store->Save());
+    }
+
+    std::mt19937 rng(20261223);
+    size_t lastOwned = 1;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            BuyForever(file, fds[1]);
+        }
+        close(fds[1]);
+        char ready = 0;
+        ASSERT_EQ(read(fds[0], &ready, 1), 1) << "the buyer failed before its first purchase";
+        close(fds[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40'000)(rng)));
+        ASSERT_EQ(kill(pid, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+
+        auto store = engine::PreferenceStore::Open(file);
+        const auto owned = SkinManager::ParseOwned(store->GetString("unlockedSkins", "0"));
+        ASSERT_TRUE(owned.has_value()) << store->GetString("unlockedSkins");
+        const int64_t paid = int64_t{kPrice} * int64_t(owned->size() - 1);
+        EXPECT_EQ(store->GetInt("gems") + paid, kStartGems) << "after " << owned->size() - 1 << " purchases";
+        EXPECT_GT(owned->size(), lastOwned) << "each round buys at least once";
+        lastOwned = owned->size();
+    }
+    fs::remove_all(dir);
+}
