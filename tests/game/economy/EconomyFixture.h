@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/PreferenceStore.h"
@@ -35,6 +37,8 @@ protected:
         engine::MainThreadQueue::Instance().Clear();
         engine::Screen::ClearSafeArea();
         engine::Screen::SetSize(540, 960);
+        engine::RegisterPhysicsTypes();
+        engine::RegisterAudioTypes();
         engine::RegisterRenderTypes();
         engine::RegisterUITypes();
         Tollwick::RegisterRuntimeTypes();
