@@ -9,24 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Material.h"
-#include "engine/render/RegisterRenderTypes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UISystem.h"
-#include "engine/ui/UITypes.h"
 #include "game/economy/SkinManager.h"
 #include "game/economy/SkinSettings.h"
-#include "game/run/RegisterRunTypes.h"
-#include "tollwick/runtime/RegisterRuntimeTypes.h"
+#include "tests/game/run/RunFixture.h"  // the game's types, as the run registers them
 
 class EconomyTest : public ::testing::Test {
 protected:
@@ -37,12 +32,7 @@ protected:
         engine::MainThreadQueue::Instance().Clear();
         engine::Screen::ClearSafeArea();
         engine::Screen::SetSize(540, 960);
-        engine::RegisterPhysicsTypes();
-        engine::RegisterAudioTypes();
-        engine::RegisterRenderTypes();
-        engine::RegisterUITypes();
-        Tollwick::RegisterRuntimeTypes();
-        RegisterRunTypes();
+        RegisterEverything();
         eng.AddSystem(&ui);
     }
     ~EconomyTest() override {

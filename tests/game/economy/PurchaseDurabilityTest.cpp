@@ -1,18 +1,14 @@
 // A purchase is one durable step: a process killed at any moment while it
 // buys skins leaves the gems it paid and the skins it got in step.
 
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 #include "EconomyFixture.h"
 #include "game/run/GameManager.h"
+#include "tests/support/KillChild.h"
 
 namespace {
 
@@ -23,7 +19,6 @@ constexpr int kPrice = 100;
 
 // Buys skins without end on the store in `file`; tells `ready` after the first.
 [[noreturn]] void BuyForever(const fs::path& file, int ready) {
-    engine::Log::SetConsole(false);
     auto store = engine::PreferenceStore::Open(file);
     engine::Prefs::Use(store.get());
     SkinSettings catalogue;
@@ -54,23 +49,9 @@ TEST_F(EconomyTest, KilledWhileBuyingNeverLosesGemsOrGrantsFreeSkins) {
     size_t lastOwned = 1;
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            BuyForever(file, fds[1]);
-        }
-        close(fds[1]);
-        char ready = 0;
-        ASSERT_EQ(read(fds[0], &ready, 1), 1) << "the buyer failed before its first purchase";
-        close(fds[0]);
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40'000)(rng)));
-        ASSERT_EQ(kill(pid, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+        const auto wait = std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 40)(rng));
+        KillChildWhenReady([&](int ready) { BuyForever(file, ready); }, wait);
+        if (HasFatalFailure()) return;
 
         auto store = engine::PreferenceStore::Open(file);
         const auto owned = SkinManager::ParseOwned(store->GetString("unlockedSkins", "0"));
