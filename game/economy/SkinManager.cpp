@@ -99,7 +99,11 @@ void SkinManager::SetSelected(int index) { PrefKeys::SELECTED_SKIN.Set(index); }
 
 int SkinManager::GetSelectedSkinIndex() {
     const int stored = PrefKeys::SELECTED_SKIN.Get();
-    if (stored >= 0 && stored < SkinCount() && Contains(GetUnlockedSkins(), stored)) return stored;
+    std::optional<std::vector<int>> owned = Catalogue().unlockAllSkins ? GetUnlockedSkins() : ReadStoredOwned();
+    // Unreadable, the owned list cannot tell a bad choice from a good one:
+    // skin 0 is worn, and the choice is kept for when the list reads again.
+    if (!owned) return 0;
+    if (stored >= 0 && stored < SkinCount() && Contains(*owned, stored)) return stored;
     PrefKeys::SELECTED_SKIN.Set(0);
     return 0;
 }

@@ -32,7 +32,8 @@ public:
     bool UnlockSkin(int index);
     void SetSelected(int index);
     // The stored selection, or 0 (written back) when it is out of the
-    // catalogue or not owned.
+    // catalogue or not owned; 0, with the choice kept, while the owned list
+    // does not read.
     int GetSelectedSkinIndex();
     // The selected entry; an empty skin when the catalogue has none.
     GameSkin GetSelectedSkin();

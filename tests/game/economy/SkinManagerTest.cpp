@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SelectionCase{"PastTheCatalogue", 5, 5, "0,5", 0, 0},
                     SelectionCase{"NotOwned", 5, 2, "0,3", 0, 0},
                     SelectionCase{"Negative", 5, -1, "0,-1", 0, 0},
-                    SelectionCase{"OwnedListUnreadable", 5, 3, "0,3,", 0, 0}),
+                    SelectionCase{"OwnedListUnreadableKeepsTheChoice", 5, 3, "0,3,", 0, 3}),
     [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EconomyTest, ASelectionIsStoredUncheckedAndRepairedOnTheNextRead) {
