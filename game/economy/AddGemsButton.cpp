@@ -23,7 +23,11 @@ void AddGemsButton::Tint(engine::Color c) {
 }
 
 void AddGemsButton::OnStart() {
-    if (button) button->onClick.AddListener([this] { OnClick(); });
+    if (button) {
+        button->onClick.AddListener([self = engine::Ref<AddGemsButton>(this)] {
+            if (self) self->OnClick();
+        });
+    }
 }
 
 void AddGemsButton::OnEnabled() {

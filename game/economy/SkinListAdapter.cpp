@@ -27,7 +27,9 @@ void SkinListAdapter::OnStart() {
             item->SetLocked(std::find(unlockedSkins.begin(), unlockedSkins.end(), j) == unlockedSkins.end());
             item->SetSelected(j == selectedItemIndex);
             item->SetPrice(price);
-            item->onItemSelected.AddListener([this, ref = engine::Ref<SkinListItem>(item)] { OnItemClicked(ref); });
+            item->onItemSelected.AddListener([self = engine::Ref<SkinListAdapter>(this), ref = engine::Ref<SkinListItem>(item)] {
+                if (self) self->OnItemClicked(ref);
+            });
             listItems.emplace_back(item);
         }
     }

@@ -8,7 +8,11 @@
 #include "tollwick/extensions/RectExtension.h"
 
 void SkinListItem::OnStart() {
-    if (button) button->onClick.AddListener([this] { onItemSelected.Invoke(); });
+    if (button) {
+        button->onClick.AddListener([self = engine::Ref<SkinListItem>(this)] {
+            if (self) self->onItemSelected.Invoke();
+        });
+    }
 }
 
 void SkinListItem::SetLocked(bool locked) {
