@@ -1,18 +1,19 @@
 // The cost of buying a skin (the gems paid and the skin owned, saved in one
 // transaction) against the floor: one bare SQLite commit of one upserted row
 // with the same durability (synchronous = FULL, the default rollback
-// journal), on a file in a temporary folder. Prints the ratio at the end.
+// journal), on a file in a temporary folder. Goal: at most 1.5 times.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "bench/support/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Prefs.h"
@@ -39,86 +40,129 @@ private:
     fs::path path_;
 };
 
+// One row upserted and committed on its own, the way the store would.
+class BareStore {
+public:
+    explicit BareStore(const fs::path& file) {
+        ok_ = sqlite3_open(file.c_str(), &db_) == SQLITE_OK &&
+              sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_exec(db_, "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
+                           nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db_,
+                                 "INSERT INTO preferences (key, value) VALUES ('gems', ?1) "
+                                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                                 -1, &upsert_, nullptr) == SQLITE_OK;
+    }
+    ~BareStore() {
+        sqlite3_finalize(upsert_);
+        sqlite3_close(db_);
+    }
+    bool Ok() const { return ok_; }
+    bool Commit() {
+        bool done = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_bind_int(upsert_, 1, ++value_);
+        done = done && sqlite3_step(upsert_) == SQLITE_DONE;
+        sqlite3_reset(upsert_);
+        return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && done;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    int value_ = 0;
+    bool ok_ = false;
+};
+
+// A store with money to spend on a catalogue of twelve skins.
+class Shopper {
+public:
+    explicit Shopper(const fs::path& file) : store_(engine::PreferenceStore::Open(file)) {
+        engine::Prefs::Use(store_.get());
+        catalogue_.skins.resize(12);
+        skins_.settings = &catalogue_;
+        Refill();
+    }
+    ~Shopper() { engine::Prefs::Use(nullptr); }
+    bool Buy() { return skins_.BuySkin(1 + bought_++ % 11); }
+    // A player owns a dozen skins, not thousands: the text stays that short.
+    bool Full() const { return bought_ % 11 == 0; }
+    void Refill() {
+        engine::Prefs::SetString("unlockedSkins", "0");
+        engine::Prefs::SetInt("gems", 2'000'000'000);
+        engine::Prefs::Save();
+    }
+
+private:
+    std::unique_ptr<engine::PreferenceStore> store_;
+    SkinSettings catalogue_;
+    SkinManager skins_;
+    int bought_ = 0;
+};
+
 void BareCommit(benchmark::State& state) {
     TempFolder dir;
-    sqlite3* db = nullptr;
-    if (sqlite3_open((dir.Path() / "floor.sqlite3").c_str(), &db) != SQLITE_OK) {
-        state.SkipWithError("cannot open the database");
-        return;
-    }
-    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO preferences (key, value) VALUES ('gems', ?1) "
-                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                       -1, &upsert, nullptr);
-    int value = 0;
+    BareStore bare(dir.Path() / "floor.sqlite3");
+    if (!bare.Ok()) state.SkipWithError("cannot make the database");
     for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_int(upsert, 1, ++value);
-        if (sqlite3_step(upsert) != SQLITE_DONE) state.SkipWithError("the upsert failed");
-        sqlite3_reset(upsert);
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("the commit failed");
+        if (!bare.Commit()) state.SkipWithError("the commit failed");
     }
-    sqlite3_finalize(upsert);
-    sqlite3_close(db);
 }
 BENCHMARK(BareCommit)->UseRealTime();
 
 void Purchase(benchmark::State& state) {
     TempFolder dir;
-    auto store = engine::PreferenceStore::Open(dir.Path() / "prefs.sqlite3");
-    engine::Prefs::Use(store.get());
-    SkinSettings catalogue;
-    catalogue.skins.resize(12);
-    SkinManager skins;
-    skins.settings = &catalogue;
-    GameManager::SetGems(2'000'000'000);
-    int bought = 0;
+    Shopper shopper(dir.Path() / "prefs.sqlite3");
     for (auto _ : state) {
-        if (!skins.BuySkin(1 + bought % 11)) state.SkipWithError("the purchase was refused");
-        // A player owns a dozen skins, not thousands: keep the text that short.
-        if (++bought % 11 == 0) {
+        if (!shopper.Buy()) state.SkipWithError("the purchase was refused");
+        if (shopper.Full()) {
             state.PauseTiming();
-            engine::Prefs::SetString("unlockedSkins", "0");
-            engine::Prefs::SetInt("gems", 2'000'000'000);
-            engine::Prefs::Save();
+            shopper.Refill();
             state.ResumeTiming();
         }
     }
-    engine::Prefs::Use(nullptr);
 }
 BENCHMARK(Purchase)->UseRealTime();
 
-// The console's report, and the ratio of the two real times after it.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto floor = times_.find("BareCommit/real_time");
-        const auto purchase = times_.find("Purchase/real_time");
-        if (floor != times_.end() && purchase != times_.end() && floor->second > 0) {
-            std::printf("purchase / bare commit: %.2fx (goal: at most 1.5x)\n", purchase->second / floor->second);
+// The two taken in turns, so that the disk's mood (other programs' writes)
+// weighs on both alike; the ratio is of the medians.
+void PurchaseOverBareCommit(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    TempFolder dir;
+    BareStore bare(dir.Path() / "floor.sqlite3");
+    Shopper shopper(dir.Path() / "prefs.sqlite3");
+    std::vector<double> bareTimes, purchaseTimes;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!bare.Commit()) state.SkipWithError("the commit failed");
+        const auto t1 = Clock::now();
+        if (!shopper.Buy()) state.SkipWithError("the purchase was refused");
+        const auto t2 = Clock::now();
+        bareTimes.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        purchaseTimes.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        if (shopper.Full()) {
+            state.PauseTiming();
+            shopper.Refill();
+            state.ResumeTiming();
         }
     }
-
-private:
-    std::map<std::string, double> times_;
-};
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (bareTimes.empty()) return;
+    const double b = median(bareTimes), p = median(purchaseTimes);
+    state.counters["bare_us"] = b;
+    state.counters["purchase_us"] = p;
+    state.counters["ratio"] = p / b;  // goal: at most 1.5
+}
+BENCHMARK(PurchaseOverBareCommit)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Log::SetConsole(false);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
