@@ -1,7 +1,7 @@
 #pragma once
-// The ball: dressed in the selected skin, scaled to its width, kinematic while the run controller steers
-// it, falling under physics after a miss, stopped once it is far below the
-// track, and picking up the gems it touches.
+// The ball: dressed in the selected skin, scaled to its width, kinematic
+// while the run controller steers it, falling under physics after a miss,
+// stopped once it is far below the track, and picking up the gems it touches.
 
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"

@@ -2,7 +2,6 @@
 
 #include "game/economy/RegisterEconomyTypes.h"
 #include "game/economy/SkinManager.h"
-
 #include "game/run/AudioManager.h"
 #include "game/run/CameraFollow.h"
 #include "game/run/Cube.h"
