@@ -13,6 +13,6 @@ void GemsText::UpdateGemsUI() {
 }
 
 void GemsText::GemsAdded() {
-    if (animator) animator->SetBool(kGemsAddedParameter, true);
+    if (animator) animator->SetBool(GEMS_ADDED_PARAMETER, true);
     UpdateGemsUI();
 }

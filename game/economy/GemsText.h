@@ -10,7 +10,7 @@
 
 class GemsText : public engine::Component {
 public:
-    static constexpr const char* kGemsAddedParameter = "GemsAdded";
+    static constexpr const char* GEMS_ADDED_PARAMETER = "GemsAdded";
 
     engine::Ref<engine::RectTransform> containerRect;  // re-laid out after the text changes
     engine::Ref<engine::Text> textView;

@@ -16,10 +16,10 @@ void SkinListAdapter::OnStart() {
     const int price = skinManager->SkinPrice();
     const int count = static_cast<int>(skins.size());
 
-    for (int first = 0; first < count; first += kCellsPerRow) {
+    for (int first = 0; first < count; first += CELLS_PER_ROW) {
         engine::RectTransform* row = listRowPrefab.Clone(&container->GetTransform());
         if (!row) return;
-        for (int j = first; j < std::min(first + kCellsPerRow, count); ++j) {
+        for (int j = first; j < std::min(first + CELLS_PER_ROW, count); ++j) {
             SkinListItem* item = listItemPrefab.Clone(&row->GetTransform());
             if (!item) return;
             item->SetSkin(skins[static_cast<size_t>(j)]);

@@ -16,7 +16,7 @@
 
 class SkinListAdapter : public engine::Component {
 public:
-    static constexpr int kCellsPerRow = 3;
+    static constexpr int CELLS_PER_ROW = 3;
 
     engine::Ref<SkinManager> skinManager;
     engine::TemplateRef<engine::RectTransform> listRowPrefab;
