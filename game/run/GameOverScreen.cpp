@@ -5,7 +5,7 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "game/run/GameManager.h"
 #include "tollwick/ads/AdmobAdManager.h"
-#include "tollwick/extensions/PrefKeys.h"
+#include "game/economy/AddGemsButton.h"
 
 void GameOverScreen::SetRunResult(bool newBest, int gemsWon) {
     if (newBestMark) newBestMark->SetActive(newBest);
@@ -13,10 +13,11 @@ void GameOverScreen::SetRunResult(bool newBest, int gemsWon) {
 }
 
 void GameOverScreen::Show(int score) {
-    Tollwick::PrefKeys::CAN_ADD_GEMS.Set(true);
+    AddGemsButton::SetCanAddGems(true);
     if (scoreText) scoreText->SetText(fmt::format("{}", score));
     Owner().SetActive(true);
     GameManager::SetGamesPlayed(GameManager::GamesPlayed() + 1);
+    onShown.Invoke();
 
     auto* ads = Tollwick::AdmobAdManager::AdmobAdManager::Instance();
     if (!ads || GameManager::GamesPlayed() < ads->LevelsToShowInterstitialAd()) return;

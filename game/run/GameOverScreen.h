@@ -4,6 +4,7 @@
 // game (the free-gems button re-armed, the game counted, a full-screen
 // advertisement every few games).
 
+#include "engine/data/UIEvent.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/Text.h"
 
@@ -13,6 +14,9 @@ public:
     // Panel content besides the score; each may be absent.
     engine::Ref<engine::SceneObject> newBestMark;
     engine::Ref<engine::Text> gemsWonText;
+    // Raised once the panel is up and the result is stored: labels that
+    // show stored numbers refresh from it.
+    engine::UIEvent onShown;
 
     // What the run won, shown with the next Show.
     void SetRunResult(bool newBest, int gemsWon);

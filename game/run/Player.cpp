@@ -1,9 +1,17 @@
 #include "game/run/Player.h"
 
 #include "engine/physics/Collider.h"
+#include "game/economy/SkinManager.h"
 #include "game/run/GameManager.h"
 
-void Player::OnStart() { GetTransform().SetLocalScale({playerWidth, playerWidth, playerWidth}); }
+void Player::OnStart() {
+    // The selection is read only here: one made in the shop shows on the next ball.
+    if (skinManager) {
+        skin = skinManager->GetSelectedSkin();
+        if (meshRenderer) meshRenderer->SetMaterial(skin.material.Get());
+    }
+    GetTransform().SetLocalScale({playerWidth, playerWidth, playerWidth});
+}
 
 void Player::OnUpdate() {
     // Far enough below the track: hang there instead of falling forever.

@@ -1,5 +1,7 @@
 #include "game/run/RegisterRunTypes.h"
 
+#include "game/economy/RegisterEconomyTypes.h"
+#include "game/economy/SkinManager.h"
 #include "game/run/AudioManager.h"
 #include "game/run/CameraFollow.h"
 #include "game/run/Cube.h"
@@ -14,6 +16,8 @@
 
 void RegisterRunTypes() {
     using engine::TypeRegistry;
+    // The ball is dressed by the skin manager, so a scene with a ball needs the skin types too.
+    RegisterEconomyTypes();
     TypeRegistry::Register<Cube>("Cube")
         .Field("cube", &Cube::cube)
         .Field("cubePosition", &Cube::cubePosition)
@@ -24,6 +28,8 @@ void RegisterRunTypes() {
         .Method("UpdateScale", &Cube::UpdateScale)
         .Method("SetGemEnabled", &Cube::SetGemEnabled);
     TypeRegistry::Register<Player>("Player")
+        .Field("skinManager", &Player::skinManager)
+        .Field("skin", &Player::skin)
         .Field("rb", &Player::rb)
         .Field("meshRenderer", &Player::meshRenderer)
         .Field("playerWidth", &Player::playerWidth)
@@ -33,6 +39,7 @@ void RegisterRunTypes() {
         .Field("scoreText", &GameOverScreen::scoreText)
         .Field("newBestMark", &GameOverScreen::newBestMark)
         .Field("gemsWonText", &GameOverScreen::gemsWonText)
+        .Field("onShown", &GameOverScreen::onShown)
         .Method("Show", &GameOverScreen::Show);
     TypeRegistry::Register<GameManager>("GameManager")
         .Field("cubePrefab", &GameManager::cubePrefab)

@@ -1,0 +1,72 @@
+#include "game/economy/AddGemsButton.h"
+
+#include "engine/platform/MainThreadQueue.h"
+#include "game/run/GameManager.h"
+#include "tollwick/ads/AdmobAdManager.h"
+#include "tollwick/extensions/PrefKeys.h"
+
+namespace {
+using Tollwick::AdmobAdManager::AdmobAdManager;
+}
+
+bool AddGemsButton::CanAddGems() { return Tollwick::PrefKeys::CAN_ADD_GEMS.Get(); }
+void AddGemsButton::SetCanAddGems(bool value) { Tollwick::PrefKeys::CAN_ADD_GEMS.Set(value); }
+void AddGemsButton::DisableGemAdd() { SetCanAddGems(false); }
+
+void AddGemsButton::SetEnabledColor(engine::Color c) {
+    enabledColor = c;
+    Tint(c);
+}
+
+void AddGemsButton::Tint(engine::Color c) {
+    if (image) image->SetColor(c);
+}
+
+void AddGemsButton::OnStart() {
+    if (button) {
+        button->onClick.AddListener([self = engine::Ref<AddGemsButton>(this)] {
+            if (self) self->OnClick();
+        });
+    }
+}
+
+void AddGemsButton::OnEnabled() {
+    canAddGems = CanAddGems();
+    isRewardedAdReady = false;
+}
+
+void AddGemsButton::OnUpdate() {
+    if (!canAddGems) {
+        isRewardedAdReady = false;
+    } else if (AdmobAdManager* ads = AdmobAdManager::Instance()) {
+        isRewardedAdReady = ads->IsRewardedAdReady();
+    }
+    Tint(isRewardedAdReady ? enabledColor : disabledColor);
+}
+
+void AddGemsButton::OnClick() {
+    if (!canAddGems || !isRewardedAdReady) return;
+    AdmobAdManager* ads = AdmobAdManager::Instance();
+    if (!ads) return;
+    // Made here, on the main thread; the answer only carries it into the queue.
+    const engine::Ref<AddGemsButton> self(this);
+    ads->ShowRewardedAdIfLoaded([self](bool rewarded) {
+        engine::MainThreadQueue::Post([self, rewarded] {
+            if (AddGemsButton* button = self.Get()) {
+                button->OnRewardAnswer(rewarded);
+            } else if (rewarded) {
+                // The button went with its scene while the ad played: the
+                // player still watched it.
+                GameManager::AddGems(FREE_GEMS);
+            }
+        });
+    });
+}
+
+void AddGemsButton::OnRewardAnswer(bool rewarded) {
+    if (!rewarded) return;
+    GameManager::AddGems(FREE_GEMS);
+    canAddGems = false;
+    Tint(disabledColor);
+    onGemsAdded.Invoke();
+}

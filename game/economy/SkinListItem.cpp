@@ -1,0 +1,79 @@
+#include "game/economy/SkinListItem.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "tollwick/extensions/RectExtension.h"
+
+void SkinListItem::OnStart() {
+    if (button) {
+        button->onClick.AddListener([self = engine::Ref<SkinListItem>(this)] {
+            if (self) self->onItemSelected.Invoke();
+        });
+    }
+}
+
+void SkinListItem::SetLocked(bool locked) {
+    isLocked = locked;
+    if (lockScreen) lockScreen->SetActive(locked);
+}
+
+void SkinListItem::SetSelected(bool selected) {
+    isSelected = selected;
+    if (circle) circle->Owner().SetActive(selected);
+}
+
+void SkinListItem::SetPrice(int price) {
+    if (priceText) priceText->SetText(fmt::format("{}", price));
+}
+
+void SkinListItem::SetBackgroundColor(engine::Color c) {
+    backgroundColor = c;
+    if (!lockScreen) return;
+    if (auto* image = lockScreen->GetComponent<engine::Image>()) image->SetColor(c);
+}
+
+void SkinListItem::SetGemColor(engine::Color c) {
+    gemColor = c;
+    if (gemIcon) gemIcon->SetColor(c);
+    if (circle) circle->SetColor(c);
+}
+
+void SkinListItem::SetIconColor(engine::Color c) {
+    iconColor = c;
+    if (lockIcon) lockIcon->SetColor(c);
+    if (priceText) priceText->SetColor(c);
+}
+
+engine::Sprite* SkinListItem::GemSprite() const { return gemIcon ? gemIcon->GetSprite() : nullptr; }
+
+void SkinListItem::SetGemSprite(engine::Sprite* sprite) {
+    if (gemIcon) gemIcon->SetSprite(sprite);
+}
+
+void SkinListItem::InstintiateSkinObject() {
+    if (!playerPrefab || !modelRect) {
+        engine::Log::Error(fmt::format("Skin cell {} has no {}; it shows no preview.", index,
+                                       playerPrefab ? "modelRect" : "playerPrefab"));
+        return;
+    }
+    engine::MeshRenderer* model = playerPrefab.Clone();
+    if (!model) return;
+    preview_ = model;
+    model->SetMaterial(playerSkin.material.Get());
+
+    const engine::Bounds bounds = model->GetMesh().GetBounds();
+    engine::Transform& t = model->GetTransform();
+    t.SetLocalScale({1, 1, 1});
+    engine::RectTransform& frame = *modelRect;
+    t.SetPosition(frame.GetTransform().Position() - t.TransformVector(bounds.center));
+    const float width = RectExtension::GetWorldWidth(frame);
+    t.SetParent(&frame.GetTransform(), true);
+
+    const float size = 2 * std::max(bounds.extents.x, bounds.extents.z);
+    if (size <= 0) return;  // a flat mesh keeps the frame as it is
+    const float s = width / size;
+    frame.GetTransform().SetLocalScale({s, s, s});
+}

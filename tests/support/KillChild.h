@@ -1,0 +1,39 @@
+#pragma once
+// A child process killed without warning at a chosen moment, for tests of
+// what a crash leaves on disk.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Log.h"
+
+// Runs body in a child process that reports "ready" through a pipe and is
+// then killed without warning.
+template <class Body>
+void KillChildWhenReady(Body body, std::chrono::milliseconds extra = std::chrono::milliseconds(0)) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        engine::Log::SetConsole(false);
+        body(fds[1]);
+        _exit(3);  // body never returns normally
+    }
+    close(fds[1]);
+    char ready = 0;
+    ASSERT_EQ(read(fds[0], &ready, 1), 1) << "child failed before it was ready";
+    close(fds[0]);
+    std::this_thread::sleep_for(extra);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+}
