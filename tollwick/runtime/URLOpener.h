@@ -1,0 +1,31 @@
+#pragma once
+// A button that opens the link typed into it. Links reach the system through
+// the application's guarded opener (http, https and market only).
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Engine.h"
+#include "engine/ui/Button.h"
+
+namespace Tollwick {
+
+class URLOpener : public engine::Component {
+public:
+    std::string url;  // comes with the scene; empty does nothing
+
+    // Hands a link to the system. Every link the package opens goes through
+    // here, so tests can record them instead of starting a browser.
+    static bool Open(const std::string& link);
+    // While set, links that pass the opener's checks are appended here and
+    // no browser starts. Null goes back to the system.
+    static void RecordLinksInto(std::vector<std::string>* links);
+
+    void OnCreated() override;
+    void OnStart() override;
+
+private:
+    engine::Ref<engine::Button> button;
+};
+
+}  // namespace Tollwick
