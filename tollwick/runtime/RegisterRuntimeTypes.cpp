@@ -1,6 +1,7 @@
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
 
 #include "tollwick/runtime/ClosePanelButton.h"
+#include "tollwick/runtime/DelayedEvent.h"
 #include "tollwick/runtime/ExitButton.h"
 #include "tollwick/runtime/FillOutsideSafeArea.h"
 #include "tollwick/runtime/FitToScreen.h"
@@ -42,6 +43,9 @@ void RegisterRuntimeTypes() {
         .Field("panel", &OpenPanelButton::panel)
         .Method("Open", &OpenPanelButton::Open);
     engine::TypeRegistry::Register<ClosePanelButton>("ClosePanelButton").Field("panel", &ClosePanelButton::panel);
+    engine::TypeRegistry::Register<DelayedEvent>("DelayedEvent")
+        .Field("seconds", &DelayedEvent::seconds)
+        .Field("onElapsed", &DelayedEvent::onElapsed);
     engine::TypeRegistry::Register<SafeArea>("SafeArea");
     engine::TypeRegistry::Register<FitToScreen>("FitToScreen")
         .Field("rectToFit", &FitToScreen::rectToFit)
