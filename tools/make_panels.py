@@ -53,11 +53,11 @@ def stretch(offset_min=(0, 0), offset_max=(0, 0)):
     return rect(anchorMin=[0, 0], anchorMax=[1, 1], offsetMin=list(offset_min), offsetMax=list(offset_max))
 
 
-def label(name, text, size, colour=WHITE, bold=True, ident=None, layout=None):
+def label(name, text, size, colour=WHITE, bold=True, ident=None, layout=None, align="MiddleCenter"):
     obj = {"name": name, "components": [
         layout or stretch(),
         {"type": "Text", "fields": {"text": text, "fontSize": size, "fontStyle": "Bold" if bold else "Normal",
-                                    "alignment": "MiddleCenter", "color": colour, "raycastTarget": False}}]}
+                                    "alignment": align, "color": colour, "raycastTarget": False}}]}
     if ident:
         obj["id"] = ident
     return obj
@@ -103,8 +103,8 @@ def sound_row():
     return {
         "name": "SoundRow", "components": [rect(sizeDelta=[780, 110])],
         "children": [
-            label("Label", "SOUND", 54, layout=rect(anchorMin=[0, 0], anchorMax=[0.7, 1], offsetMin=[20, 0],
-                                                   offsetMax=[0, 0])),
+            label("Label", "SOUND", 52, layout=rect(anchorMin=[0, 0], anchorMax=[0.7, 1], offsetMin=[24, 0],
+                                                   offsetMax=[0, 0]), align="MiddleLeft"),
             {"name": "SoundSwitch", "id": "soundSwitch", "components": [
                 rect(anchorMin=[1, 0.5], anchorMax=[1, 0.5], pivot=[1, 0.5], sizeDelta=[176, 88],
                      anchoredPosition=[-20, 0]),
@@ -160,13 +160,13 @@ def settings_panel():
                                                    "childAlignment": "UpperCenter"}}],
         "children": [
             rounded_button("privacyPolicy", "PRIVACY POLICY", hex_colour("#4D8DF7"), (390, 138),
-                           [{"type": "PrivacyPolicyButton"}], font=42),
+                           [{"type": "PrivacyPolicyButton"}], font=36),
             rounded_button("rateGame", "RATE THE GAME", hex_colour("#FFB02E"), (390, 138),
-                           [{"type": "StoreButton"}], font=42),
+                           [{"type": "StoreButton"}], font=36),
             rounded_button("moreGames", "MORE GAMES", hex_colour("#F2577A"), (390, 138),
-                           [{"type": "GamePromotionButton"}], font=42),
+                           [{"type": "GamePromotionButton"}], font=36),
             rounded_button("privacyChoices", "PRIVACY CHOICES", hex_colour("#8E6CF0"), (390, 138),
-                           [{"type": "PrivacyChoicesButton"}], font=40),
+                           [{"type": "PrivacyChoicesButton"}], font=36),
         ],
     }
     close = rounded_button("close", "CLOSE", hex_colour("#3B4466"), (420, 128),
@@ -200,7 +200,7 @@ def promotion_canvas():
 
 
 def promotion_cell():
-    download = rounded_button("download", "DOWNLOAD", hex_colour("#2EC4B6"), (250, 104), [], font=38)
+    download = rounded_button("download", "DOWNLOAD", hex_colour("#2EC4B6"), (250, 104), [], font=33)
     download["components"][0] = rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], sizeDelta=[250, 104])
     return {"root": {
         "name": "GamePromotionListItem", "components": [
