@@ -16,6 +16,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UITypes.h"
@@ -124,6 +125,15 @@ TEST_F(SettingsPanel, ButtonsOpenTheirLinksThePromotionAndTheSoundSwitchMutes) {
     ButtonOf("close").Press();
     Frame();
     EXPECT_EQ(eng->FindObject("SettingsPanel"), nullptr);
+}
+
+TEST_F(SettingsPanel, AMutedPlayerSeesTheSwitchOffFromTheFirstFrame) {
+    store->SetInt("soundOff", 1);
+    Open();
+    EXPECT_FALSE(Object("SoundSwitch").GetComponent<engine::Toggle>()->IsOn());
+    EXPECT_FLOAT_EQ(Object("Knob").GetComponent<engine::RectTransform>()->AnchorMin().x, 0.05f) << "knob on the left";
+    const engine::Color track = Object("Track").GetComponent<engine::Image>()->GetColor();
+    EXPECT_LT(track.g, 0.5f) << "the off colour, not the teal of on";
 }
 
 struct ScreenCase {
