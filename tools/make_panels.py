@@ -27,7 +27,7 @@ KNOB = "sprites/widgets/Knob.png"
 GEAR = "sprites/widgets/Gear.png"
 
 WHITE = [1, 1, 1, 1]
-CARD = [0.11, 0.14, 0.25, 0.97]
+CARD = [0.11, 0.14, 0.25, 1]
 DIMMER = [0.02, 0.03, 0.08, 0.62]
 
 SHADOW_DARKNESS = 0.62
