@@ -6,21 +6,7 @@
 
 namespace Tollwick::AdmobAdManager {
 
-void PrivacyChoicesButton::OnCreated() {
-    // It works through a button on its own object, so there always is one.
-    if (!GetComponent<engine::Button>()) Owner().AddComponent<engine::Button>();
-}
-
-void PrivacyChoicesButton::OnStart() {
-    button = GetComponent<engine::Button>();
-    if (button) {
-        button->onClick.AddListener([self = engine::Ref<PrivacyChoicesButton>(this)] {
-            if (self) self->Show();
-        });
-    }
-}
-
-void PrivacyChoicesButton::Show() {
+void PrivacyChoicesButton::OnClicked() {
     if (waiting) return;
     waiting = true;
     // The panel may have been closed by the time the answer comes.

@@ -3,22 +3,18 @@
 // answer given at the first start. While its form is up, further presses do
 // nothing.
 
-#include "engine/scene/Engine.h"
-#include "engine/ui/Button.h"
+#include "tollwick/runtime/ButtonBehaviour.h"
 
 namespace Tollwick::AdmobAdManager {
 
-class PrivacyChoicesButton : public engine::Component {
+class PrivacyChoicesButton : public ButtonBehaviour {
 public:
-    void OnCreated() override;
-    void OnStart() override;
-
     static void Register();
 
-private:
-    void Show();
+protected:
+    void OnClicked() override;
 
-    engine::Ref<engine::Button> button;
+private:
     bool waiting = false;
 };
 

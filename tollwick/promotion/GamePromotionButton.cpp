@@ -4,14 +4,6 @@
 
 namespace Tollwick::GamePromotion {
 
-void GamePromotionButton::OnCreated() {
-    // It works through a button on its own object, so there always is one.
-    if (!GetComponent<engine::Button>()) Owner().AddComponent<engine::Button>();
-}
-
-void GamePromotionButton::OnStart() {
-    button = GetComponent<engine::Button>();
-    if (button) button->onClick.AddListener([] { GamePromotionManager::Show(); });
-}
+void GamePromotionButton::OnClicked() { GamePromotionManager::Show(); }
 
 }  // namespace Tollwick::GamePromotion

@@ -1,18 +1,13 @@
 #pragma once
 // A button that opens the cross-promotion panel.
 
-#include "engine/scene/Engine.h"
-#include "engine/ui/Button.h"
+#include "tollwick/runtime/ButtonBehaviour.h"
 
 namespace Tollwick::GamePromotion {
 
-class GamePromotionButton : public engine::Component {
-public:
-    void OnCreated() override;
-    void OnStart() override;
-
-private:
-    engine::Ref<engine::Button> button;
+class GamePromotionButton : public ButtonBehaviour {
+protected:
+    void OnClicked() override;
 };
 
 }  // namespace Tollwick::GamePromotion

@@ -5,19 +5,13 @@
 
 namespace Tollwick {
 
-void ClosePanelButton::OnCreated() {
-    // It works through a button on its own object, so there always is one.
-    if (!GetComponent<engine::Button>()) Owner().AddComponent<engine::Button>();
+void ClosePanelButton::OnStart() {
+    ButtonBehaviour::OnStart();
+    if (!panel) panel = &GetTransform().Root()->Owner();
 }
 
-void ClosePanelButton::OnStart() {
-    button = GetComponent<engine::Button>();
-    if (!panel) panel = &GetTransform().Root()->Owner();
-    if (button) {
-        button->onClick.AddListener([self = engine::Ref<ClosePanelButton>(this)] {
-            if (self && self->panel) engine::Engine::Current().Destroy(self->panel.Get());
-        });
-    }
+void ClosePanelButton::OnClicked() {
+    if (panel) engine::Engine::Current().Destroy(panel.Get());
 }
 
 }  // namespace Tollwick

@@ -2,20 +2,18 @@
 // A button that closes the panel it sits on: the panel's object goes, and
 // everything on it with it, at the end of the frame.
 
-#include "engine/scene/Engine.h"
-#include "engine/ui/Button.h"
+#include "tollwick/runtime/ButtonBehaviour.h"
 
 namespace Tollwick {
 
-class ClosePanelButton : public engine::Component {
+class ClosePanelButton : public ButtonBehaviour {
 public:
     engine::Ref<engine::SceneObject> panel;  // none: the top of this object's tree
 
-    void OnCreated() override;
     void OnStart() override;
 
-private:
-    engine::Ref<engine::Button> button;
+protected:
+    void OnClicked() override;
 };
 
 }  // namespace Tollwick

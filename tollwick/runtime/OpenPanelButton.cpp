@@ -16,18 +16,4 @@ engine::Canvas* OpenPanelButton::Open() {
     return opened.Get();
 }
 
-void OpenPanelButton::OnCreated() {
-    // It works through a button on its own object, so there always is one.
-    if (!GetComponent<engine::Button>()) Owner().AddComponent<engine::Button>();
-}
-
-void OpenPanelButton::OnStart() {
-    button = GetComponent<engine::Button>();
-    if (button) {
-        button->onClick.AddListener([self = engine::Ref<OpenPanelButton>(this)] {
-            if (self) self->Open();
-        });
-    }
-}
-
 }  // namespace Tollwick

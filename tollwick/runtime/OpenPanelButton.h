@@ -4,24 +4,22 @@
 // do nothing, so quick double taps open one panel.
 
 #include "engine/data/Template.h"
-#include "engine/scene/Engine.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "tollwick/runtime/ButtonBehaviour.h"
 
 namespace Tollwick {
 
-class OpenPanelButton : public engine::Component {
+class OpenPanelButton : public ButtonBehaviour {
 public:
     engine::TemplateRef<engine::Canvas> panel;
 
     // Opens the panel unless the last one is still up; returns the open one.
     engine::Canvas* Open();
 
-    void OnCreated() override;
-    void OnStart() override;
+protected:
+    void OnClicked() override { Open(); }
 
 private:
-    engine::Ref<engine::Button> button;
     engine::Ref<engine::Canvas> opened;
 };
 

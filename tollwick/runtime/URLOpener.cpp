@@ -17,18 +17,4 @@ void URLOpener::RecordLinksInto(std::vector<std::string>* links) {
     });
 }
 
-void URLOpener::OnCreated() {
-    // It works through a button on its own object, so there always is one.
-    if (!GetComponent<engine::Button>()) Owner().AddComponent<engine::Button>();
-}
-
-void URLOpener::OnStart() {
-    button = GetComponent<engine::Button>();
-    if (button) {
-        button->onClick.AddListener([self = engine::Ref<URLOpener>(this)] {
-            if (self && !self->url.empty()) Open(self->url);
-        });
-    }
-}
-
 }  // namespace Tollwick

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Engine.h"
-#include "engine/ui/Button.h"
+#include "tollwick/runtime/ButtonBehaviour.h"
 
 namespace Tollwick {
 
-class URLOpener : public engine::Component {
+class URLOpener : public ButtonBehaviour {
 public:
     std::string url;  // comes with the scene; empty does nothing
 
@@ -21,11 +20,10 @@ public:
     // no browser starts. Null goes back to the system.
     static void RecordLinksInto(std::vector<std::string>* links);
 
-    void OnCreated() override;
-    void OnStart() override;
-
-private:
-    engine::Ref<engine::Button> button;
+protected:
+    void OnClicked() override {
+        if (!url.empty()) Open(url);
+    }
 };
 
 }  // namespace Tollwick

@@ -6,22 +6,13 @@
 
 namespace Tollwick::URLManager {
 
-void PrivacyPolicyButton::OnCreated() {
-    // It works through a button on its own object, so there always is one.
-    if (!GetComponent<engine::Button>()) Owner().AddComponent<engine::Button>();
-}
-
-void PrivacyPolicyButton::OnStart() {
-    button = GetComponent<engine::Button>();
-    if (!button) return;
-    button->onClick.AddListener([] {
-        const std::optional<std::string> link = URLManager::PrivacyPolicyURL();
-        if (!link || link->empty()) {
-            engine::Log::Warning("The game has no privacy-policy link to open.");
-            return;
-        }
-        URLOpener::Open(*link);
-    });
+void PrivacyPolicyButton::OnClicked() {
+    const std::optional<std::string> link = URLManager::PrivacyPolicyURL();
+    if (!link || link->empty()) {
+        engine::Log::Warning("The game has no privacy-policy link to open.");
+        return;
+    }
+    URLOpener::Open(*link);
 }
 
 }  // namespace Tollwick::URLManager

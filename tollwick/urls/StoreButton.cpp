@@ -6,22 +6,13 @@
 
 namespace Tollwick::URLManager {
 
-void StoreButton::OnCreated() {
-    // It works through a button on its own object, so there always is one.
-    if (!GetComponent<engine::Button>()) Owner().AddComponent<engine::Button>();
-}
-
-void StoreButton::OnStart() {
-    button = GetComponent<engine::Button>();
-    if (!button) return;
-    button->onClick.AddListener([] {
-        const std::string link = URLManager::StoreURL();
-        if (link.empty()) {
-            engine::Log::Warning("The game has no store link to open.");
-            return;
-        }
-        URLOpener::Open(link);
-    });
+void StoreButton::OnClicked() {
+    const std::string link = URLManager::StoreURL();
+    if (link.empty()) {
+        engine::Log::Warning("The game has no store link to open.");
+        return;
+    }
+    URLOpener::Open(link);
 }
 
 }  // namespace Tollwick::URLManager

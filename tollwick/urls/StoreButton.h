@@ -1,18 +1,13 @@
 #pragma once
 // A button that opens the game's store page, where players rate it.
 
-#include "engine/scene/Engine.h"
-#include "engine/ui/Button.h"
+#include "tollwick/runtime/ButtonBehaviour.h"
 
 namespace Tollwick::URLManager {
 
-class StoreButton : public engine::Component {
-public:
-    void OnCreated() override;
-    void OnStart() override;
-
-private:
-    engine::Ref<engine::Button> button;
+class StoreButton : public ButtonBehaviour {
+protected:
+    void OnClicked() override;
 };
 
 }  // namespace Tollwick::URLManager
