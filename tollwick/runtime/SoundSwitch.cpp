@@ -20,6 +20,8 @@ void SoundSwitch::OnStart() {
     toggle->onValueChanged.AddListener([](bool on) {
         PrefKeys::SOUND_OFF.Set(!on);
         engine::AudioListener::SetVolume(on ? 1.0f : 0.0f);
+        // A sound button elsewhere on screen shows the new choice too.
+        for (SoundOnOff* button : engine::Engine::Current().FindAll<SoundOnOff>()) button->Refresh();
     });
 }
 
