@@ -136,6 +136,12 @@ TEST_P(SoundSwitchTest, ShowsTheStoredChoiceAndEachFlipIsSavedAtOnce) {
     EXPECT_FLOAT_EQ(engine::AudioListener::Volume(), c.on ? 1.0f : 0.0f);
 }
 
+INSTANTIATE_TEST_SUITE_P(Stored, SoundSwitchTest,
+                         testing::Values(SoundCase{"FreshInstall", std::nullopt, true},
+                                         SoundCase{"Muted", 1, false},
+                                         SoundCase{"OddValueReadsAsSoundOn", 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PanelButtons, OpenPanelButtonOpensOnePanelUntilItIsClosed) {
     auto* opener = Make<Tollwick::OpenPanelButton>();
     opener->panel = Panel("templates/Panel.template.json");
