@@ -35,8 +35,11 @@
 #include "tollwick/ads/AdOverlaySystem.h"
 #include "tollwick/ads/AdsInstall.h"
 #include "tollwick/editor_variables/RegisterEditorVariableTypes.h"
+#include "tollwick/promotion/RegisterPromotionTypes.h"
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/tracking/TrackingTypes.h"
+#include "tollwick/ui/RegisterUIWidgetTypes.h"
+#include "tollwick/urls/RegisterURLTypes.h"
 
 namespace {
 
@@ -90,6 +93,9 @@ void RegisterAllTypes() {
     Tollwick::AdmobAdManager::InstallAdManager();
     Tollwick::AppTrackingTransparency::RegisterTrackingTypes();
     Tollwick::RegisterRuntimeTypes();
+    Tollwick::UI::RegisterUIWidgetTypes();
+    Tollwick::URLManager::RegisterURLTypes();
+    Tollwick::GamePromotion::RegisterPromotionTypes();
     // Nothing in the running game uses the design-time variables, but
     // scenes may place their event components.
     Tollwick::EditorVariables::RegisterEditorVariableTypes();

@@ -85,6 +85,12 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters, Call
 }
 
 void ConsentInformation::LoadAndShowConsentFormIfRequired(Callback onDismissed) {
+    ShowForm(std::move(onDismissed), true);
+}
+
+void ConsentInformation::ShowPrivacyOptionsForm(Callback onDismissed) { ShowForm(std::move(onDismissed), false); }
+
+void ConsentInformation::ShowForm(Callback onDismissed, bool onlyWhenRequired) {
     if (!onDismissed) {
         engine::Log::Error("Consent: a form request without a callback was ignored.");
         return;
@@ -97,7 +103,7 @@ void ConsentInformation::LoadAndShowConsentFormIfRequired(Callback onDismissed) 
         answer(FormError{FormErrorCode::AlreadyShowing, "A consent form is already on screen."});
     } else if (s.status == ConsentStatus::Unknown) {
         answer(FormError{FormErrorCode::NotUpdated, "The consent information has not been updated yet."});
-    } else if (s.status != ConsentStatus::Required) {
+    } else if (onlyWhenRequired && s.status != ConsentStatus::Required) {
         answer(std::nullopt);
     } else if (auto failure = s.script.TakeFormFailure()) {
         answer(FormError{FormErrorCode::FormUnavailable, *failure});
@@ -108,6 +114,14 @@ void ConsentInformation::LoadAndShowConsentFormIfRequired(Callback onDismissed) 
             OnMainThread([state = state_, consent = *choice] { state->Choose(consent); });
         }
     }
+}
+
+bool ConsentInformation::WithdrawForm(FormError error) {
+    State& s = *state_;
+    if (!s.form) return false;
+    s.form.reset();
+    OnMainThread([callback = std::exchange(s.onDismissed, nullptr), error = std::move(error)] { callback(error); });
+    return true;
 }
 
 ConsentStatus ConsentInformation::Status() const { return state_->status; }

@@ -38,6 +38,13 @@ public:
 
     void Update(const ConsentRequestParameters& parameters, Callback onUpdated);
     void LoadAndShowConsentFormIfRequired(Callback onDismissed);
+    // The form on demand, so the player can change an earlier answer (a
+    // settings panel's privacy choices): shown whatever the status once the
+    // information has been updated, answered as above.
+    void ShowPrivacyOptionsForm(Callback onDismissed);
+    // Takes the form off the screen unanswered, keeping the earlier answer;
+    // whoever waits for it gets `error`. False when no form is shown.
+    bool WithdrawForm(FormError error);
 
     ConsentStatus Status() const;
     bool CanRequestAds() const;
@@ -58,6 +65,7 @@ public:
 
 private:
     struct State;
+    void ShowForm(Callback onDismissed, bool onlyWhenRequired);
     std::shared_ptr<State> state_;
 };
 

@@ -10,6 +10,7 @@ enum class FormErrorCode {
     NotUpdated,      // the form was asked for before a successful update
     AlreadyShowing,  // a second form while one is on screen
     FormUnavailable, // the form could not be loaded
+    TimedOut,        // no answer came within the caller's bound
 };
 
 struct FormError {

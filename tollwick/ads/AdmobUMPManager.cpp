@@ -1,6 +1,9 @@
 #include "tollwick/ads/AdmobUMPManager.h"
 
+#include <memory>
+
 #include "engine/core/Log.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "services/consent/ConsentDebugSettings.h"
@@ -42,6 +45,77 @@ void AdmobUMPManager::OnConsentInfoUpdated(const std::optional<FormError>& error
     const engine::Ref<AdmobUMPManager> self = this;
     consent->LoadAndShowConsentFormIfRequired([self](const std::optional<FormError>&) {
         if (AdmobUMPManager* manager = self.Get()) manager->StartRoutine(manager->Complete());
+    });
+}
+
+namespace {
+
+// One request for the privacy choices: answered once, by the SDK, the player
+// or the bound, whichever comes first.
+struct PrivacyRequest : std::enable_shared_from_this<PrivacyRequest> {
+    AdmobUMPManager::FormAnswer done;
+    double deadline = 0;
+    bool answered = false;
+    bool formShown = false;
+
+    void Finish(const std::optional<FormError>& error) {
+        if (answered) return;
+        answered = true;
+        if (done) std::exchange(done, nullptr)(error);
+    }
+
+    void ShowForm(ConsentInformation& consent) {
+        formShown = true;
+        consent.ShowPrivacyOptionsForm([self = shared_from_this()](const std::optional<FormError>& error) {
+            self->Finish(error);
+        });
+    }
+
+    // Checks the bound once a frame until an answer has come.
+    void Watch() {
+        engine::MainThreadQueue::Post([self = shared_from_this()] {
+            if (self->answered) return;
+            if (engine::Time::UnscaledNow() < self->deadline) {
+                self->Watch();
+                return;
+            }
+            ConsentInformation* consent = ConsentInformation::Current();
+            const FormError timedOut{services::consent::FormErrorCode::TimedOut,
+                                     "The privacy choices got no answer in time."};
+            // Our form is taken away; its waiter is answered through us.
+            if (!(self->formShown && consent && consent->WithdrawForm(timedOut))) self->Finish(timedOut);
+        });
+    }
+};
+
+}  // namespace
+
+void AdmobUMPManager::ShowPrivacyOptionsForm(FormAnswer done, double timeoutSeconds) {
+    auto request = std::make_shared<PrivacyRequest>();
+    request->done = std::move(done);
+    request->deadline = engine::Time::UnscaledNow() + timeoutSeconds;
+    ConsentInformation* consent = ConsentInformation::Current();
+    if (!consent) {
+        engine::Log::Error("No consent SDK is running; the privacy choices cannot be shown.");
+        engine::MainThreadQueue::Post([request] {
+            request->Finish(FormError{services::consent::FormErrorCode::Internal, "No consent SDK is running."});
+        });
+        return;
+    }
+    request->Watch();
+    if (consent->Status() != services::consent::ConsentStatus::Unknown) {
+        request->ShowForm(*consent);
+        return;
+    }
+    services::consent::ConsentRequestParameters parameters;
+    consent->Update(parameters, [request](const std::optional<FormError>& error) {
+        ConsentInformation* current = ConsentInformation::Current();
+        if (request->answered) return;
+        if (error || !current) {
+            request->Finish(error ? error : FormError{services::consent::FormErrorCode::Internal, "The consent SDK went away."});
+            return;
+        }
+        request->ShowForm(*current);
     });
 }
 

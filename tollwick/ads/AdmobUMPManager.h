@@ -5,6 +5,7 @@
 // when no scene is set. A failed update or form still completes: the player
 // always goes on. The SDK answers on the main thread.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,19 @@ public:
     engine::UIEvent onComplete;
     std::string scenePath;
     bool underAge = false;
+
+    using FormAnswer = std::function<void(const std::optional<services::consent::FormError>& error)>;
+
+    // How long the privacy choices wait for the SDK and the player together.
+    static constexpr double PRIVACY_FORM_TIMEOUT_SECONDS = 120.0;
+
+    // Shows the consent form again so the player can change the answer (the
+    // settings panel's privacy choices), updating the consent information
+    // first when that has not happened yet. `done` is called once, on the
+    // main thread: none after the player chose, else the error. A form left
+    // unanswered for `timeoutSeconds` of real time is taken off the screen,
+    // the earlier answer kept, and `done` gets TimedOut.
+    static void ShowPrivacyOptionsForm(FormAnswer done, double timeoutSeconds = PRIVACY_FORM_TIMEOUT_SECONDS);
 
     void OnStart() override;
 

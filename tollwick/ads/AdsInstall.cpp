@@ -12,6 +12,7 @@
 #include "tollwick/ads/AdmobAdManager.h"
 #include "tollwick/ads/AdmobAdSettings.h"
 #include "tollwick/ads/AdmobUMPManager.h"
+#include "tollwick/ads/PrivacyChoicesButton.h"
 #include "tollwick/ads/UIPainterOverlay.h"
 
 namespace Tollwick::AdmobAdManager {
@@ -70,6 +71,7 @@ void InstallAdManager() {
     AdmobAdSettings::Register();
     AdmobAdManager::Register();
     AdmobUMPManager::Register();
+    PrivacyChoicesButton::Register();
     static bool hooked = false;
     if (hooked) return;
     hooked = true;

@@ -17,6 +17,8 @@ public:
     engine::Ref<engine::Button> button;
 
     static bool IsSoundOff();
+    // Shows the stored choice again, after something else changed it.
+    void Refresh() { SetSoundOff(IsSoundOff()); }
 
     void OnCreated() override;
     void OnStart() override;

@@ -18,6 +18,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UITypes.h"
 #include "tollwick/extensions/PrefKeys.h"
 #include "tollwick/runtime/ExitButton.h"
@@ -26,6 +27,7 @@
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/runtime/RestartSceneButton.h"
 #include "tollwick/runtime/SoundOnOff.h"
+#include "tollwick/runtime/SoundSwitch.h"
 
 namespace fs = std::filesystem;
 using Tollwick::SoundOnOff;
@@ -131,6 +133,16 @@ TEST_P(StoredSoundTest, StoredChoiceHoldsFromTheFirstFrame) {
 }
 INSTANTIATE_TEST_SUITE_P(Stored, StoredSoundTest,
                          ::testing::Values(StoredCase{1, true}, StoredCase{0, false}, StoredCase{2, false}));
+
+TEST_F(SmallButtonsTest, SoundButtonFollowsTheSettingsSwitch) {
+    SoundOnOff* s = SoundButton();
+    eng->CreateObject("Switch")->AddComponent<Tollwick::SoundSwitch>();
+    Frame();
+    EXPECT_EQ(s->image->GetSprite(), s->soundOnSprite.Get());
+    eng->FindObject("Switch")->GetComponent<engine::Toggle>()->SetIsOn(false);
+    EXPECT_EQ(s->image->GetSprite(), s->soundOffSprite.Get());
+    EXPECT_TRUE(SoundOnOff::IsSoundOff());
+}
 
 TEST_F(SmallButtonsTest, RestartLoadsTheOpenSceneAgainNextFrame) {
     eng->Scenes().LoadScene(1);

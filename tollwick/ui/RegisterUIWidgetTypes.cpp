@@ -1,0 +1,13 @@
+#include "tollwick/ui/RegisterUIWidgetTypes.h"
+
+#include "tollwick/ui/RoundedButton.h"
+#include "tollwick/ui/SwitchToggle.h"
+
+namespace Tollwick::UI {
+
+void RegisterUIWidgetTypes() {
+    RoundedButton::Register();
+    SwitchToggle::Register();
+}
+
+}  // namespace Tollwick::UI
