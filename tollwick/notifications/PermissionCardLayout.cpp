@@ -1,0 +1,79 @@
+#include "tollwick/notifications/PermissionCardLayout.h"
+
+#include <algorithm>
+
+#include "services/localization/Localization.h"
+
+namespace Tollwick::NotificationManager {
+namespace {
+
+using engine::Color;
+using engine::Rect;
+
+constexpr Color kDim{0, 0, 0, 0.55f};
+constexpr Color kCard{0.98f, 0.97f, 1.0f, 1};
+constexpr Color kBadge{0.99f, 0.42f, 0.42f, 1};
+constexpr Color kInk{0.1f, 0.1f, 0.14f, 1};
+constexpr Color kMuted{0.32f, 0.33f, 0.4f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kAllow{0.23f, 0.25f, 0.43f, 1};
+constexpr Color kDeny{0.88f, 0.88f, 0.92f, 1};
+
+std::string Ui(const std::string& english) { return services::localization::Localize("UI", english); }
+
+}  // namespace
+
+PermissionCardLayout PermissionCardLayout::Build(const services::notifications::PermissionPromptCard& card,
+                                                 int screenWidth, int screenHeight, const engine::Rect& safeArea) {
+    PermissionCardLayout out;
+    if (screenWidth <= 0 || screenHeight <= 0) return out;
+    const Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+    const Rect safe = safeArea.width > 0 && safeArea.height > 0 ? safeArea : screen;
+    // One unit is one density-independent pixel of a phone this size.
+    const float unit = std::max(1.0f, static_cast<float>(std::min(screenWidth, screenHeight)) / 360.0f);
+    auto box = [&](Rect r, Color c, float radius) { out.items.push_back({r, c, {}, 0, radius}); };
+    auto label = [&](Rect r, std::string text, float height, Color c) {
+        out.items.push_back({r, c, std::move(text), height, 0});
+    };
+
+    box(screen, kDim, 0);
+    const float pad = 18 * unit;
+    const float buttonHeight = 46 * unit;
+    const float w = std::min(safe.width * 0.86f, 340 * unit);
+    const float h = std::min(safe.height * 0.7f, 330 * unit);
+    const Rect cardRect{safe.x + (safe.width - w) * 0.5f, safe.y + (safe.height - h) * 0.5f, w, h};
+    box(cardRect, kCard, 16 * unit);
+
+    // A bell-coloured badge at the top says what is asking.
+    const float badge = 44 * unit;
+    const Rect badgeRect{cardRect.x + (w - badge) * 0.5f, cardRect.YMax() - pad - badge, badge, badge};
+    box(badgeRect, kBadge, badge * 0.5f);
+    label(badgeRect, "!", 26 * unit, kWhite);
+
+    const Rect deny{cardRect.x + pad, cardRect.y + pad, w - 2 * pad, buttonHeight};
+    const Rect allow{cardRect.x + pad, deny.YMax() + 10 * unit, w - 2 * pad, buttonHeight};
+    const float titleHeight = 20 * unit;
+    const Rect title{cardRect.x + pad, badgeRect.y - 12 * unit - titleHeight * 2.6f, w - 2 * pad, titleHeight * 2.6f};
+    const Rect body{cardRect.x + pad, allow.YMax() + 10 * unit, w - 2 * pad, title.y - allow.YMax() - 16 * unit};
+    label(title, Ui(card.title), titleHeight, kInk);
+    label(body, Ui(card.body), 15 * unit, kMuted);
+    box(allow, kAllow, 10 * unit);
+    label(allow, Ui(card.allowLabel), 18 * unit, kWhite);
+    box(deny, kDeny, 10 * unit);
+    label(deny, Ui(card.denyLabel), 18 * unit, kInk);
+    out.allowButton = allow;
+    out.denyButton = deny;
+    return out;
+}
+
+void PermissionCardLayout::Paint(AdmobAdManager::OverlayPainter& painter) const {
+    for (const auto& item : items) {
+        if (item.text.empty()) {
+            painter.FillRect(item.rect, item.colour, item.cornerRadius);
+        } else {
+            painter.DrawText(item.rect, item.text, item.textHeight, item.colour);
+        }
+    }
+}
+
+}  // namespace Tollwick::NotificationManager
