@@ -44,11 +44,17 @@ PermissionCardLayout PermissionCardLayout::Build(const services::notifications::
     const Rect cardRect{safe.x + (safe.width - w) * 0.5f, safe.y + (safe.height - h) * 0.5f, w, h};
     box(cardRect, kCard, 16 * unit);
 
-    // A bell-coloured badge at the top says what is asking.
-    const float badge = 44 * unit;
+    // A bell on a round badge at the top says what is asking.
+    const float badge = 48 * unit;
     const Rect badgeRect{cardRect.x + (w - badge) * 0.5f, cardRect.YMax() - pad - badge, badge, badge};
     box(badgeRect, kBadge, badge * 0.5f);
-    label(badgeRect, "!", 26 * unit, kWhite);
+    const float cx = badgeRect.x + badge * 0.5f;
+    const float b = badge;
+    box({cx - 0.05f * b, badgeRect.y + 0.70f * b, 0.10f * b, 0.10f * b}, kWhite, 0.05f * b);  // the loop
+    box({cx - 0.20f * b, badgeRect.y + 0.34f * b, 0.40f * b, 0.40f * b}, kWhite, 0.20f * b);  // the dome
+    box({cx - 0.20f * b, badgeRect.y + 0.30f * b, 0.40f * b, 0.16f * b}, kWhite, 0);          // its sides
+    box({cx - 0.29f * b, badgeRect.y + 0.26f * b, 0.58f * b, 0.08f * b}, kWhite, 0.04f * b);  // the rim
+    box({cx - 0.07f * b, badgeRect.y + 0.15f * b, 0.14f * b, 0.10f * b}, kWhite, 0.05f * b);  // the clapper
 
     const Rect deny{cardRect.x + pad, cardRect.y + pad, w - 2 * pad, buttonHeight};
     const Rect allow{cardRect.x + pad, deny.YMax() + 10 * unit, w - 2 * pad, buttonHeight};
