@@ -50,7 +50,10 @@ engine::Routine NotificationManager::Start() {
         engine::Destroy(&Owner());
         co_return;
     }
-    if (service->GetLastNotificationIntent()) IsAppOpenedWithNotification = true;
+    if (service->GetLastNotificationIntent()) {
+        IsAppOpenedWithNotification = true;
+        engine::Log::Info("The game was opened from a notification.");
+    }
     service->CancelAllNotifications();
     service->RegisterNotificationChannel({NOTIFICATION_CHANNEL_ID, "Notifications", "Reminder",
                                           services::notifications::Importance::Default});

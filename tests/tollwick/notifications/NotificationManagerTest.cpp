@@ -275,6 +275,7 @@ TEST_F(Reminders, OpeningFromAReminderIsNoticedAtStart) {
     EXPECT_FALSE(NotificationManager::IsAppOpenedWithNotification);
     Frames(1);
     EXPECT_TRUE(NotificationManager::IsAppOpenedWithNotification);
+    EXPECT_TRUE(log_.Contains("The game was opened from a notification."));
     EXPECT_EQ(Scheduled().size(), 1u);
 
     NotificationManager::IsAppOpenedWithNotification = false;
