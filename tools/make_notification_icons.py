@@ -14,9 +14,10 @@ library.
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+sys.dont_write_bytecode = True  # leave no cache folder in tools/
+from make_icons import write_png  # noqa: E402
 
 SAMPLES = 4
 
@@ -102,18 +103,6 @@ def draw(shape, size):
             row += bytes(int(round(min(1, max(0, v)) * 255)) for v in (*rgb, alpha))
         rows.append(bytes(row))
     return rows
-
-
-def write_png(path, rows, size):
-    raw = b"".join(b"\x00" + r for r in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def main():

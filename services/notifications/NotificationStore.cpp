@@ -93,6 +93,26 @@ NotificationSchedule FromJson(const Json& json, const std::string& file) {
     return s;
 }
 
+long long UnixSeconds(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+
+// Stored, the fire time is seconds since 1970; listed, it is local time
+// first, for a person, and those seconds beside it.
+Json NotificationJson(const LocalNotification& n, bool listing) {
+    Json json = {{"id", n.id}, {"title", n.title}, {"text", n.text}};
+    if (listing) {
+        json["fireTime"] = NotificationStore::LocalIsoTime(n.fireTime);
+        json["fireTimeUnix"] = UnixSeconds(n.fireTime);
+    } else {
+        json["fireTime"] = UnixSeconds(n.fireTime);
+    }
+    json["channel"] = n.channel;
+    json["smallIcon"] = n.smallIcon;
+    json["largeIcon"] = n.largeIcon;
+    return json;
+}
+
 Json ToJson(const NotificationSchedule& s) {
     Json json = Json::object();
     json["permission"] = std::string(PermissionStatusName(s.permission));
@@ -105,16 +125,7 @@ Json ToJson(const NotificationSchedule& s) {
                                     {"importance", static_cast<int>(c.importance)}});
     }
     json["notifications"] = Json::array();
-    for (const LocalNotification& n : s.notifications) {
-        json["notifications"].push_back(
-            {{"id", n.id},
-             {"title", n.title},
-             {"text", n.text},
-             {"smallIcon", n.smallIcon},
-             {"largeIcon", n.largeIcon},
-             {"fireTime", std::chrono::duration_cast<std::chrono::seconds>(n.fireTime.time_since_epoch()).count()},
-             {"channel", n.channel}});
-    }
+    for (const LocalNotification& n : s.notifications) json["notifications"].push_back(NotificationJson(n, false));
     return json;
 }
 
@@ -207,17 +218,7 @@ std::string NotificationStore::ListingJson(const NotificationSchedule& s) {
     json["permission"] = std::string(PermissionStatusName(s.permission));
     json["channels"] = ToJson(s)["channels"];
     json["notifications"] = Json::array();
-    for (const LocalNotification& n : s.notifications) {
-        json["notifications"].push_back(
-            {{"id", n.id},
-             {"title", n.title},
-             {"text", n.text},
-             {"fireTime", LocalIsoTime(n.fireTime)},
-             {"fireTimeUnix", std::chrono::duration_cast<std::chrono::seconds>(n.fireTime.time_since_epoch()).count()},
-             {"channel", n.channel},
-             {"smallIcon", n.smallIcon},
-             {"largeIcon", n.largeIcon}});
-    }
+    for (const LocalNotification& n : s.notifications) json["notifications"].push_back(NotificationJson(n, true));
     return json.dump(2);
 }
 

@@ -31,9 +31,11 @@ PermissionCardLayout PermissionCardLayout::Build(const services::notifications::
     const Rect safe = safeArea.width > 0 && safeArea.height > 0 ? safeArea : screen;
     // One unit is one density-independent pixel of a phone this size.
     const float unit = std::max(1.0f, static_cast<float>(std::min(screenWidth, screenHeight)) / 360.0f);
-    auto box = [&](Rect r, Color c, float radius) { out.items.push_back({r, c, {}, 0, radius}); };
+    auto& items = out.overlay.items;
+    out.overlay.coversGame = true;
+    auto box = [&](Rect r, Color c, float radius) { items.push_back({r, c, {}, 0, radius}); };
     auto label = [&](Rect r, std::string text, float height, Color c) {
-        out.items.push_back({r, c, std::move(text), height, 0});
+        items.push_back({r, c, std::move(text), height, 0});
     };
 
     box(screen, kDim, 0);
@@ -70,16 +72,6 @@ PermissionCardLayout PermissionCardLayout::Build(const services::notifications::
     out.allowButton = allow;
     out.denyButton = deny;
     return out;
-}
-
-void PermissionCardLayout::Paint(AdmobAdManager::OverlayPainter& painter) const {
-    for (const auto& item : items) {
-        if (item.text.empty()) {
-            painter.FillRect(item.rect, item.colour, item.cornerRadius);
-        } else {
-            painter.DrawText(item.rect, item.text, item.textHeight, item.colour);
-        }
-    }
 }
 
 }  // namespace Tollwick::NotificationManager

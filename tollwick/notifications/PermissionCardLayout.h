@@ -5,7 +5,6 @@
 // Every text goes through the "UI" table in the player's language.
 
 #include <optional>
-#include <vector>
 
 #include "engine/core/Rect.h"
 #include "services/notifications/PermissionPromptCard.h"
@@ -15,13 +14,13 @@
 namespace Tollwick::NotificationManager {
 
 struct PermissionCardLayout {
-    std::vector<AdmobAdManager::OverlayItem> items;  // back to front
+    AdmobAdManager::OverlayLayout overlay;  // what is drawn, back to front
     std::optional<engine::Rect> allowButton;
     std::optional<engine::Rect> denyButton;
 
     static PermissionCardLayout Build(const services::notifications::PermissionPromptCard& card, int screenWidth,
                                       int screenHeight, const engine::Rect& safeArea);
-    void Paint(AdmobAdManager::OverlayPainter& painter) const;
+    void Paint(AdmobAdManager::OverlayPainter& painter) const { overlay.Paint(painter); }
 };
 
 }  // namespace Tollwick::NotificationManager

@@ -101,7 +101,7 @@ TEST(PermissionCard, ItsTextsAreThePlayersLanguage) {
     fs::remove_all(dir);
 
     std::vector<std::string> texts;
-    for (const auto& item : layout.items) {
+    for (const auto& item : layout.overlay.items) {
         if (!item.text.empty()) texts.push_back(item.text);
     }
     EXPECT_NE(std::find(texts.begin(), texts.end(), "İzin ver"), texts.end());
