@@ -214,19 +214,23 @@ TEST_F(Reminders, SwitchedOffTheManagerTouchesNothingAndGoes) {
 }
 
 TEST_F(Reminders, AMixedListKeepsOrderAPlainEntryWaitsForTheLocalizedOneBeforeIt) {
+    json other = Localized("come back", "come back", 1);
+    other["format"] = 7;  // any value but String is localized
+    other["titleString"] = "not this";
     WriteSettings(json::array({Localized("come back", "gems wait", 24), Plain("plain", 72),
-                               Localized("gems wait", "no such key", 168)}));
+                               Localized("gems wait", "no such key", 168), other}));
     Start();
     Frames(1);  // the start routine ran and asked; nothing answers in that frame
     EXPECT_TRUE(Scheduled().empty()) << "the plain entry went ahead of the localized one";
-    Frames(4);
-    ASSERT_EQ(Scheduled().size(), 3u);
+    Frames(6);
+    ASSERT_EQ(Scheduled().size(), 4u);
     EXPECT_EQ(Scheduled()[0].title, "Komm zurück");
     EXPECT_EQ(Scheduled()[0].text, "Edelsteine warten");
     EXPECT_EQ(Scheduled()[1].title, "plain");
     EXPECT_EQ(Scheduled()[2].title, "Edelsteine warten");
     EXPECT_EQ(Scheduled()[2].text, "no such key");  // the service's own fallback, used as it is
     EXPECT_NEAR(OffsetOf(Scheduled()[2]), 168 * 3600, 1);
+    EXPECT_EQ(Scheduled()[3].title, "Komm zurück");
 }
 
 TEST_F(Reminders, APlayerWhoAnsweredIsNotAskedAgain) {
