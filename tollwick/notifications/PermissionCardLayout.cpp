@@ -42,7 +42,7 @@ PermissionCardLayout PermissionCardLayout::Build(const services::notifications::
     const float pad = 18 * unit;
     const float buttonHeight = 46 * unit;
     const float w = std::min(safe.width * 0.86f, 340 * unit);
-    const float h = std::min(safe.height * 0.7f, 330 * unit);
+    const float h = std::min(safe.height * 0.72f, 360 * unit);
     const Rect cardRect{safe.x + (safe.width - w) * 0.5f, safe.y + (safe.height - h) * 0.5f, w, h};
     box(cardRect, kCard, 16 * unit);
 
@@ -61,7 +61,7 @@ PermissionCardLayout PermissionCardLayout::Build(const services::notifications::
     const Rect deny{cardRect.x + pad, cardRect.y + pad, w - 2 * pad, buttonHeight};
     const Rect allow{cardRect.x + pad, deny.YMax() + 10 * unit, w - 2 * pad, buttonHeight};
     const float titleHeight = 20 * unit;
-    const Rect title{cardRect.x + pad, badgeRect.y - 12 * unit - titleHeight * 2.6f, w - 2 * pad, titleHeight * 2.6f};
+    const Rect title{cardRect.x + pad, badgeRect.y - 12 * unit - titleHeight * 3.3f, w - 2 * pad, titleHeight * 3.3f};
     const Rect body{cardRect.x + pad, allow.YMax() + 10 * unit, w - 2 * pad, title.y - allow.YMax() - 16 * unit};
     label(title, Ui(card.title), titleHeight, kInk);
     label(body, Ui(card.body), 15 * unit, kMuted);
