@@ -20,5 +20,8 @@ void AddGameOptions(CLI::App& app, Options& opt) {
     app.add_option("--tap-at", opt.tapAt, "Press the pointer at these frame numbers")->type_name("F1,F2,...")->delimiter(',');
     app.add_flag("--summary", opt.summary, "Print one JSON line about the run at exit");
     app.add_option("--ads", opt.ads, "Ad stand-in settings, e.g. fill=0.8,latency=200,showfail=0,reward=1")->type_name("SETTINGS");
+    app.add_option("--language", opt.language, "Play in this language: en, de, fr, es, pt, it, ru or tr (default: the system's)")->type_name("CODE");
+    app.add_option("--notifications", opt.notifications, "Notification stand-in settings: ask, allow, deny, dont-ask-again, pending or blocked, and latency=MS (default: ask in a window, deny headless)")->type_name("SETTINGS");
+    app.add_flag("--opened-from-notification", opt.openedFromNotification, "Start as if the player had tapped a reminder");
     app.add_flag("--quiet", opt.quiet, "No log lines on the console");
 }

@@ -24,6 +24,9 @@ struct Options {
     std::vector<long long> tapAt;
     bool summary = false;
     std::string ads;               // the ad stand-in's settings
+    std::string language;          // empty: the system language
+    std::string notifications;     // the notification stand-in's settings
+    bool openedFromNotification = false;
     bool quiet = false;
 };
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/Demo.h"
+#include "app/Engagement.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
@@ -100,6 +101,7 @@ void RegisterAllTypes() {
     // scenes may place their event components.
     Tollwick::EditorVariables::RegisterEditorVariableTypes();
     RegisterRunTypes();
+    RegisterEngagementTypes();
 }
 
 }  // namespace
@@ -157,6 +159,7 @@ int RunGame(const Options& opt) {
         } catch (const std::exception& ex) {
             return Fail(ex.what());
         }
+        if (auto error = InstallEngagement(opt, dataDir)) return Fail(*error);
         engine::UISystem ui;
         eng.AddSystem(&ui);
         TapScript taps(opt.tapAt);
@@ -166,6 +169,7 @@ int RunGame(const Options& opt) {
         Autoplayer autoplayer(botSettings);
         // The autoplayer answers the consent form and closes advertisements too.
         autoplayer.SetOverlayPress([]() -> std::optional<engine::Vector2> {
+            if (auto press = PermissionCardPress()) return press;
             auto* overlay = Tollwick::AdmobAdManager::InstalledOverlay();
             if (!overlay) return std::nullopt;
             const auto& layout = overlay->Layout();
@@ -208,6 +212,7 @@ int RunGame(const Options& opt) {
         eng.RemoveSystem(&taps);
         eng.RemoveSystem(&ui);
         if (render) eng.RemoveSystem(render.get());
+        UninstallEngagement();
         Tollwick::AdmobAdManager::UninstallAds();
     }
     engine::Prefs::Save();

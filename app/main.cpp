@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/Engagement.h"
 #include "app/Options.h"
 #include "app/Runner.h"
 #include "engine/platform/DataDir.h"
@@ -20,7 +21,13 @@ int main(int argc, char** argv) {
     CLI::App* prefs = app.add_subcommand("prefs", "Print every stored preference as one JSON object");
     prefs->add_option("--data-dir", prefsDir, "Where the preference store lives")->type_name("DIR");
 
+    std::string notificationsDir;
+    CLI::App* notifications = app.add_subcommand("notifications", "Print the scheduled reminders as JSON (reads only)");
+    notifications->add_option("--data-dir", notificationsDir, "Where the schedule lives")->type_name("DIR");
+
     CLI11_PARSE(app, argc, argv);
+
+    if (notifications->parsed()) return PrintNotifications(notificationsDir);
 
     if (prefs->parsed()) {
         const auto dir = prefsDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(prefsDir);

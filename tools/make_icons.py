@@ -76,14 +76,15 @@ def draw(glyphs):
     return rows
 
 
-def write_png(path, rows):
+def write_png(path, rows, size=SIZE):
+    """Writes 8-bit RGBA rows, size x size, as a PNG."""
     raw = b"".join(b"\x00" + r for r in rows)
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 

@@ -9,7 +9,7 @@ namespace Tollwick::AdmobAdManager {
 void AdOverlaySystem::OnFrameStart() {
     // What the player saw when pressing is what the last frame drew.
     bool swallow = covered_;
-    if (engine::Input::RawPointerDown()) {
+    if (engine::Input::RawPointerDown() && !(cardAbove_ && cardAbove_())) {
         const engine::Vector2 at = engine::Input::PointerPosition();
         const OverlayLayout& layout = Layout();
         if (covered_) {

@@ -11,6 +11,7 @@
 // known once this system's OnFrameStart has run: add it before the UI system.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/core/Rect.h"
 #include "engine/scene/Engine.h"
@@ -29,6 +30,9 @@ public:
 
     // None (headless): nothing is drawn, taps are still routed.
     void SetPainter(OverlayPainter* painter) { painter_ = painter; }
+    // A card drawn above these overlays (the notification permission
+    // question): while it covers, a press is its own, never theirs.
+    void SetCardAbove(std::function<bool()> covers) { cardAbove_ = std::move(covers); }
 
     void OnFrameStart() override;
     void OnRender() override;
@@ -43,6 +47,7 @@ private:
     services::ads::AdSdk* sdk_;
     services::consent::ConsentInformation* consent_;
     OverlayPainter* painter_ = nullptr;
+    std::function<bool()> cardAbove_;
     OverlayLayout layout_;
     bool built_ = false;
     bool covered_ = false;  // a card was on screen at the end of the last frame

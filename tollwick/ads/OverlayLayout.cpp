@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "services/localization/Localization.h"
+
 namespace Tollwick::AdmobAdManager {
 namespace {
 
@@ -24,6 +26,18 @@ constexpr Color kPrimary{0.16f, 0.4f, 0.86f, 1};
 constexpr Color kSecondary{0.86f, 0.86f, 0.88f, 1};
 constexpr Color kBannerEdge{0.55f, 0.55f, 0.6f, 1};
 constexpr Color kBanner{0.93f, 0.93f, 0.95f, 1};
+
+// Every text the player reads goes through the "UI" table.
+std::string Ui(std::string_view english) { return services::localization::Localize("UI", english); }
+
+// A translated pattern with one number; a broken translation falls back to English.
+std::string UiCount(std::string_view english, std::string_view count) {
+    try {
+        return fmt::format(fmt::runtime(Ui(english)), count);
+    } catch (const fmt::format_error&) {
+        return fmt::format(fmt::runtime(english), count);
+    }
+}
 
 void Box(OverlayLayout& out, Rect rect, Color colour, float radius = 0) {
     out.items.push_back({rect, colour, {}, 0, radius});
@@ -53,7 +67,7 @@ void AddBanners(OverlayLayout& out, const services::ads::AdPresentation& ads, in
         Box(out, rect, kBannerEdge);
         const float edge = std::max(1.0f, unit);
         Box(out, {rect.x + edge, rect.y + edge, rect.width - 2 * edge, rect.height - 2 * edge}, kBanner);
-        Label(out, rect, strip.testAd ? "Test ad" : "Advertisement", std::min(16 * unit, rect.height * 0.4f), kMuted);
+        Label(out, rect, Ui(strip.testAd ? "Test ad" : "Advertisement"), std::min(16 * unit, rect.height * 0.4f), kMuted);
     }
 }
 
@@ -66,19 +80,19 @@ void AddFullScreen(OverlayLayout& out, const services::ads::FullScreenOverlay& a
     const float pad = 16 * unit;
     const float titleHeight = 28 * unit;
     float top = card.YMax() - pad;
-    Label(out, {card.x, top - titleHeight * 1.5f, card.width, titleHeight * 1.5f}, ad.title, titleHeight, kInk);
+    Label(out, {card.x, top - titleHeight * 1.5f, card.width, titleHeight * 1.5f}, Ui(ad.title), titleHeight, kInk);
     top -= titleHeight * 1.5f;
     if (ad.testAd) {
-        Label(out, {card.x, top - 24 * unit, card.width, 24 * unit}, "Test ad", 16 * unit, kMuted);
+        Label(out, {card.x, top - 24 * unit, card.width, 24 * unit}, Ui("Test ad"), 16 * unit, kMuted);
     }
 
     std::string status;
     const bool rewarded = ad.format == services::ads::AdFormat::Rewarded;
     if (ad.secondsLeft > 0) {
-        status = rewarded ? fmt::format("Reward in {} s", Seconds(ad.secondsLeft))
-                          : fmt::format("Close in {} s", Seconds(ad.secondsLeft));
+        status = rewarded ? UiCount("Reward in {} s", Seconds(ad.secondsLeft))
+                          : UiCount("Close in {} s", Seconds(ad.secondsLeft));
     } else if (rewarded) {
-        status = ad.rewardEarned ? "Reward earned" : "No reward this time";
+        status = Ui(ad.rewardEarned ? "Reward earned" : "No reward this time");
     }
     const float middle = card.y + card.height * 0.45f;
     if (!status.empty()) Label(out, {card.x, middle, card.width, 32 * unit}, std::move(status), 20 * unit, kInk);
@@ -98,7 +112,7 @@ void AddFullScreen(OverlayLayout& out, const services::ads::FullScreenOverlay& a
         out.closeButton = close;
         out.closeForfeitsReward = rewarded && ad.secondsLeft > 0;
         Box(out, close, kControl, 8 * unit);
-        Label(out, close, "Close", 18 * unit, kWhite);
+        Label(out, close, Ui("Close"), 18 * unit, kWhite);
     }
 }
 
@@ -115,13 +129,13 @@ void AddConsent(OverlayLayout& out, const services::consent::ConsentFormCard& fo
     const float titleHeight = 24 * unit;
     const Rect title{card.x + pad, card.YMax() - pad - titleHeight * 1.5f, card.width - 2 * pad, titleHeight * 1.5f};
     const Rect body{card.x + pad, consent.YMax() + pad, card.width - 2 * pad, title.y - consent.YMax() - 2 * pad};
-    Label(out, title, form.title, titleHeight, kInk);
-    Label(out, body, form.body, 16 * unit, kInk);
+    Label(out, title, Ui(form.title), titleHeight, kInk);
+    Label(out, body, Ui(form.body), 16 * unit, kInk);
     // The two choices are the same size: neither is hidden or smaller.
     Box(out, consent, kPrimary, 8 * unit);
-    Label(out, consent, form.consentLabel, 18 * unit, kWhite);
+    Label(out, consent, Ui(form.consentLabel), 18 * unit, kWhite);
     Box(out, decline, kSecondary, 8 * unit);
-    Label(out, decline, form.declineLabel, 18 * unit, kInk);
+    Label(out, decline, Ui(form.declineLabel), 18 * unit, kInk);
     out.consentButton = consent;
     out.declineButton = decline;
 }

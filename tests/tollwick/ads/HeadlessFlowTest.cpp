@@ -4,6 +4,9 @@
 // themselves.
 
 #include "AdsWorld.h"
+#include "engine/render/RegisterRenderTypes.h"
+#include "engine/ui/UITypes.h"
+#include "tollwick/localization/LocalizationInstall.h"
 
 using namespace adsworld;
 using Tollwick::AdmobAdManager::InstallAds;
@@ -19,9 +22,14 @@ protected:
     void SetUp() override {
         AdsWorld::SetUp();
         for (const char* rel : {"scenes/build.json", "scenes/Consent.scene.json", "scenes/ContextScreen.scene.json",
-                                "Resources/AdmobAdSettings.json", "Resources/AdmobAdManager.template.json"}) {
+                                "Resources/AdmobAdSettings.json", "Resources/AdmobAdManager.template.json",
+                                "sprites/Star.png", "sprites/sprite-settings.json"}) {
             CopyAsset(rel);
         }
+        // The consent and context scenes show a waiting screen.
+        engine::RegisterRenderTypes();
+        engine::RegisterUITypes();
+        Tollwick::Localization::RegisterLocalizationTypes();
         // The game scene belongs to another room; an empty one stands in for it.
         WriteScene("Game");
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, dir_.string()});

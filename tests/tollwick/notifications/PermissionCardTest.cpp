@@ -1,0 +1,111 @@
+// The permission card in a window: it lies over everything, a press on it
+// is its own (not the consent card's under it, not the game's), and its
+// texts are the player's language.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/platform/Input.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/Screen.h"
+#include "engine/scene/Engine.h"
+#include "services/consent/ConsentInformation.h"
+#include "services/localization/Localization.h"
+#include "services/notifications/NotificationService.h"
+#include "tollwick/ads/AdOverlaySystem.h"
+#include "tollwick/notifications/PermissionCardLayout.h"
+#include "tollwick/notifications/PermissionOverlaySystem.h"
+
+namespace fs = std::filesystem;
+using namespace services::notifications;
+using Tollwick::AdmobAdManager::AdOverlaySystem;
+using Tollwick::NotificationManager::PermissionCardLayout;
+using Tollwick::NotificationManager::PermissionOverlaySystem;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class GamePointer : public engine::EngineSystem {
+public:
+    void OnFrameStart() override { presses += engine::Input::PointerDown(); }
+    int presses = 0;
+};
+
+}  // namespace
+
+TEST(PermissionCard, APressAnswersTheCardAndReachesNothingUnderIt) {
+    engine::MainThreadQueue::Instance().Clear();
+    engine::Input::Reset();
+    engine::Screen::SetSize(1080, 1920);
+    engine::Screen::ClearSafeArea();
+    engine::Engine engine;
+    NotificationService service(NotificationStore::InMemory(), NotificationsConfig{});
+    services::consent::ConsentInformation consent(services::consent::ConsentStore::InMemory());
+    consent.Update({}, [](const auto&) {});
+    engine.RunFrame(kFrame);
+    consent.LoadAndShowConsentFormIfRequired([](const auto&) {});
+    ASSERT_TRUE(consent.HasForm());
+
+    AdOverlaySystem ads(nullptr, &consent);
+    PermissionOverlaySystem card(&service);
+    GamePointer game;
+    ads.SetCardAbove([&card] { return card.Covers(); });
+    engine.AddSystem(&ads);
+    engine.AddSystem(&card);
+    engine.AddSystem(&game);
+
+    const PermissionRequest request = service.RequestPermission();
+    engine.RunFrame(kFrame);
+    ASSERT_TRUE(card.Covers());
+    const auto allow = card.Layout().allowButton;
+    const auto deny = card.Layout().denyButton;
+    ASSERT_TRUE(allow && deny);
+    EXPECT_EQ(allow->width, deny->width);
+    EXPECT_EQ(allow->height, deny->height);
+
+    // Press where "Allow" lies over the consent card's "Consent": the press
+    // must not consent as well.
+    const auto under = ads.Layout().consentButton;
+    ASSERT_TRUE(under);
+    const float x0 = std::max(allow->x, under->x), x1 = std::min(allow->XMax(), under->XMax());
+    const float y0 = std::max(allow->y, under->y), y1 = std::min(allow->YMax(), under->YMax());
+    ASSERT_TRUE(x0 < x1 && y0 < y1) << "the two buttons no longer overlap; press elsewhere";
+    engine::Input::QueueTap({(x0 + x1) * 0.5f, (y0 + y1) * 0.5f});
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(request.Status(), PermissionStatus::Allowed);
+    EXPECT_TRUE(consent.HasForm()) << "the press went through to the consent card";
+    EXPECT_EQ(game.presses, 0);
+    engine.RunFrame(kFrame);
+    EXPECT_FALSE(card.Covers());
+
+    engine.RemoveSystem(&game);
+    engine.RemoveSystem(&card);
+    engine.RemoveSystem(&ads);
+    engine::Input::Reset();
+}
+
+TEST(PermissionCard, ItsTextsAreThePlayersLanguage) {
+    const fs::path dir = fs::temp_directory_path() / ("octaroll-card-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "UI.tr.json") << R"({"Allow": "İzin ver", "Don't allow": "İzin verme"})";
+    services::localization::Localization turkish(dir, *services::localization::FindLanguage("tr"));
+    services::localization::Localization::SetCurrent(&turkish);
+    const PermissionCardLayout layout = PermissionCardLayout::Build({}, 720, 1280, {});
+    services::localization::Localization::SetCurrent(nullptr);
+    fs::remove_all(dir);
+
+    std::vector<std::string> texts;
+    for (const auto& item : layout.overlay.items) {
+        if (!item.text.empty()) texts.push_back(item.text);
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "İzin ver"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "İzin verme"), texts.end());
+    // A text the table lacks is shown in English, never blank.
+    EXPECT_NE(std::find(texts.begin(), texts.end(), PermissionPromptCard{}.title), texts.end());
+}

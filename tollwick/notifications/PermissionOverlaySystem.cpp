@@ -1,0 +1,48 @@
+#include "tollwick/notifications/PermissionOverlaySystem.h"
+
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+
+namespace Tollwick::NotificationManager {
+
+void PermissionOverlaySystem::OnFrameStart() {
+    if (covered_ && engine::Input::RawPointerDown()) {
+        const engine::Vector2 at = engine::Input::PointerPosition();
+        const PermissionCardLayout& layout = Layout();
+        if (layout.allowButton && layout.allowButton->Contains(at)) {
+            service_->AnswerPrompt(true);
+        } else if (layout.denyButton && layout.denyButton->Contains(at)) {
+            service_->AnswerPrompt(false);
+        }
+    }
+    if (covered_) engine::Input::SetSwallowed(true);
+    if (service_) service_->Tick(engine::Time::UnscaledDeltaTime());
+}
+
+void PermissionOverlaySystem::OnEndOfFrame() {
+    covered_ = service_ && service_->HasPrompt();
+    if (covered_) engine::Input::SetSwallowed(true);
+}
+
+void PermissionOverlaySystem::OnRender() {
+    if (!painter_ || !service_ || !service_->HasPrompt()) return;
+    Layout().Paint(*painter_);
+    painter_->Finish();
+}
+
+const PermissionCardLayout& PermissionOverlaySystem::Layout() {
+    const bool shown = service_ && service_->HasPrompt();
+    const int width = engine::Screen::Width();
+    const int height = engine::Screen::Height();
+    const engine::Rect safeArea = engine::Screen::SafeArea();
+    if (built_ && shown == shown_ && width == width_ && height == height_ && safeArea == safeArea_) return layout_;
+    built_ = true;
+    shown_ = shown;
+    width_ = width;
+    height_ = height;
+    safeArea_ = safeArea;
+    layout_ = shown ? PermissionCardLayout::Build(*service_->Prompt(), width, height, safeArea) : PermissionCardLayout{};
+    return layout_;
+}
+
+}  // namespace Tollwick::NotificationManager
