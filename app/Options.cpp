@@ -16,6 +16,7 @@ void AddGameOptions(CLI::App& app, Options& opt) {
     app.add_flag("--autoplay", opt.autoplay, "Play as a good player would (attract mode, soak tests)");
     app.add_option("--autoplay-miss-every", opt.autoplayMissEvery,
                    "With --autoplay: miss on purpose when the score reaches a multiple of N")
+        ->type_name("N")
         ->check(CLI::Range(1, 1000000));
     app.add_option("--tap-at", opt.tapAt, "Press the pointer at these frame numbers")->type_name("F1,F2,...")->delimiter(',');
     app.add_flag("--summary", opt.summary, "Print one JSON line about the run at exit");
