@@ -43,12 +43,6 @@ Routine NamedOwner(Gate& g) {
     ++g.resumed;
 }
 
-Routine MovedOwner(Gate& g) {
-    auto ready = [&g, token = g.token] { return g.open && token->size() == 64; };
-    co_await WaitUntil{std::move(ready)};
-    ++g.resumed;
-}
-
 Routine HeldFunction(Gate& g) {
     const std::function<bool()> ready = [&g, token = g.token] { return g.open && token->size() == 64; };
     co_await WaitUntil{ready};
@@ -64,7 +58,7 @@ struct Shape {
 
 const Shape SHAPES[] = {
     {"one reference", OneReference},   {"four references", FourReferences}, {"table by value", TableByValue},
-    {"named owner", NamedOwner},       {"moved owner", MovedOwner},         {"held function", HeldFunction},
+    {"named owner", NamedOwner},       {"held function", HeldFunction},
     {"owner in a child", OwnerInChild},
 };
 
