@@ -146,7 +146,7 @@ public:
     explicit WaitUntil(F&& condition) : condition_(std::forward<F>(condition)) {
 #if defined(__GNUC__) && !defined(__clang__)
         static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
-                      "g++ destroys the captures of a lambda written inside co_await twice: "
+                      "g++ 12 frees the captures of a lambda written inside co_await twice: "
                       "give the condition a name and pass the name to WaitUntil");
 #endif
     }

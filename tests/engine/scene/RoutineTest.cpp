@@ -57,9 +57,8 @@ struct Shape {
 };
 
 const Shape SHAPES[] = {
-    {"one reference", OneReference},   {"four references", FourReferences}, {"table by value", TableByValue},
-    {"named owner", NamedOwner},       {"held function", HeldFunction},
-    {"owner in a child", OwnerInChild},
+    {"one reference", OneReference}, {"four references", FourReferences}, {"table by value", TableByValue},
+    {"named owner", NamedOwner},     {"held function", HeldFunction},     {"owner in a child", OwnerInChild},
 };
 
 }  // namespace
