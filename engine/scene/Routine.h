@@ -16,6 +16,7 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace engine {
@@ -128,14 +129,42 @@ struct EndOfFrame {
     void await_resume() const noexcept {}
 };
 
-struct WaitUntil {
-    std::function<bool()> condition;
-    bool await_ready() const { return condition(); }
+// Not an aggregate, on purpose: g++ 12 builds each member of a brace-initialised
+// awaiter as a separate temporary in the coroutine frame, copies its bytes into
+// the member and then destroys both. A condition whose captures went to the heap
+// was freed twice that way. With a constructor the member is built once, inside
+// the constructor.
+//
+// The same fault hits a lambda written inside the co_await whose captures need
+// destroying (a string, a shared pointer): name it first and pass the name.
+//   auto loaded = [path, &cache] { return cache.Has(path); };
+//   co_await engine::WaitUntil{loaded};
+class WaitUntil {
+public:
+    template <class F>
+        requires std::is_invocable_r_v<bool, F&>
+    explicit WaitUntil(F&& condition) : condition_(std::forward<F>(condition)) {
+#if defined(__GNUC__) && !defined(__clang__)
+        static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,
+                      "g++ 12 frees the captures of a lambda written inside co_await twice: "
+                      "give the condition a name and pass the name to WaitUntil");
+#endif
+    }
+    bool await_ready() const { return condition_(); }
     void await_suspend(Routine::Handle h) {
         h.promise().wait = WaitKind::Until;
-        h.promise().condition = std::move(condition);
+        h.promise().condition = std::move(condition_);
     }
     void await_resume() const noexcept {}
+
+private:
+    std::function<bool()> condition_;
 };
+
+// The other waits stay plain values: nothing in them needs destroying, so the
+// fault above cannot reach them. A routine awaited as a child comes from a call,
+// not from braces, and is built once.
+static_assert(std::is_trivially_destructible_v<WaitSeconds> && std::is_trivially_destructible_v<WaitSecondsRealtime> &&
+              std::is_trivially_destructible_v<NextFrame> && std::is_trivially_destructible_v<EndOfFrame>);
 
 }  // namespace engine
