@@ -2,19 +2,21 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/OptionChecks.h"
+
 void AddGameOptions(CLI::App& app, Options& opt) {
     app.add_flag("--headless", opt.headless, "Run without a window, a GPU or a sound card");
-    app.add_option("--frames", opt.frames, "Stop after N frames (0: play until closed)")->type_name("N")->check(CLI::NonNegativeNumber);
-    app.add_option("--dt", opt.dt, "Fixed frame time in seconds (headless default 1/120)")->type_name("SECONDS")->check(CLI::PositiveNumber);
-    app.add_option("--seed", opt.seed, "Seed of the shared random generator")->type_name("N")->each([&](const std::string&) { opt.seedGiven = true; });
-    app.add_option("--data-dir", opt.dataDir, "Where the preference store lives")->type_name("DIR");
+    app.add_option("--frames", opt.frames, "Stop after N frames (0: play until closed)")->type_name("N")->check(option_checks::FrameNumber());
+    app.add_option("--dt", opt.dt, "Fixed frame time in seconds (headless default 1/120)")->type_name("SECONDS")->check(option_checks::NumberWithin(0.0001, 0.1, "seconds"));
+    app.add_option("--seed", opt.seed, "Seed of the shared random generator")->type_name("N")->check(option_checks::Seed())->each([&](const std::string&) { opt.seedGiven = true; });
+    app.add_option("--data-dir", opt.dataDir, "Where the preference store lives")->type_name("DIR")->check(option_checks::NotEmpty());
     app.add_option("--scene", opt.scene, "Start in this scene (name or path) instead of build index 0")->type_name("NAME");
     app.add_option("--window", opt.window, "Window size in pixels")->type_name("WxH")->capture_default_str();
     app.add_flag("--fullscreen", opt.fullscreen, "Start in full screen (F11 toggles)");
     app.add_option("--screenshot", opt.screenshot, "Write the last frame to a PNG at exit")->type_name("FILE.png");
     app.add_option("--safe-area", opt.safeArea, "Simulate a notch: the safe area in pixels")->type_name("x,y,w,h");
     app.add_flag("--autoplay", opt.autoplay, "Play as a good player would (attract mode, soak tests)");
-    app.add_option("--tap-at", opt.tapAt, "Press the pointer at these frame numbers")->type_name("F1,F2,...")->delimiter(',');
+    app.add_option("--tap-at", opt.tapAt, "Press the pointer at these frame numbers")->type_name("F1,F2,...")->delimiter(',')->check(option_checks::FrameNumber());
     app.add_flag("--summary", opt.summary, "Print one JSON line about the run at exit");
     app.add_option("--ads", opt.ads, "Ad stand-in settings, e.g. fill=0.8,latency=200,showfail=0,reward=1")->type_name("SETTINGS");
     app.add_flag("--quiet", opt.quiet, "No log lines on the console");

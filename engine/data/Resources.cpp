@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
+#include "engine/scene/Engine.h"
 
 namespace engine {
 
@@ -158,6 +159,17 @@ Object* Resources::LoadPath(std::string_view pathIn, const TypeInfo* expected) {
     asset->SetResourcePath(path);
     Asset* raw = asset.get();
     s.byPath[path] = std::move(asset);
+    if (auto* tmpl = dynamic_cast<Template*>(raw); tmpl && Engine::CurrentOrNull()) {
+        // Built now, so a broken template fails where it is named (a scene's
+        // field) rather than mid-game at its first clone. It is listed first
+        // so a template may name itself.
+        try {
+            tmpl->Prototype();
+        } catch (...) {
+            s.byPath.erase(path);
+            throw;
+        }
+    }
     return check(raw);
 }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonNesting.h"
 #include "engine/data/Resources.h"
 #include "engine/scene/Engine.h"
 
@@ -37,8 +38,10 @@ struct Builder {
     LoadContext& ctx;
     Engine& engine;
 
-    SceneObject* Object(const Json& j, Scene* scene, Transform* parent) {
+    SceneObject* Object(const Json& j, Scene* scene, Transform* parent, int depth = 1) {
         if (!j.is_object()) ctx.Fail("expected an object");
+        if (depth > SceneLoader::kMaxTreeDepth)
+            ctx.Fail(fmt::format("objects nest deeper than {} levels", SceneLoader::kMaxTreeDepth));
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!ObjectKeys().count(it.key())) {
                 auto s = ctx.Push(it.key());
@@ -90,7 +93,7 @@ struct Builder {
             if (!list.is_array()) ctx.Fail("expected a list of objects");
             for (size_t i = 0; i < list.size(); ++i) {
                 auto si = ctx.Push(i);
-                Object(list[i], scene, &t);
+                Object(list[i], scene, &t, depth + 1);
             }
         }
         return obj;
@@ -147,8 +150,11 @@ Json SceneLoader::ReadJsonFile(const std::string& path) {
     if (!in) throw DataError(path, "", "cannot open the file");
     std::stringstream buffer;
     buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    if (const size_t at = JsonNesting::TooDeepAt(text); at != std::string::npos)
+        throw DataError(path, "", fmt::format("nested deeper than {} levels (at byte {})", JsonNesting::kLimit, at));
     try {
-        return Json::parse(buffer.str());
+        return Json::parse(text);
     } catch (const Json::parse_error& ex) {
         throw DataError(path, "", fmt::format("not valid JSON ({})", ex.what()));
     }

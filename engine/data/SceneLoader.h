@@ -27,6 +27,10 @@ struct Scene;
 
 class SceneLoader {
 public:
+    // Deeper trees are refused: no scene of ours comes near, and the engine
+    // walks trees by recursion.
+    static constexpr int kMaxTreeDepth = 100;
+
     // Reads a JSON file; errors name the file.
     static Json ReadJsonFile(const std::string& path);
 
