@@ -44,17 +44,48 @@ CLI::Validator NumberWithin(double lo, double hi, const std::string& unit) {
         fmt::format("{}..{}", lo, hi));
 }
 
+bool IsFrameNumber(const std::string& text) {
+    errno = 0;
+    if (!AllDigits(text)) return false;
+    (void)std::strtoll(text.c_str(), nullptr, 10);
+    return errno != ERANGE;
+}
+
+std::vector<std::string> SplitCommas(const std::string& list) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = list.find(',', start);
+        parts.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return parts;
+        start = comma + 1;
+    }
+}
+
 CLI::Validator FrameNumber() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            errno = 0;
-            if (AllDigits(text)) {
-                (void)std::strtoll(text.c_str(), nullptr, 10);
-                if (errno != ERANGE) return {};
-            }
+            if (IsFrameNumber(text)) return {};
             return fmt::format("wants a whole number of frames from 0 to 2^63-1, not '{}'", Shown(text));
         },
         "N>=0");
+}
+
+CLI::Validator FrameList() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            for (const std::string& part : SplitCommas(text)) {
+                if (!IsFrameNumber(part))
+                    return fmt::format("wants frame numbers from 0 to 2^63-1 joined by commas; '{}' in '{}' is not one",
+                                       Shown(part), Shown(text));
+            }
+            return {};
+        },
+        "F1,F2,...");
+}
+
+void AppendFrames(const std::string& list, std::vector<long long>& out) {
+    for (const std::string& part : SplitCommas(list)) out.push_back(std::strtoll(part.c_str(), nullptr, 10));
 }
 
 CLI::Validator Seed() {

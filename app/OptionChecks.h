@@ -4,6 +4,7 @@
 // window. Each check gives a short message for the player, or nothing.
 
 #include <string>
+#include <vector>
 
 namespace CLI {
 class Validator;
@@ -19,6 +20,10 @@ namespace option_checks {
 CLI::Validator NumberWithin(double lo, double hi, const std::string& unit);
 // A whole number from 0 to the largest a 64-bit signed counter holds.
 CLI::Validator FrameNumber();
+// Frame numbers joined by commas, none left out ("1,,2" is refused).
+CLI::Validator FrameList();
+// Appends the frames of a list FrameList accepted.
+void AppendFrames(const std::string& list, std::vector<long long>& out);
 // A whole number from 0 to 2^64-1, written out.
 CLI::Validator Seed();
 CLI::Validator NotEmpty();

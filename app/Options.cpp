@@ -16,7 +16,9 @@ void AddGameOptions(CLI::App& app, Options& opt) {
     app.add_option("--screenshot", opt.screenshot, "Write the last frame to a PNG at exit")->type_name("FILE.png");
     app.add_option("--safe-area", opt.safeArea, "Simulate a notch: the safe area in pixels")->type_name("x,y,w,h");
     app.add_flag("--autoplay", opt.autoplay, "Play as a good player would (attract mode, soak tests)");
-    app.add_option("--tap-at", opt.tapAt, "Press the pointer at these frame numbers")->type_name("F1,F2,...")->delimiter(',')->check(option_checks::FrameNumber());
+    app.add_option_function<std::vector<std::string>>("--tap-at", [&opt](const std::vector<std::string>& lists) {
+           for (const auto& list : lists) option_checks::AppendFrames(list, opt.tapAt);
+       }, "Press the pointer at these frame numbers")->type_name("F1,F2,...")->check(option_checks::FrameList());
     app.add_flag("--summary", opt.summary, "Print one JSON line about the run at exit");
     app.add_option("--ads", opt.ads, "Ad stand-in settings, e.g. fill=0.8,latency=200,showfail=0,reward=1")->type_name("SETTINGS");
     app.add_flag("--quiet", opt.quiet, "No log lines on the console");

@@ -165,10 +165,10 @@ int RunGame(const Options& opt) {
         }
         const bool queued = opt.scene.empty() ? eng.Scenes().LoadScene(0) : eng.Scenes().LoadScene(opt.scene);
         if (!queued) return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
-        // With no scene to stay in, a failed load ends the game.
+        // A scene the game cannot load is a broken install: staying in the
+        // last scene would leave the player stuck there.
         eng.Scenes().sceneLoadFailed.AddListener([&](const std::string& error) {
-            if (eng.Scenes().ActiveScene()) return;
-            std::fprintf(stderr, "octaroll: the game cannot start: %s\n", error.c_str());
+            std::fprintf(stderr, "octaroll: the game cannot go on: %s\n", error.c_str());
             status = 1;
             eng.Quit();
         });

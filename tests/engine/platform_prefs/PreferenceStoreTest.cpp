@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "TestDir.h"
+#include "tests/support/TestDir.h"
 #include "engine/core/Log.h"
 
 using engine::LogCapture;
