@@ -138,7 +138,7 @@ int RunGame(const Options& opt) {
         // The overlays take the pointer before the UI does, so a tap on an
         // advertisement never reaches a button under it.
         try {
-            Tollwick::AdmobAdManager::InstallAds(opt.ads, opt.headless, dataDir);
+            Tollwick::AdmobAdManager::InstallAds(opt.ads, opt.headless, dataDir, opt.autoplay);
         } catch (const std::exception& ex) {
             return Fail(ex.what());
         }
