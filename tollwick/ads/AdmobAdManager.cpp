@@ -114,10 +114,10 @@ void AdmobAdManager::OnStart() {
 }
 
 void AdmobAdManager::OnUpdate() {
-    if (interstitialAd) interstitialAd->CheckLoadTimeout();
-    if (rewardedAd) rewardedAd->CheckLoadTimeout();
-    if (openAnswers_.empty()) return;
     const double now = engine::Time::UnscaledNow();
+    if (interstitialAd) interstitialAd->CheckLoadTimeout(now);
+    if (rewardedAd) rewardedAd->CheckLoadTimeout(now);
+    if (openAnswers_.empty()) return;
     // Answer outside the walk: a callback may ask for the next show at once.
     dueScratch_.clear();
     lateShows_.clear();

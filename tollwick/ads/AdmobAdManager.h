@@ -22,7 +22,7 @@
 // A show the SDK does not open within ShowWatch::OPEN_TIMEOUT, or does not
 // end within ShowWatch::SHOW_TIMEOUT, answers as a failed show and puts its
 // format back to loading. A load without an answer gives up after
-// FullScreenAdSlot::LOAD_TIMEOUT.
+// FullScreenAdSlot::LOAD_TIMEOUT_SECONDS.
 
 #include <memory>
 #include <optional>

@@ -10,7 +10,6 @@
 // its internal lock and reports it.)
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -43,9 +42,9 @@ public:
     bool Loading() const { return loading_.load(); }
 
     // A load the SDK never answers would keep the format from loading for
-    // good: past this bound it counts as failed, and its late answer (an ad
-    // included) is thrown away.
-    static constexpr std::chrono::seconds LOAD_TIMEOUT{30};
+    // good: past this many real seconds of play it counts as failed, and its
+    // late answer (an ad included) is thrown away.
+    static constexpr double LOAD_TIMEOUT_SECONDS = 30.0;
     bool Showing() const { return showing_.load(); }
 
     // Held and the SDK says it can be shown now. One atomic read and one
@@ -72,7 +71,6 @@ public:
             return;
         }
         const uint64_t load = ++loadNumber_;
-        loadStarted_.store(Clock::now().time_since_epoch().count());
         std::weak_ptr<FullScreenAdSlot> weak = this->weak_from_this();
         Ad::Load(unitId_, services::ads::AdRequest{},
                  [weak, load](std::shared_ptr<Ad> ad, const std::optional<services::ads::AdError>& error) {
@@ -86,16 +84,22 @@ public:
                  });
     }
 
-    // Polled by the manager every frame: two atomic reads while nothing is late.
-    void CheckLoadTimeout() {
+    // Main thread, every frame, with the unscaled clock: the wait is timed
+    // from the first poll that sees the load in flight.
+    void CheckLoadTimeout(double now) {
         if (!loading_.load()) return;
-        const auto started = Clock::time_point(Clock::duration(loadStarted_.load()));
-        if (Clock::now() - started < LOAD_TIMEOUT) return;
-        uint64_t load = loadNumber_.load();
+        const uint64_t load = loadNumber_.load();
+        if (load != watchedLoad_) {
+            watchedLoad_ = load;
+            watchedSince_ = now;
+            return;
+        }
+        if (now - watchedSince_ < LOAD_TIMEOUT_SECONDS) return;
+        uint64_t expected = load;
         // Only the load still in flight is given up, and only once.
-        if (!loadNumber_.compare_exchange_strong(load, load + 1)) return;
+        if (!loadNumber_.compare_exchange_strong(expected, load + 1)) return;
         engine::Log::Warning(fmt::format("{} ad failed to load with error: no answer within {} seconds.", kind_,
-                                         LOAD_TIMEOUT.count()));
+                                         LOAD_TIMEOUT_SECONDS));
         loading_.store(false);
     }
 
@@ -168,9 +172,9 @@ private:
     std::atomic<bool> loading_{false};
     std::atomic<bool> showing_{false};
     std::atomic<bool> closed_{false};
-    using Clock = std::chrono::steady_clock;
     std::atomic<uint64_t> loadNumber_{0};
-    std::atomic<Clock::rep> loadStarted_{0};
+    uint64_t watchedLoad_ = 0;  // main thread only
+    double watchedSince_ = 0;
 };
 
 }  // namespace Tollwick::AdmobAdManager
