@@ -128,6 +128,8 @@ struct Builder {
         if (j.contains("fields")) {
             auto s = ctx.Push("fields");
             Resources::ReadFields(*c, *type, j["fields"], ctx);
+        } else {
+            Resources::CheckRequired(*type, nullptr, ctx);
         }
         if (type->afterLoad) {
             ctx.Defer([c, type](LoadContext& cx) {

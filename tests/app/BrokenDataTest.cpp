@@ -33,6 +33,14 @@ TEST(BrokenData, StopsTheGameWithAClearMessageNeverAnAbort) {
         {"a material of another registered type",
          [](const fs::path& a) { WriteText(a / "Resources/Materials/TrackPlank.json", R"({"type": "AdmobAdSettings", "fields": {}})"); },
          {"TrackPlank.json", "expected a Material asset", "/root/children/0/children/0/components/0/fields/material"}},
+        {"no plank template named",
+         [](const fs::path& a) {
+             const std::string text = ReadText(a / "scenes/Game.scene.json");
+             const std::string field = R"("cubePrefab": "templates/Cube.template.json")";
+             WriteText(a / "scenes/Game.scene.json", text.substr(0, text.find(field)) + R"("cubePrefab": null)" +
+                                                         text.substr(text.find(field) + field.size()));
+         },
+         {"Game.scene.json", "fields/cubePrefab", "GameManager needs its 'cubePrefab'"}},
         {"children nested twenty thousand deep",
          [](const fs::path& a) {
              std::string deep;
