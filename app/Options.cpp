@@ -22,4 +22,5 @@ void AddGameOptions(CLI::App& app, Options& opt) {
     app.add_flag("--summary", opt.summary, "Print one JSON line about the run at exit");
     app.add_option("--ads", opt.ads, "Ad stand-in settings, e.g. fill=0.8,latency=200,showfail=0,reward=1")->type_name("SETTINGS");
     app.add_flag("--quiet", opt.quiet, "No log lines on the console");
+    app.add_option("--counters", opt.counters, "Every N frames, print the engine's counters as a JSON line")->type_name("N")->check(option_checks::FrameNumber());
 }

@@ -24,6 +24,7 @@ struct Options {
     bool summary = false;
     std::string ads;               // the ad stand-in's settings
     bool quiet = false;
+    long long counters = 0;        // every N frames a line of engine counters (soak runs)
 };
 
 void AddGameOptions(CLI::App& app, Options& opt);

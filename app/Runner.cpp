@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/CounterReport.h"
 #include "app/Demo.h"
 #include "app/OptionChecks.h"
 #include "engine/audio/AudioSystem.h"
@@ -157,6 +158,8 @@ int RunGame(const Options& opt) {
             return engine::Vector2(button->x + button->width * 0.5f, button->y + button->height * 0.5f);
         });
         if (opt.autoplay) eng.AddSystem(&autoplayer);
+        CounterReport counters(opt.counters);
+        if (opt.counters > 0) eng.AddSystem(&counters);
 
         try {
             eng.Scenes().LoadBuildList();
@@ -192,6 +195,7 @@ int RunGame(const Options& opt) {
         }
         if (opt.summary) std::printf("%s\n", RunSummaryJson().c_str());
         if (opt.autoplay) eng.RemoveSystem(&autoplayer);
+        eng.RemoveSystem(&counters);
         eng.RemoveSystem(&taps);
         eng.RemoveSystem(&ui);
         if (render) eng.RemoveSystem(render.get());

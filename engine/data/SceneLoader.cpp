@@ -152,13 +152,16 @@ Json SceneLoader::ReadJsonFile(const std::string& path) {
     if (!in) throw DataError(path, "", "cannot open the file");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    return ParseJson(buffer.str(), path);
+}
+
+Json SceneLoader::ParseJson(std::string_view text, const std::string& file) {
     if (const size_t at = JsonNesting::TooDeepAt(text); at != std::string::npos)
-        throw DataError(path, "", fmt::format("nested deeper than {} levels (at byte {})", JsonNesting::kLimit, at));
+        throw DataError(file, "", fmt::format("nested deeper than {} levels (at byte {})", JsonNesting::kLimit, at));
     try {
         return Json::parse(text);
     } catch (const Json::parse_error& ex) {
-        throw DataError(path, "", fmt::format("not valid JSON ({})", ex.what()));
+        throw DataError(file, "", fmt::format("not valid JSON ({})", ex.what()));
     }
 }
 

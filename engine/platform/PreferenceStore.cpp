@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8Text.h"
 
 namespace engine {
 namespace {
@@ -51,35 +52,8 @@ private:
 };
 
 // SQLite's messages may quote bytes of a path or of the file itself; the
-// log takes only UTF-8, so anything else becomes U+FFFD.
-std::string CleanUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        bool ok = len > 0 && i + len <= text.size();
-        uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (size_t k = 1; ok && k < len; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            ok = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-                   (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
-            ok = false;
-        if (ok) {
-            out.append(text.substr(i, len));
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return out;
-}
+// log takes only UTF-8.
+std::string CleanUtf8(std::string_view text) { return Utf8Text::Clean(text); }
 
 std::string ErrorText(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : nullptr;
@@ -207,7 +181,13 @@ std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const std::filesy
         store->noFileReported_ = true;
         return store;
     }
-    if (store->OpenDatabase(file, problem, true) != OpenResult::Ok) return nullptr;
+    if (store->OpenDatabase(file, problem, true) != OpenResult::Ok) {
+        fs::path journal = file;
+        journal += "-journal";
+        if (fs::is_regular_file(journal, ec))
+            problem += "; a save was cut short, and the game puts it right at its next start";
+        return nullptr;
+    }
     return store;
 }
 
@@ -229,14 +209,21 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem:
     sqlite3_busy_timeout(db_, kDefaultBusyMs);
 
     // Reading the header is the first touch of the file: garbage fails here.
+    // One read transaction, so the mark and the tables are seen as of one
+    // moment even while another process is creating the store.
     int appId = 0;
     int version = 0;
-    if ((rc = QueryInt(db_, "PRAGMA application_id", appId)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
-    if ((rc = QueryInt(db_, "PRAGMA user_version", version)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
     int objects = 0;
-    if ((rc = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK) {
-        return fail(rc, ErrorText(db_, rc));
+    if ((rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+    if ((rc = QueryInt(db_, "PRAGMA application_id", appId)) == SQLITE_OK &&
+        (rc = QueryInt(db_, "PRAGMA user_version", version)) == SQLITE_OK)
+        rc = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objects);
+    if (rc != SQLITE_OK) {
+        const std::string why = ErrorText(db_, rc);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return fail(rc, why);
     }
+    if ((rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
 
     if (objects == 0 && appId == 0 && readOnly) {
         file_ = file;  // a fresh file nobody has written yet: nothing to read

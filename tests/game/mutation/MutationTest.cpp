@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,8 +37,13 @@ using engine::Json;
 
 namespace {
 
-// Mutants per file and kind; the whole run stays within seconds.
-constexpr int kPerKind = 3;
+// Mutants per file and kind: 3 keeps CI within seconds; OCTAROLL_MUTANTS
+// asks for more (make mutate).
+int PerKind() {
+    const char* env = std::getenv("OCTAROLL_MUTANTS");
+    const int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 3;
+}
 
 std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -180,14 +186,14 @@ TEST_F(Mutants, EveryMutantLoadsOrFailsWithAClearError) {
     }
     std::sort(files.begin(), files.end());
     ASSERT_GT(files.size(), 10u);
-    std::mt19937 rng(7);
+    std::mt19937 rng(7);  // the same mutants every run
     size_t loaded = 0, refused = 0;
     for (const std::string& rel : files) {
         const fs::path file = Assets() / rel;
         const std::string original = Read(file);
         const Json doc = Json::parse(original);
         for (const auto& [kind, mutate] : Mutations()) {
-            for (int i = 0; i < kPerKind; ++i) {
+            for (int i = 0, n = PerKind(); i < n; ++i) {
                 SCOPED_TRACE(std::string(kind) + " #" + std::to_string(i) + " of " + rel);
                 const std::string mutant = mutate(original, doc, rng);
                 std::ofstream(file, std::ios::binary | std::ios::trunc) << mutant;
