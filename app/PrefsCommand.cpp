@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <iostream>
+#include <optional>
 
 #include "app/OptionChecks.h"
 #include "engine/platform/DataDir.h"
@@ -57,10 +58,11 @@ int PrefsCommand::Run(const std::string& globalDataDir) const {
         return 0;
     }
 
-    const PrefKeys::Entry* entry = nullptr;
+    // A copy: the table is made afresh by each call.
+    std::optional<PrefKeys::Entry> entry;
     if (set->parsed()) {
         for (const auto& e : PrefKeys::Table()) {
-            if (e.name == key) entry = &e;
+            if (e.name == key) entry = e;
         }
         if (!entry) return Fail(fmt::format("'{}' is not a preference; the keys are {}", key, KnownKeys()));
     }

@@ -193,6 +193,9 @@ int RunGame(const Options& opt) {
                 eng.RunFrame(1.0f / 60);
             }
         }
+        // Saved before the slow part of shutting down: a signal's grace
+        // period may run out during it.
+        engine::Prefs::Save();
         if (opt.summary) std::printf("%s\n", RunSummaryJson().c_str());
         if (opt.autoplay) eng.RemoveSystem(&autoplayer);
         eng.RemoveSystem(&counters);

@@ -97,3 +97,21 @@ TEST_F(AdWatchdog, ANewBannerRequestDestroysTheBannerHeld) {
     EXPECT_TRUE(first->IsDestroyed());
     EXPECT_NE(Manager().BannerViewHeld(), first);
 }
+
+// A load that lands while the manager is being torn down (its slot closed,
+// not yet freed) is destroyed at once, never held.
+TEST_F(AdWatchdog, AnAdThatLandsDuringTeardownIsDestroyed) {
+    MakeSdk("mode=scripted,seed=1");
+    StartEngine();
+    auto slot = std::make_shared<FullScreenAdSlot<services::ads::RewardedAd>>(
+        "Rewarded", std::string(services::ads::TestAdUnits::Rewarded));
+    slot->Load();
+    ASSERT_EQ(sdk_->Script().HeldCount(), 1u);
+    slot->Close();
+    sdk_->Script().ReleaseAll();
+    sdk_->WaitIdle(std::chrono::seconds(5));
+    EXPECT_EQ(slot->Held(), nullptr);
+    EXPECT_TRUE(sdk_->AliveObjects().empty());
+    slot->Load();  // closed: nothing more is asked for
+    EXPECT_EQ(sdk_->Script().HeldCount(), 0u);
+}
