@@ -68,7 +68,7 @@ CLI::Validator FrameNumber() {
             if (IsFrameNumber(text)) return {};
             return fmt::format("wants a whole number of frames from 0 to 2^63-1, not '{}'", Shown(text));
         },
-        "N>=0");
+        "");
 }
 
 CLI::Validator FrameList() {
@@ -81,7 +81,7 @@ CLI::Validator FrameList() {
             }
             return {};
         },
-        "F1,F2,...");
+        "");
 }
 
 void AppendFrames(const std::string& list, std::vector<long long>& out) {
@@ -98,7 +98,7 @@ CLI::Validator Seed() {
             }
             return fmt::format("wants a whole number from 0 to 2^64-1, not '{}'", Shown(text));
         },
-        "N>=0");
+        "");
 }
 
 CLI::Validator NotEmpty() {
