@@ -160,7 +160,8 @@ Json SceneLoader::ParseJson(std::string_view text, const std::string& file) {
         throw DataError(file, "", fmt::format("nested deeper than {} levels (at byte {})", JsonNesting::kLimit, at));
     try {
         return Json::parse(text);
-    } catch (const Json::parse_error& ex) {
+    } catch (const Json::exception& ex) {
+        // Syntax errors, and numbers too large for any type (1e999).
         throw DataError(file, "", fmt::format("not valid JSON ({})", ex.what()));
     }
 }

@@ -240,7 +240,7 @@ AdsConfig AdsConfig::LoadFile(const std::filesystem::path& path, AdsConfig base)
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also numbers too large for any type
         Fail(Kind::Json, fmt::format("Ad settings '{}' are not valid JSON: {}", path.string(), e.what()));
     }
     return FromJson(json, path.string(), std::move(base));

@@ -252,7 +252,7 @@ TEST_F(DataTest, BrokenTemplateFailsTheSceneThatNamesIt) {
     EXPECT_TRUE(Journal::Lines().empty());
 }
 
-TEST_F(DataTest, DeepNestingIsAnErrorNotACrash) {
+TEST_F(DataTest, DeepOrHugeInputIsAnErrorNotACrash) {
     struct Case {
         const char* name;
         std::string scene;
@@ -263,6 +263,7 @@ TEST_F(DataTest, DeepNestingIsAnErrorNotACrash) {
          R"({"objects": [)" + Nested(SceneLoader::kMaxTreeDepth, R"({"name": "Deepest"})") + "]}",
          "objects nest deeper than 100 levels"},
         {"twenty thousand levels of children", R"({"objects": [)" + Nested(20000, "{}") + "]}", "nested deeper than"},
+        {"a number no type holds", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "not valid JSON"},
         {"a field of nested lists",
          R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"points": )" +
              std::string(100000, '[') + std::string(100000, ']') + "}}]}]}",
