@@ -92,6 +92,18 @@ const std::vector<std::pair<const char*, Mutation>>& Mutations() {
              doc[Pick(doc, rng)] = numbers[std::uniform_int_distribution<int>(0, 5)(rng)];
              return doc.dump();
          }},
+        {"number no type holds",
+         [](const std::string& text, Json, std::mt19937& rng) {
+             std::vector<size_t> digits;
+             for (size_t i = 0; i < text.size(); ++i) {
+                 if (text[i] >= '0' && text[i] <= '9' && (i + 1 == text.size() || text[i + 1] < '0' || text[i + 1] > '9'))
+                     digits.push_back(i + 1);
+             }
+             if (digits.empty()) return text;
+             std::string out = text;
+             out.insert(digits[rng() % digits.size()], "e999");
+             return out;
+         }},
         {"deep nesting",
          [](const std::string&, Json doc, std::mt19937& rng) {
              const auto at = Pick(doc, rng);
