@@ -9,6 +9,15 @@
 
 namespace {
 
+// Half a second, as a player expects; sanitizer builds draw and tear down
+// many times slower (a window's software-drawn frame alone may take that
+// long), so there the bound only tells "promptly" from "never".
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kPromptly = 3.0;
+#else
+constexpr double kPromptly = 0.5;
+#endif
+
 struct SignalCase {
     const char* name;
     int signal;
@@ -45,7 +54,7 @@ TEST(Signals, EveryRunEndsPromptlyWithTheSignalsStatusAndASavedStore) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
         ASSERT_FALSE(r.timedOut) << r.err;
         EXPECT_EQ(r.signal, c.signal) << "exited " << r.exited << " with " << r.status << "\n" << r.err;
-        EXPECT_LT(seconds, 0.5);
+        EXPECT_LT(seconds, kPromptly);
 
         std::string problem;
         auto store = engine::PreferenceStore::OpenReadOnly(engine::PreferenceFile(app.Data()), problem);
