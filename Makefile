@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 GAME_ARGS  ?=
 
-.PHONY: deps configure build run test asan tsan bench clean
+.PHONY: deps configure build run test asan tsan bench soak mutate fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,5 +31,25 @@ tsan:
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# The bot plays 200,000 frames headless; the engine's counters must stay flat.
+soak: build
+	@bash scripts/soak.sh ./$(BUILD)/app/octaroll 200000 10000
+
+# Forty mutants of every kind for every shipped file (CI runs three).
+mutate: build
+	OCTAROLL_MUTANTS=40 ./$(BUILD)/tests/game/mutation/test_game_mutation
+
+# The loaders and the stored strings under libFuzzer, built with clang in a
+# folder of its own, for FUZZ_SECONDS per target.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DOCTAROLL_FUZZ=ON -DOCTAROLL_TESTS=OFF -DOCTAROLL_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_loaders fuzz_stored_strings
+	@mkdir -p build-fuzz/corpus/loaders build-fuzz/corpus/strings
+	@cp assets/scenes/*.json assets/templates/*.json build-fuzz/corpus/loaders/
+	./build-fuzz/fuzz/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 build-fuzz/corpus/loaders
+	./build-fuzz/fuzz/fuzz_stored_strings -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus/strings
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -28,6 +28,7 @@ struct Options {
     std::string notifications;     // the notification stand-in's settings
     bool openedFromNotification = false;
     bool quiet = false;
+    long long counters = 0;        // every N frames a line of engine counters (soak runs)
 };
 
 void AddGameOptions(CLI::App& app, Options& opt);

@@ -8,8 +8,10 @@
 
 #include <fmt/format.h>
 
+#include "app/CounterReport.h"
 #include "app/Demo.h"
 #include "app/Engagement.h"
+#include "app/OptionChecks.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
@@ -47,21 +49,6 @@ namespace {
 std::filesystem::path AssetsDir() {
     if (const char* env = std::getenv("OCTAROLL_ASSETS")) return env;
     return OCTAROLL_ASSETS_DIR;
-}
-
-bool ParseSafeArea(const std::string& text, engine::Rect& out) {
-    float v[4];
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%f,%f,%f,%f%c", &v[0], &v[1], &v[2], &v[3], &tail) != 4) return false;
-    if (v[2] <= 0 || v[3] <= 0) return false;
-    out = engine::Rect(v[0], v[1], v[2], v[3]);
-    return true;
-}
-
-bool ParseWindow(const std::string& text, int& w, int& h) {
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return false;
-    return w >= 64 && h >= 64 && w <= 16384 && h <= 16384;
 }
 
 // Presses the pointer at the given frame numbers.
@@ -108,12 +95,17 @@ void RegisterAllTypes() {
 
 int RunGame(const Options& opt) {
     if (opt.quiet) engine::Log::SetConsole(false);
-    engine::Rect safe;
-    if (!opt.safeArea.empty() && !ParseSafeArea(opt.safeArea, safe))
-        return Fail(fmt::format("--safe-area wants x,y,w,h in pixels with a positive size, not '{}'", opt.safeArea));
     int width = 0, height = 0;
-    if (!ParseWindow(opt.window, width, height))
+    if (!option_checks::ParseWindow(opt.window, width, height))
         return Fail(fmt::format("--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not '{}'", opt.window));
+    engine::Rect safe;
+    if (!opt.safeArea.empty()) {
+        // Headless, the screen keeps its own size: a phone's.
+        const int w = opt.headless ? engine::Screen::Width() : width;
+        const int h = opt.headless ? engine::Screen::Height() : height;
+        if (auto problem = option_checks::ParseSafeArea(opt.safeArea, w, h, safe); !problem.empty())
+            return Fail(problem);
+    }
     if (opt.headless && !opt.screenshot.empty()) return Fail("--screenshot needs a window; drop --headless (xvfb-run works)");
 
     std::unique_ptr<engine::SdlPlatform> window;
@@ -155,7 +147,7 @@ int RunGame(const Options& opt) {
         // The overlays take the pointer before the UI does, so a tap on an
         // advertisement never reaches a button under it.
         try {
-            Tollwick::AdmobAdManager::InstallAds(opt.ads, opt.headless, dataDir);
+            Tollwick::AdmobAdManager::InstallAds(opt.ads, opt.headless, dataDir, opt.autoplay);
         } catch (const std::exception& ex) {
             return Fail(ex.what());
         }
@@ -181,6 +173,8 @@ int RunGame(const Options& opt) {
             return engine::Vector2(button->x + button->width * 0.5f, button->y + button->height * 0.5f);
         });
         if (opt.autoplay) eng.AddSystem(&autoplayer);
+        CounterReport counters(opt.counters);
+        if (opt.counters > 0) eng.AddSystem(&counters);
 
         try {
             eng.Scenes().LoadBuildList();
@@ -189,6 +183,13 @@ int RunGame(const Options& opt) {
         }
         const bool queued = opt.scene.empty() ? eng.Scenes().LoadScene(0) : eng.Scenes().LoadScene(opt.scene);
         if (!queued) return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
+        // A scene the game cannot load is a broken install: staying in the
+        // last scene would leave the player stuck there.
+        eng.Scenes().sceneLoadFailed.AddListener([&](const std::string& error) {
+            std::fprintf(stderr, "octaroll: the game cannot go on: %s\n", error.c_str());
+            status = 1;
+            eng.Quit();
+        });
 
         const float dt = opt.dt > 0 ? float(opt.dt) : (opt.headless ? 1.0f / 120 : 0.0f);
         if (window && !opt.screenshot.empty() && opt.frames > 0) {
@@ -207,8 +208,12 @@ int RunGame(const Options& opt) {
                 eng.RunFrame(1.0f / 60);
             }
         }
+        // Saved before the slow part of shutting down: a signal's grace
+        // period may run out during it.
+        engine::Prefs::Save();
         if (opt.summary) std::printf("%s\n", RunSummaryJson().c_str());
         if (opt.autoplay) eng.RemoveSystem(&autoplayer);
+        eng.RemoveSystem(&counters);
         eng.RemoveSystem(&taps);
         eng.RemoveSystem(&ui);
         if (render) eng.RemoveSystem(render.get());

@@ -2,14 +2,12 @@
 // headless), loads the scenes and runs the frame loop.
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
-#include <iostream>
 
 #include "app/Engagement.h"
 #include "app/Options.h"
+#include "app/PrefsCommand.h"
 #include "app/Runner.h"
-#include "engine/platform/DataDir.h"
-#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/QuitSignals.h"
 
 int main(int argc, char** argv) {
     Options opt;
@@ -17,9 +15,8 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", "octaroll 0.1");
     AddGameOptions(app, opt);
 
-    std::string prefsDir;
-    CLI::App* prefs = app.add_subcommand("prefs", "Print every stored preference as one JSON object");
-    prefs->add_option("--data-dir", prefsDir, "Where the preference store lives")->type_name("DIR");
+    PrefsCommand prefs;
+    prefs.AddTo(app);
 
     std::string notificationsDir;
     CLI::App* notifications = app.add_subcommand("notifications", "Print the scheduled reminders as JSON (reads only)");
@@ -27,13 +24,10 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
 
-    if (notifications->parsed()) return PrintNotifications(notificationsDir);
-
-    if (prefs->parsed()) {
-        const auto dir = prefsDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(prefsDir);
-        auto store = engine::PreferenceStore::Open(engine::PreferenceFile(dir));
-        std::cout << store->ToJson() << '\n';
-        return 0;
-    }
-    return RunGame(opt);
+    if (notifications->parsed()) return PrintNotifications(notificationsDir.empty() ? opt.dataDir : notificationsDir);
+    if (prefs.Parsed()) return prefs.Run(opt.dataDir);
+    engine::QuitSignals::Install();
+    const int status = RunGame(opt);
+    engine::QuitSignals::Finish();
+    return status;
 }

@@ -11,6 +11,10 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core
 )
 
+# `make fuzz` alone needs clang (libFuzzer comes with it); the rest of the
+# build and the tests use g++.
+if [ "${1:-}" = "fuzz" ]; then PACKAGES+=(clang libclang-rt-14-dev); fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

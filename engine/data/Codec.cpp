@@ -74,13 +74,24 @@ Json WriteRecord(const void* obj, const TypeInfo& type, SaveContext& ctx) {
     return out;
 }
 
+namespace {
+// An asset named by this file: its own error also says where it was named.
+Object* LoadNamedAsset(const std::string& path, const TypeInfo& wanted, LoadContext& ctx) {
+    try {
+        return Resources::LoadPath(path, &wanted);
+    } catch (const DataError& ex) {
+        ctx.Fail(ex.what());
+    }
+}
+}  // namespace
+
 void ReadObjectRef(const Json& j, const TypeInfo& wanted, LoadContext& ctx, std::function<void(Object*)> set) {
     if (j.is_null()) return;
     if (!j.is_string()) ctx.Fail("expected a reference: an object id, an asset path or null");
     const std::string name = j.get<std::string>();
     if (name.empty()) return;
     if (wanted.kind == TypeKind::Asset) {
-        set(Resources::LoadPath(name, &wanted));
+        set(LoadNamedAsset(name, wanted, ctx));
         return;
     }
     if (wanted.kind != TypeKind::SceneObject && wanted.kind != TypeKind::Component)
@@ -231,7 +242,7 @@ Template* ReadTemplate(const Json& j, LoadContext& ctx) {
     if (!j.is_string()) ctx.Fail("expected a template path or null");
     const std::string path = j.get<std::string>();
     if (path.empty()) return nullptr;
-    return static_cast<Template*>(Resources::LoadPath(path, TypeRegistry::Of<Template>()));
+    return static_cast<Template*>(LoadNamedAsset(path, *TypeRegistry::Of<Template>(), ctx));
 }
 
 }  // namespace engine::codec

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
+#include "engine/scene/Engine.h"
 
 namespace engine {
 
@@ -72,8 +73,25 @@ const fs::path& Resources::Root() { return S().root; }
 
 void Resources::RegisterLoader(std::string extension, Loader loader) { S().loaders[std::move(extension)] = std::move(loader); }
 
+void Resources::CheckRequired(const TypeInfo& type, const Json* fields, LoadContext& ctx) {
+    for (const TypeInfo* t = &type; t; t = t->base) {
+        for (const FieldInfo& f : t->fields) {
+            if (!f.required) continue;
+            const Json* value = fields && fields->contains(f.name) ? &(*fields)[f.name] : nullptr;
+            if (value && !value->is_null() && !(value->is_string() && value->get_ref<const std::string&>().empty()))
+                continue;
+            if (value) {
+                auto s = ctx.Push(f.name);
+                ctx.Fail(fmt::format("{} needs its '{}'; it cannot be empty", type.name, f.name));
+            }
+            ctx.Fail(fmt::format("{} needs its '{}' field", type.name, f.name));
+        }
+    }
+}
+
 void Resources::ReadFields(Object& obj, const TypeInfo& type, const Json& fields, LoadContext& ctx) {
     if (!fields.is_object()) ctx.Fail("expected an object of fields");
+    CheckRequired(type, &fields, ctx);
     for (auto it = fields.begin(); it != fields.end(); ++it) {
         auto s = ctx.Push(it.key());
         const FieldInfo* f = type.FindField(it.key());
@@ -135,6 +153,8 @@ Object* Resources::LoadPath(std::string_view pathIn, const TypeInfo* expected) {
             if (doc.contains("fields")) {
                 auto sc = ctx.Push("fields");
                 ReadFields(*asset, *type, doc["fields"], ctx);
+            } else {
+                CheckRequired(*type, nullptr, ctx);
             }
             ctx.RunDeferred();
             if (type->afterLoad) {
@@ -158,6 +178,17 @@ Object* Resources::LoadPath(std::string_view pathIn, const TypeInfo* expected) {
     asset->SetResourcePath(path);
     Asset* raw = asset.get();
     s.byPath[path] = std::move(asset);
+    if (auto* tmpl = dynamic_cast<Template*>(raw); tmpl && Engine::CurrentOrNull()) {
+        // Built now, so a broken template fails where it is named (a scene's
+        // field) rather than mid-game at its first clone. It is listed first
+        // so a template may name itself.
+        try {
+            tmpl->Prototype();
+        } catch (...) {
+            s.byPath.erase(path);
+            throw;
+        }
+    }
     return check(raw);
 }
 

@@ -41,6 +41,9 @@ public:
     static void Save(const Asset& asset, const std::filesystem::path& file);
     // Reads a settings asset from a JSON value (the "fields" object).
     static void ReadFields(Object& obj, const TypeInfo& type, const Json& fields, LoadContext& ctx);
+    // Fails when a field the type requires has no value; fields may be null
+    // (the object has no "fields").
+    static void CheckRequired(const TypeInfo& type, const Json* fields, LoadContext& ctx);
     static Json WriteFields(const Object& obj, const TypeInfo& type, SaveContext& ctx);
 
     // Adds an asset made in code under a path, so references can find it.

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonNesting.h"
 #include "engine/data/Resources.h"
 #include "engine/scene/Engine.h"
 
@@ -37,8 +38,10 @@ struct Builder {
     LoadContext& ctx;
     Engine& engine;
 
-    SceneObject* Object(const Json& j, Scene* scene, Transform* parent) {
+    SceneObject* Object(const Json& j, Scene* scene, Transform* parent, int depth = 1) {
         if (!j.is_object()) ctx.Fail("expected an object");
+        if (depth > SceneLoader::kMaxTreeDepth)
+            ctx.Fail(fmt::format("objects nest deeper than {} levels", SceneLoader::kMaxTreeDepth));
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!ObjectKeys().count(it.key())) {
                 auto s = ctx.Push(it.key());
@@ -90,7 +93,7 @@ struct Builder {
             if (!list.is_array()) ctx.Fail("expected a list of objects");
             for (size_t i = 0; i < list.size(); ++i) {
                 auto si = ctx.Push(i);
-                Object(list[i], scene, &t);
+                Object(list[i], scene, &t, depth + 1);
             }
         }
         return obj;
@@ -125,6 +128,8 @@ struct Builder {
         if (j.contains("fields")) {
             auto s = ctx.Push("fields");
             Resources::ReadFields(*c, *type, j["fields"], ctx);
+        } else {
+            Resources::CheckRequired(*type, nullptr, ctx);
         }
         if (type->afterLoad) {
             ctx.Defer([c, type](LoadContext& cx) {
@@ -147,10 +152,17 @@ Json SceneLoader::ReadJsonFile(const std::string& path) {
     if (!in) throw DataError(path, "", "cannot open the file");
     std::stringstream buffer;
     buffer << in.rdbuf();
+    return ParseJson(buffer.str(), path);
+}
+
+Json SceneLoader::ParseJson(std::string_view text, const std::string& file) {
+    if (const size_t at = JsonNesting::TooDeepAt(text); at != std::string::npos)
+        throw DataError(file, "", fmt::format("nested deeper than {} levels (at byte {})", JsonNesting::kLimit, at));
     try {
-        return Json::parse(buffer.str());
-    } catch (const Json::parse_error& ex) {
-        throw DataError(path, "", fmt::format("not valid JSON ({})", ex.what()));
+        return Json::parse(text);
+    } catch (const Json::exception& ex) {
+        // Syntax errors, and numbers too large for any type (1e999).
+        throw DataError(file, "", fmt::format("not valid JSON ({})", ex.what()));
     }
 }
 

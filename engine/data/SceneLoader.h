@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/data/LoadContext.h"
@@ -27,8 +28,14 @@ struct Scene;
 
 class SceneLoader {
 public:
+    // Deeper trees are refused: no scene of ours comes near, and the engine
+    // walks trees by recursion.
+    static constexpr int kMaxTreeDepth = 100;
+
     // Reads a JSON file; errors name the file.
     static Json ReadJsonFile(const std::string& path);
+    // The same for text already read; errors name `file`.
+    static Json ParseJson(std::string_view text, const std::string& file);
 
     // The objects of a scene file into `scene`. Throws DataError.
     static void LoadSceneFile(const std::string& file, const Json& doc, Scene& scene);

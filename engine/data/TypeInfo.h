@@ -47,6 +47,7 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* obj, const Json& value, LoadContext& ctx)> read;
     std::function<void(const void* obj, Json& out, SaveContext& ctx)> write;
+    bool required = false;  // data must give it a value: the type cannot work without
 };
 
 enum class TypeKind { SceneObject, Component, Asset, Record };

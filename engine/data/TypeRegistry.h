@@ -104,6 +104,13 @@ public:
         return *this;
     }
 
+    // The field added last must be given a value in data (not null, not
+    // ""), for references the type's code uses without a check.
+    TypeBuilder& Required() {
+        if (!info_->fields.empty()) info_->fields.back().required = true;
+        return *this;
+    }
+
     TypeInfo* Info() const { return info_; }
 
 private:

@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -552,7 +553,8 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
         for (size_t i = 0; i < obj.ComponentCount(); ++i) {
             Component* c = obj.ComponentAt(i);
             if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
-            c->OnTriggerBegin(*other.Get());
+            Collider& with = *other.Get();
+            Engine::Current().RunHook(*c, "OnTriggerBegin", [c, &with] { c->OnTriggerBegin(with); });
             if (!usable(self.Get()) || !usable(other.Get())) return;
         }
     };

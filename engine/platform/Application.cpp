@@ -1,13 +1,18 @@
 #include "engine/platform/Application.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <thread>
+
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 
@@ -37,12 +42,15 @@ bool OpenWithDesktop(const std::string& url) {
     pid_t pid = 0;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
+    // The opener may write to its output; it goes nowhere, but it must not fail.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        Log::Warning("Could not open the link: xdg-open is not available.");
+        Log::Warning(rc == ENOENT ? std::string("Could not open the link: xdg-open is not available.")
+                                  : fmt::format("Could not open the link: starting xdg-open failed ({}).",
+                                                std::strerror(rc)));
         return false;
     }
     // Reap the opener without blocking the frame, so no zombie is left.
@@ -59,6 +67,11 @@ bool Application::OpenURL(std::string_view url) {
     const std::string scheme = LowerScheme(url);
     if (scheme != "http" && scheme != "https" && scheme != "market") {
         Log::Warning("Refused to open a link that is not http, https or market: " + std::string(url));
+        return false;
+    }
+    if (url.size() > Application::kMaxLinkLength) {
+        Log::Warning(fmt::format("Refused to open a link of {} characters; links are at most {}.", url.size(),
+                                 Application::kMaxLinkLength));
         return false;
     }
     const std::string link(url);

@@ -17,7 +17,9 @@ public:
 
     // Hands a link to the system. Only http, https and market links are
     // opened; anything else is refused with a log line. Returns whether the
-    // link was handed on.
+    // link was handed on. Links longer than kMaxLinkLength are refused: no
+    // store or policy page needs one, and the system would refuse it anyway.
+    static constexpr size_t kMaxLinkLength = 8192;
     static bool OpenURL(std::string_view url);
     // Replaces how links reach the system (tests record them).
     static void SetURLHandler(std::function<bool(const std::string&)> handler);

@@ -13,15 +13,42 @@ MainThreadQueue& MainThreadQueue::Instance() {
     return *queue;
 }
 
-void MainThreadQueue::Post(std::function<void()> step) { Instance().Enqueue(std::move(step)); }
+bool MainThreadQueue::Post(std::function<void()> step) { return Instance().Enqueue(std::move(step)); }
 
-void MainThreadQueue::Enqueue(std::function<void()> step) {
+bool MainThreadQueue::Enqueue(std::function<void()> step) {
     if (!step) {
         Log::Warning("Main-thread queue: an empty step was refused.");
-        return;
+        return false;
     }
+    {
+        std::lock_guard lock(mutex_);
+        if (open_) {
+            steps_.push_back(std::move(step));
+            return true;
+        }
+    }
+    // Destroyed outside the lock: its captures may post.
+    step = nullptr;
+    Log::Warning("Main-thread queue: a step came after the engine shut down and was refused.");
+    return false;
+}
+
+void MainThreadQueue::Open() {
     std::lock_guard lock(mutex_);
-    steps_.push_back(std::move(step));
+    open_ = true;
+}
+
+void MainThreadQueue::Close() {
+    {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    Clear();
+}
+
+bool MainThreadQueue::IsOpen() const {
+    std::lock_guard lock(mutex_);
+    return open_;
 }
 
 void MainThreadQueue::RunPending() {

@@ -18,10 +18,18 @@ public:
     MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
     static MainThreadQueue& Instance();
-    static void Post(std::function<void()> step);
+    static bool Post(std::function<void()> step);
 
-    // Any thread. An empty step is refused with a warning.
-    void Enqueue(std::function<void()> step);
+    // Any thread. An empty step is refused with a warning, and so is every
+    // step while the queue is closed. Returns whether the step was queued.
+    bool Enqueue(std::function<void()> step);
+
+    // The engine opens the queue when it starts and closes it when it shuts
+    // down: a step posted late belongs to an engine that has gone and must
+    // never run in the next one. The queue starts open.
+    void Open();
+    void Close();
+    bool IsOpen() const;
 
     // Main thread: runs, in order, the steps queued before this call began.
     // No lock is held while a step runs; a step that throws is logged and the
@@ -39,6 +47,7 @@ private:
     std::deque<std::function<void()>> steps_;
     uint64_t clears_ = 0;
     std::atomic<bool> running_{false};
+    bool open_ = true;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8Text.h"
 
 namespace engine {
 namespace {
@@ -50,10 +51,14 @@ private:
     int rc_ = SQLITE_OK;
 };
 
+// SQLite's messages may quote bytes of a path or of the file itself; the
+// log takes only UTF-8.
+std::string CleanUtf8(std::string_view text) { return Utf8Text::Clean(text); }
+
 std::string ErrorText(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : nullptr;
-    if (msg && *msg && std::string_view(msg) != "not an error") return msg;
-    return sqlite3_errstr(rc);
+    if (msg && *msg && std::string_view(msg) != "not an error") return CleanUtf8(msg);
+    return CleanUtf8(sqlite3_errstr(rc));
 }
 
 // Reads the single integer a pragma answers with.
@@ -74,12 +79,13 @@ std::string ColumnText(sqlite3_stmt* st, int col) {
     return text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
 }
 
-// A problem that moving the file aside would not cure (the file is in use,
-// memory ran out) must not cost the player their file.
-bool Transient(int rc) {
+// Only a file that really is not a store of ours is moved aside. Any other
+// trouble (the file is in use, may not be read, its journal cannot be made,
+// the disk is full) would not be cured by moving it, and must not cost the
+// player their file.
+bool NotAStore(int rc) {
     const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM ||
-           primary == SQLITE_INTERRUPT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
 fs::path AsidePath(const fs::path& file) {
@@ -132,8 +138,8 @@ std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file) {
     const auto inMemory = [&](std::string_view why) {
         Log::Error(fmt::format(
-            "Preference store {} could not be used ({}); preferences are kept in memory and will not "
-            "be saved.",
+            "Preference store {} could not be used ({}); it is left as it is, and preferences are kept in "
+            "memory and will not be saved.",
             file, why));
         auto memory = InMemory();
         memory->noFile_ = true;
@@ -148,7 +154,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
 
     std::string problem;
     auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
-    OpenResult result = store->OpenDatabase(file, problem);
+    OpenResult result = store->OpenDatabase(file, problem, false);
     if (result == OpenResult::Ok) return store;
     if (result == OpenResult::Unavailable) return inMemory(problem);
 
@@ -161,43 +167,85 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
                              file, problem, aside));
 
     store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
-    result = store->OpenDatabase(file, problem);
+    result = store->OpenDatabase(file, problem, false);
     if (result == OpenResult::Ok) return store;
     return inMemory(problem);
 }
 
-PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem::path& file,
-                                                          std::string& problem) {
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const std::filesystem::path& file,
+                                                              std::string& problem) {
+    auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(file, ec))) {
+        store->noFile_ = true;  // nothing there to read, and nothing will be made
+        store->noFileReported_ = true;
+        return store;
+    }
+    if (store->OpenDatabase(file, problem, true) != OpenResult::Ok) {
+        fs::path journal = file;
+        journal += "-journal";
+        if (fs::is_regular_file(journal, ec))
+            problem += "; a save was cut short, and the game puts it right at its next start";
+        return nullptr;
+    }
+    return store;
+}
+
+PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem::path& file, std::string& problem,
+                                                          bool readOnly) {
     std::error_code ec;
     const bool existed = fs::exists(fs::symlink_status(file, ec));
     const auto fail = [&](int rc, std::string why) {
-        problem = std::move(why);
+        problem = CleanUtf8(why);
         CloseDatabase();
-        if (!existed || Transient(rc)) return OpenResult::Unavailable;
-        return OpenResult::Unreadable;
+        if (existed && NotAStore(rc)) return OpenResult::Unreadable;
+        return OpenResult::Unavailable;
     };
 
-    int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kDefaultBusyMs);
 
     // Reading the header is the first touch of the file: garbage fails here.
+    // One read transaction, so the mark and the tables are seen as of one
+    // moment even while another process is creating the store.
     int appId = 0;
     int version = 0;
-    if ((rc = QueryInt(db_, "PRAGMA application_id", appId)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
-    if ((rc = QueryInt(db_, "PRAGMA user_version", version)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
     int objects = 0;
-    if ((rc = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objects)) != SQLITE_OK) {
-        return fail(rc, ErrorText(db_, rc));
+    if ((rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+    if ((rc = QueryInt(db_, "PRAGMA application_id", appId)) == SQLITE_OK &&
+        (rc = QueryInt(db_, "PRAGMA user_version", version)) == SQLITE_OK)
+        rc = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objects);
+    if (rc != SQLITE_OK) {
+        const std::string why = ErrorText(db_, rc);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return fail(rc, why);
     }
+    if ((rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
 
-    if (objects == 0 && appId == 0) {
-        const std::string create = fmt::format(
-            "BEGIN IMMEDIATE; PRAGMA application_id = {}; PRAGMA user_version = {}; {}; COMMIT;",
-            kApplicationId, kSchemaVersion, kCreateTable);
-        rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
+    if (objects == 0 && appId == 0 && readOnly) {
+        file_ = file;  // a fresh file nobody has written yet: nothing to read
+        return OpenResult::Ok;
+    } else if (objects == 0 && appId == 0) {
+        // Another process may be creating the store this very moment: look
+        // again once the write lock is ours, and create only what is missing.
+        if ((rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return fail(rc, ErrorText(db_, rc));
+        if ((rc = QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objects)) == SQLITE_OK &&
+            (rc = QueryInt(db_, "PRAGMA application_id", appId)) == SQLITE_OK && objects == 0 && appId == 0) {
+            const std::string create = fmt::format("PRAGMA application_id = {}; PRAGMA user_version = {}; {};",
+                                                   kApplicationId, kSchemaVersion, kCreateTable);
+            rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string why = ErrorText(db_, rc);
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return fail(rc, why);
+        }
+        if (appId != 0 && appId != kApplicationId) return fail(SQLITE_NOTADB, "it is another program's database");
     } else if (appId != kApplicationId) {
         return fail(SQLITE_NOTADB, "it is another program's database");
     } else {
@@ -246,6 +294,10 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem:
         }
     }
 
+    if (readOnly) {
+        file_ = file;
+        return OpenResult::Ok;
+    }
     // FULL makes a finished Save survive a crash or power loss.
     if ((rc = sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
         return fail(rc, ErrorText(db_, rc));

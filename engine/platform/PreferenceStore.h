@@ -22,11 +22,17 @@ namespace engine {
 
 class PreferenceStore {
 public:
-    // Never fails to give a store: a file that cannot be opened or read, or
-    // is not a preference store, is moved aside to <file>.corrupt-<timestamp>
-    // and a fresh one is started. Only when no file can be created at all is
-    // the store kept in memory (with an error line).
+    // Never fails to give a store. A file that is not a preference store
+    // (SQLite finds no database or a damaged one, or it is another program's)
+    // is moved aside to <file>.corrupt-<timestamp> and a fresh one is
+    // started. A file that cannot be used for any other reason (it may not
+    // be read, its journal cannot be made, it is locked) stays where it is,
+    // untouched, and the store is kept in memory (with a warning).
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
+    // For tools that only look: never creates, moves or changes a file. A
+    // missing file reads as an empty store. nullptr, with the reason in
+    // `problem`, when the file cannot be read.
+    static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::filesystem::path& file, std::string& problem);
     static std::unique_ptr<PreferenceStore> InMemory();
 
     ~PreferenceStore();
@@ -75,7 +81,7 @@ private:
     enum class OpenResult { Ok, Unreadable, Unavailable };
 
     PreferenceStore() = default;
-    OpenResult OpenDatabase(const std::filesystem::path& file, std::string& problem);
+    OpenResult OpenDatabase(const std::filesystem::path& file, std::string& problem, bool readOnly);
     bool WriteChanges();
     void MarkChanged(std::string_view key);
     void CloseDatabase();

@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine {
@@ -56,6 +57,7 @@ Engine::Engine(EngineConfig config) {
     routines_.reserve(64);
     Input::Reset();
     Application::ResetQuit();
+    MainThreadQueue::Instance().Open();
 }
 
 Engine::~Engine() {
@@ -72,7 +74,7 @@ Engine::~Engine() {
         }
     }
     routines_.clear();
-    MainThreadQueue::Instance().Clear();
+    MainThreadQueue::Instance().Close();
     if (current_ == this) current_ = nullptr;
 }
 
@@ -101,10 +103,10 @@ void Engine::RunFrame(float dt) {
     // 1. Poll the platform.
     Input::BeginFrame();
     if (!platform_->Poll()) quit_ = true;
-    for (EngineSystem* s : systems_) s->OnFrameStart();
+    for (EngineSystem* s : systems_) RunStep("frame start", [s] { s->OnFrameStart(); });
     if (!started_) {
         started_ = true;
-        for (auto& hook : StartupHooks()) hook();
+        for (auto& hook : StartupHooks()) RunStep("start-up", hook);
     }
     // 2. Steps queued from other threads.
     MainThreadQueue::Instance().RunPending();
@@ -112,25 +114,25 @@ void Engine::RunFrame(float dt) {
     scenes_->ProcessPending();
     RunStarts();
     // 4. Physics and trigger contacts.
-    for (EngineSystem* s : systems_) s->OnPhysicsStep(deltaTime);
+    for (EngineSystem* s : systems_) RunStep("physics", [&] { s->OnPhysicsStep(deltaTime); });
     // 5. Per-frame hooks.
     RunUpdates();
     // 6. Delayed calls and routines.
     RunDelayed();
-    for (EngineSystem* s : systems_) s->OnLateUpdate();
+    for (EngineSystem* s : systems_) RunStep("late update", [s] { s->OnLateUpdate(); });
     // 7. Render: scene, UI, overlays.
-    for (EngineSystem* s : renderOrder_) s->OnRender();
+    for (EngineSystem* s : renderOrder_) RunStep("render", [s] { s->OnRender(); });
     platform_->Present();
     // 8. End of frame, then destructions.
     RunEndOfFrameRoutines();
-    for (EngineSystem* s : systems_) s->OnEndOfFrame();
+    for (EngineSystem* s : systems_) RunStep("end of frame", [s] { s->OnEndOfFrame(); });
     ProcessDestroyQueue();
 }
 
 void Engine::Run(long long frames, float fixedDt) {
     double last = platform_->Now();
     long long ran = 0;
-    while (!quit_ && !Application::QuitRequested() && (frames <= 0 || ran < frames)) {
+    while (!quit_ && !Application::QuitRequested() && !QuitSignals::Caught() && (frames <= 0 || ran < frames)) {
         const double start = platform_->Now();
         if (!Application::IsFocused()) {
             // In the background, as on a phone: nothing advances.
@@ -187,7 +189,7 @@ void Engine::OnComponentAttached(Component& c) {
 void Engine::RunCreated(Component& c) {
     if (c.created_) return;
     c.created_ = true;
-    c.OnCreated();
+    RunHook(c, "OnCreated", [&] { c.OnCreated(); });
 }
 
 void Engine::SetLive(Component& c, bool live) {
@@ -198,9 +200,9 @@ void Engine::SetLive(Component& c, bool live) {
             c.pendingStart_ = true;
             startQueue_.push_back(&c);
         }
-        c.OnEnabled();
+        RunHook(c, "OnEnabled", [&] { c.OnEnabled(); });
     } else {
-        c.OnDisabled();
+        RunHook(c, "OnDisabled", [&] { c.OnDisabled(); });
     }
 }
 
@@ -216,7 +218,7 @@ void Engine::RunStarts() {
         c->pendingStart_ = false;
         if (c->started_ || c->IsDestroyed() || !c->live_) continue;
         c->started_ = true;
-        c->OnStart();
+        RunHook(*c, "OnStart", [c] { c->OnStart(); });
     }
     startScratch_.clear();
 }
@@ -231,7 +233,7 @@ void Engine::RunUpdates() {
     for (size_t i = 0; i < updaters_.size(); ++i) {
         Component* c = updaters_[i];
         if (!c || !c->live_ || !c->started_ || c->IsDestroyed()) continue;
-        c->OnUpdate();
+        RunHook(*c, "OnUpdate", [c] { c->OnUpdate(); });
     }
 }
 
@@ -305,7 +307,7 @@ void Engine::DisableSubtree(SceneObject& obj) {
 void Engine::DestroySubtreeHooks(SceneObject& obj) {
     for (size_t i = 0; i < obj.components_.size(); ++i) {
         Component& c = *obj.components_[i];
-        if (c.created_) c.OnDestroyed();
+        if (c.created_) RunHook(c, "OnDestroyed", [&] { c.OnDestroyed(); });
     }
     const std::vector<Transform*> children = obj.GetTransform().Children();
     for (Transform* c : children) DestroySubtreeHooks(c->Owner());
@@ -340,8 +342,12 @@ void Engine::ReleaseObject(SceneObject* obj) {
         StopRoutinesOf(*c);
     }
     if (batchDepth_ > 0) {
-        std::erase(batchObjects_, obj);
-        for (auto& c : obj->components_) std::erase(batchComponents_, c.get());
+        const auto forget = [&](std::vector<SceneObject*>& objects, std::vector<Component*>& components) {
+            std::erase(objects, obj);
+            for (auto& c : obj->components_) std::erase(components, c.get());
+        };
+        forget(batchObjects_, batchComponents_);
+        for (auto& outer : outerBatches_) forget(outer.objects, outer.components);
     }
     const size_t index = obj->engineIndex_;
     std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
@@ -358,7 +364,7 @@ void Engine::FreeComponentNow(Component* c, bool runHooks) {
     const Handle h = c->GetHandle();
     if (runHooks) {
         SetLive(*c, false);
-        if (c->created_) c->OnDestroyed();
+        if (c->created_) RunHook(*c, "OnDestroyed", [c] { c->OnDestroyed(); });
         if (ObjectTable::Find(h) != c) return;
     }
     if (c->updateSlot_ >= 0) {
@@ -368,6 +374,7 @@ void Engine::FreeComponentNow(Component* c, bool runHooks) {
     if (c->pendingStart_) ForgetStart(c);
     StopRoutinesOf(*c);
     std::erase(batchComponents_, c);
+    for (auto& outer : outerBatches_) std::erase(outer.components, c);
     auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
                            [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     if (it != owner.components_.end()) owner.components_.erase(it);
@@ -408,6 +415,22 @@ void Engine::UnloadScene(Scene& scene) {
         if (!scene.roots.empty() && &scene.roots.back()->Owner() == obj) scene.roots.pop_back();
     }
     for (EngineSystem* s : systems_) s->OnSceneUnloaded(scene);
+}
+
+void Engine::HookFailed(Component& c, const char* hook, const char* what) {
+    ++hookFailures_;
+    const std::string type = c.Type() ? c.Type()->name : std::string("a component");
+    Log::Error(fmt::format("{} of {} on '{}' failed; the component is switched off: {}", hook, type,
+                           c.Owner().Name(), what));
+    // Off without OnDisabled: the component is in a state its hooks did not
+    // expect, and running more of them would only repeat the error.
+    c.enabled_ = false;
+    c.live_ = false;
+}
+
+void Engine::SystemFailed(const char* step, const char* what) {
+    ++hookFailures_;
+    Log::Error(fmt::format("Frame step {} failed: {}", step, what));
 }
 
 // ------------------------------------------------------------------ systems
@@ -462,7 +485,7 @@ void Engine::RunDelayed() {
         delayed_.erase(delayed_.begin() + static_cast<long>(best));
         Component* target = call.target.Get();
         if (!target || target->IsDestroyed()) continue;  // the target has gone: dropped quietly
-        call.method->call(*target, MethodArg{});
+        RunHook(*target, call.method->name.c_str(), [&] { call.method->call(*target, MethodArg{}); });
     }
 
     // Routines whose wait is over.
@@ -588,11 +611,35 @@ size_t Engine::RoutineCount() const {
 
 // ------------------------------------------------------------ two phases
 
-void Engine::BeginBatch() { ++batchDepth_; }
+// A nested batch keeps its own lists: a template's dormant copy built
+// while a scene loads must not get the scene's hooks, and a template that
+// fails inside a scene load must take only its own objects with it.
+void Engine::BeginBatch() {
+    if (batchDepth_ > 0) {
+        outerBatches_.push_back({std::move(batchObjects_), std::move(batchComponents_)});
+        batchObjects_.clear();
+        batchComponents_.clear();
+    }
+    ++batchDepth_;
+}
+
+void Engine::ResumeOuterBatch(bool keepInner) {
+    BatchLists outer = std::move(outerBatches_.back());
+    outerBatches_.pop_back();
+    if (keepInner) {
+        outer.objects.insert(outer.objects.end(), batchObjects_.begin(), batchObjects_.end());
+        outer.components.insert(outer.components.end(), batchComponents_.begin(), batchComponents_.end());
+    }
+    batchObjects_ = std::move(outer.objects);
+    batchComponents_ = std::move(outer.components);
+}
 
 void Engine::CommitBatch() {
     if (batchDepth_ == 0) return;
-    if (--batchDepth_ > 0) return;
+    if (--batchDepth_ > 0) {
+        ResumeOuterBatch(true);  // the outermost commit runs the hooks
+        return;
+    }
     std::vector<SceneObject*> objects;
     objects.swap(batchObjects_);
     std::vector<Component*> components;
@@ -615,14 +662,13 @@ void Engine::CommitBatch() {
 
 void Engine::EndBatchDormant() {
     if (batchDepth_ == 0) return;
-    if (--batchDepth_ > 0) return;
     batchObjects_.clear();
     batchComponents_.clear();
+    if (--batchDepth_ > 0) ResumeOuterBatch(false);
 }
 
 void Engine::AbortBatch() {
     if (batchDepth_ == 0) return;
-    if (--batchDepth_ > 0) return;
     std::vector<SceneObject*> objects;
     objects.swap(batchObjects_);
     batchComponents_.clear();
@@ -636,6 +682,9 @@ void Engine::AbortBatch() {
     for (Handle h : roots) {
         if (auto* o = dynamic_cast<SceneObject*>(ObjectTable::Find(h))) FreeObjectNow(o, false);
     }
+    batchObjects_.clear();
+    batchComponents_.clear();
+    if (--batchDepth_ > 0) ResumeOuterBatch(false);
 }
 
 }  // namespace engine

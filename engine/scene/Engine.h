@@ -111,6 +111,30 @@ public:
     void VisitObjects(const std::function<bool(SceneObject&)>& fn) const;
     size_t ObjectCount() const { return objects_.size(); }
 
+    // --- errors ---
+    // Runs one of c's hooks. An error that escapes it (a broken template it
+    // clones, a bad asset it reads) is logged with the component it came
+    // from, and the component is switched off: the frame and the game go on.
+    template <class Fn>
+    void RunHook(Component& c, const char* hook, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& ex) {
+            HookFailed(c, hook, ex.what());
+        }
+    }
+    // The same for a step of a system (physics, UI, overlays).
+    template <class Fn>
+    void RunStep(const char* step, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& ex) {
+            SystemFailed(step, ex.what());
+        }
+    }
+    // Hooks and steps that failed so far.
+    size_t Failures() const { return hookFailures_; }
+
     // --- systems ---
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
@@ -147,6 +171,8 @@ private:
     static inline Engine* current_ = nullptr;
 
     void OnComponentAttached(Component& c);
+    void HookFailed(Component& c, const char* hook, const char* what);
+    void SystemFailed(const char* step, const char* what);
     void RunCreated(Component& c);
     void SetLive(Component& c, bool live);
     void RunStarts();
@@ -199,8 +225,15 @@ private:
     int batchDepth_ = 0;
     std::vector<Component*> batchComponents_;
     std::vector<SceneObject*> batchObjects_;
+    struct BatchLists {
+        std::vector<SceneObject*> objects;
+        std::vector<Component*> components;
+    };
+    std::vector<BatchLists> outerBatches_;  // of the batches a nested one sits in
+    void ResumeOuterBatch(bool keepInner);
     bool started_ = false;
     bool quit_ = false;
+    size_t hookFailures_ = 0;
 };
 
 // Shortcuts for game code.

@@ -83,6 +83,7 @@ bool SceneManager::ProcessPending() {
         LoadNow(path, index);
     } catch (const std::exception& ex) {
         Log::Error(fmt::format("Scene load failed, the open scene stays: {}", ex.what()));
+        sceneLoadFailed.Invoke(std::string(ex.what()));
         return false;
     }
     return true;

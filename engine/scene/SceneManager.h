@@ -43,6 +43,8 @@ public:
     // loaded notification, both before the new scene's OnStart hooks.
     Event<const Scene&, const Scene&> activeSceneChanged;
     Event<const Scene&> sceneLoaded;
+    // Raised with the error when a pending load fails (the open scenes stay).
+    Event<const std::string&> sceneLoadFailed;
 
     // Step 3: carries out a pending load. Returns whether one ran.
     bool ProcessPending();

@@ -20,7 +20,7 @@ void RegisterRunTypes() {
     RegisterEconomyTypes();
     TypeRegistry::Register<Cube>("Cube")
         .Field("cube", &Cube::cube)
-        .Field("cubePosition", &Cube::cubePosition)
+        .Field("cubePosition", &Cube::cubePosition).Required()
         .Field("gem", &Cube::gem)
         .Field("length", &Cube::length)
         .Field("width", &Cube::width)
@@ -30,7 +30,7 @@ void RegisterRunTypes() {
     TypeRegistry::Register<Player>("Player")
         .Field("skinManager", &Player::skinManager)
         .Field("skin", &Player::skin)
-        .Field("rb", &Player::rb)
+        .Field("rb", &Player::rb).Required()
         .Field("meshRenderer", &Player::meshRenderer)
         .Field("playerWidth", &Player::playerWidth)
         .Method("ActivatePhysics", &Player::ActivatePhysics)
@@ -42,13 +42,13 @@ void RegisterRunTypes() {
         .Field("onShown", &GameOverScreen::onShown)
         .Method("Show", &GameOverScreen::Show);
     TypeRegistry::Register<GameManager>("GameManager")
-        .Field("cubePrefab", &GameManager::cubePrefab)
+        .Field("cubePrefab", &GameManager::cubePrefab).Required()
         .Field("cubeLayer", &GameManager::cubeLayer)
-        .Field("playerTransform", &GameManager::playerTransform)
-        .Field("player", &GameManager::player)
+        .Field("playerTransform", &GameManager::playerTransform).Required()
+        .Field("player", &GameManager::player).Required()
         .Field("gameOverScreen", &GameManager::gameOverScreen)
         .Field("reviveScreen", &GameManager::reviveScreen)
-        .Field("tapToPlay", &GameManager::tapToPlay)
+        .Field("tapToPlay", &GameManager::tapToPlay).Required()
         .Field("scoreText", &GameManager::scoreText)
         .Field("gemParticlesPrefab", &GameManager::gemParticlesPrefab)
         .Method("StartGame", &GameManager::StartGame)
@@ -56,11 +56,11 @@ void RegisterRunTypes() {
         .Method("UpdateScoreUI", &GameManager::UpdateScoreUI)
         .Method("GameOver", &GameManager::GameOver)
         .Method("Revive", &GameManager::Revive);
-    TypeRegistry::Register<CameraFollow>("CameraFollow").Field("playerTransform", &CameraFollow::playerTransform);
+    TypeRegistry::Register<CameraFollow>("CameraFollow").Field("playerTransform", &CameraFollow::playerTransform).Required();
     // The colour setters are write-only properties, bound in data by name.
     TypeRegistry::Register<FogColor>("FogColor").Method("Color", &FogColor::SetColor);
     TypeRegistry::Register<ParticlesColorController>("ParticlesColorController")
-        .Field("system", &ParticlesColorController::system)
+        .Field("system", &ParticlesColorController::system).Required()
         .Method("StartColor", &ParticlesColorController::SetStartColor);
     TypeRegistry::Register<AudioManager>("AudioManager")
         .Method("UIClick", &AudioManager::UIClick)

@@ -1,5 +1,9 @@
 #include "services/ads/AdsConfig.h"
 
+#include <iterator>
+
+#include "engine/core/JsonNesting.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -228,10 +232,15 @@ AdsConfig AdsConfig::LoadFile(const std::filesystem::path& path, AdsConfig base)
         Fail(Kind::File, fmt::format("Cannot read ad settings '{}': {}", path.string(),
                                      std::error_code(errno, std::generic_category()).message()));
     }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (const size_t at = engine::JsonNesting::TooDeepAt(text); at != std::string::npos) {
+        Fail(Kind::Json, fmt::format("Ad settings '{}' nest deeper than {} levels (at byte {})", path.string(),
+                                     engine::JsonNesting::kLimit, at));
+    }
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {  // also numbers too large for any type
         Fail(Kind::Json, fmt::format("Ad settings '{}' are not valid JSON: {}", path.string(), e.what()));
     }
     return FromJson(json, path.string(), std::move(base));

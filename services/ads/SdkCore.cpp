@@ -168,8 +168,14 @@ AdScript::LoadOutcome SdkCore::DecideLoadLocked(AdFormat format, const std::stri
     }
     using Outcome = AdScript::LoadOutcome;
     if (unitId.empty()) return Outcome::Fail("The ad unit id is empty.", AdErrorCode::InvalidRequest);
+    const auto roll = [&] {
+        if (std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.fillRate) return Outcome::Fill();
+        return Outcome::Fail("No fill.", AdErrorCode::NoFill);
+    };
     if (const auto testFormat = TestAdUnits::FormatOf(unitId)) {
-        if (*testFormat == format) return Outcome::Fill();
+        // Test units fill as the settings say, so a game built on them meets
+        // the empty slots it will meet in the field.
+        if (*testFormat == format) return roll();
         return Outcome::Fail(fmt::format("Ad unit '{}' is the {} test unit; it cannot load a {} ad.", unitId,
                                          AdFormatName(*testFormat), AdFormatName(format)),
                              AdErrorCode::InvalidRequest);
@@ -187,8 +193,7 @@ AdScript::LoadOutcome SdkCore::DecideLoadLocked(AdFormat format, const std::stri
                                          AdFormatName(*unit->format), AdFormatName(format)),
                              AdErrorCode::InvalidRequest);
     }
-    if (std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.fillRate) return Outcome::Fill();
-    return Outcome::Fail("No fill.", AdErrorCode::NoFill);
+    return roll();
 }
 
 std::shared_ptr<FullScreenAd> SdkCore::MakeFullScreen(AdFormat format, const std::string& unitId) {

@@ -57,6 +57,7 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters, Call
         return;
     }
     State& s = *state_;
+    if (s.script.UpdatesSilenced()) return;
     if (auto failure = s.script.TakeUpdateFailure()) {
         OnMainThread([onUpdated = std::move(onUpdated), error = FormError{FormErrorCode::Network, *failure}] {
             onUpdated(error);

@@ -22,12 +22,16 @@ public:
     std::optional<std::string> TakeFormFailure() { return std::exchange(formFailure_, std::nullopt); }
     std::optional<bool> FormRequired() const { return formRequired_; }
     std::optional<bool> Answer() const { return answer_; }
+    // Set: updates are never answered, as an SDK that has hung.
+    void SilenceUpdates(bool silent) { silent_ = silent; }
+    bool UpdatesSilenced() const { return silent_; }
 
 private:
     std::optional<std::string> updateFailure_;
     std::optional<std::string> formFailure_;
     std::optional<bool> formRequired_;
     std::optional<bool> answer_;
+    bool silent_ = false;
 };
 
 }  // namespace services::consent

@@ -1,5 +1,9 @@
 #include "services/consent/ConsentStore.h"
 
+#include <iterator>
+
+#include "engine/core/JsonNesting.h"
+
 #include <fstream>
 #include <system_error>
 
@@ -17,8 +21,13 @@ std::optional<bool> ReadAnswer(const std::filesystem::path& path, std::string& p
         problem = "it cannot be opened";
         return std::nullopt;
     }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (engine::JsonNesting::TooDeepAt(text) != std::string::npos) {
+        problem = "it nests too deeply";
+        return std::nullopt;
+    }
     try {
-        const nlohmann::json json = nlohmann::json::parse(in);
+        const nlohmann::json json = nlohmann::json::parse(text);
         if (!json.is_object() || !json.contains("consent") || !json["consent"].is_boolean()) {
             problem = "it holds no consent answer";
             return std::nullopt;

@@ -120,20 +120,30 @@ void AdmobAdManager::OnStart() {
 }
 
 void AdmobAdManager::OnUpdate() {
-    if (openAnswers_.empty()) return;
     const double now = engine::Time::UnscaledNow();
+    if (interstitialAd) interstitialAd->CheckLoadTimeout(now);
+    if (rewardedAd) rewardedAd->CheckLoadTimeout(now);
+    if (openAnswers_.empty()) return;
     // Answer outside the walk: a callback may ask for the next show at once.
     dueScratch_.clear();
+    lateShows_.clear();
     std::erase_if(openAnswers_, [&](const OpenAnswer& open) {
         if (open.answer->Answered()) return true;
         if (open.deadline && now >= *open.deadline) {
             dueScratch_.push_back(open.answer);
             return true;
         }
+        if (open.show && open.show->Late(now)) {
+            lateShows_.push_back(open.show);
+            dueScratch_.push_back(open.answer);
+            return true;
+        }
         return false;
     });
+    for (const auto& show : lateShows_) show->GiveUp();
     for (const auto& answer : dueScratch_) answer->Give(false);
     dueScratch_.clear();
+    lateShows_.clear();
 }
 
 void AdmobAdManager::OnDestroyed() {
@@ -141,8 +151,9 @@ void AdmobAdManager::OnDestroyed() {
     if (sceneLoadedListener_) engine::Engine::Current().Scenes().sceneLoaded.RemoveListener(sceneLoadedListener_);
     sceneLoadedListener_ = 0;
     DestroyBanner();
-    DestroyInterstitialAd();
-    DestroyRewardedAd();
+    // A load still in flight may land after this: the slots destroy it then.
+    if (interstitialAd) interstitialAd->Close();
+    if (rewardedAd) rewardedAd->Close();
     // Nothing will answer these any more.
     std::vector<OpenAnswer> open;
     open.swap(openAnswers_);
@@ -170,8 +181,7 @@ void AdmobAdManager::OnSceneLoaded(const engine::Scene& scene) {
 
 void AdmobAdManager::RequestAndLoadBanner() {
     const AdmobAdSettings& s = Settings();
-    // Replaces a held banner without destroying it: the scene-load step
-    // only calls this when none is held.
+    DestroyBanner();  // a held one would stay up for ever, out of reach
     bannerView = services::ads::BannerView::Create(s.BannerAdId(), AdSizeFor(s.bannerSize),
                                                    static_cast<services::ads::AdPosition>(s.bannerPosition));
     if (!bannerView) return;
@@ -228,28 +238,30 @@ void AdmobAdManager::ShowRewardedAdIfLoaded(engine::BoolCallback callback) {
         answer->Give(false);
         return;
     }
-    openAnswers_.push_back({answer, std::nullopt});
     const std::weak_ptr<FullScreenAdSlot<RewardedAd>> slot = rewardedAd;
-    ad->Opened().Add([] {
+    // Whichever comes first, the SDK's end of the show or the watchdog, puts
+    // the format back; the other then finds nothing to do.
+    auto show = std::make_shared<ShowWatch>(engine::Time::UnscaledNow(), [slot](bool) {
+        if (const auto s = slot.lock()) {
+            s->EndShow();
+            s->DestroyHeld();
+            s->Load();
+        }
+    });
+    openAnswers_.push_back({answer, std::nullopt, show});
+    ad->Opened().Add([show] {
+        show->MarkOpened();
         ++rewardedOpened;
         engine::Log::Info("Rewarded ad opening.");
     });
-    ad->FailedToShow().Add([answer, slot](const AdError&) {
+    ad->FailedToShow().Add([answer, show](const AdError&) {
+        if (!show->Finish(false)) return;
         engine::Log::Warning("Rewarded ad failed to show.");
         answer->Give(false);
-        if (const auto s = slot.lock()) {
-            s->EndShow();
-            s->DestroyHeld();
-            s->Load();
-        }
     });
-    ad->Closed().Add([answer, slot] {
+    ad->Closed().Add([answer, show] {
+        if (!show->Finish(true)) return;
         engine::Log::Info("Rewarded ad closed.");
-        if (const auto s = slot.lock()) {
-            s->EndShow();
-            s->DestroyHeld();
-            s->Load();
-        }
         if (!answer->Answered()) engine::MainThreadQueue::Post([answer] { AwaitLateReward(answer); });
     });
     ad->Show([answer](const Reward&) { answer->Give(true); });
@@ -269,7 +281,7 @@ void AdmobAdManager::AwaitLateReward(const std::shared_ptr<ShowAnswer>& answer) 
             return;
         }
     }
-    manager->openAnswers_.push_back({answer, deadline});
+    manager->openAnswers_.push_back({answer, deadline, nullptr});
 }
 
 void AdmobAdManager::ShowInterstitialAdIfLoaded(engine::BoolCallback callback) {
@@ -284,26 +296,27 @@ void AdmobAdManager::ShowInterstitialAdIfLoaded(engine::BoolCallback callback) {
         }
         return;
     }
-    openAnswers_.push_back({answer, std::nullopt});
     const std::weak_ptr<FullScreenAdSlot<InterstitialAd>> slot = interstitialAd;
-    ad->Opened().Add([] {
+    auto show = std::make_shared<ShowWatch>(engine::Time::UnscaledNow(), [slot](bool closed) {
+        if (const auto s = slot.lock()) {
+            s->EndShow();
+            s->DestroyHeld();
+            if (closed) s->Load();
+        }
+    });
+    openAnswers_.push_back({answer, std::nullopt, show});
+    ad->Opened().Add([show] {
+        show->MarkOpened();
         ++interstitialOpened;
         engine::Log::Info("Interstitial ad opening.");
     });
-    ad->Closed().Add([answer, slot] {
-        if (const auto s = slot.lock()) {
-            s->EndShow();
-            s->DestroyHeld();
-            s->Load();
-        }
+    ad->Closed().Add([answer, show] {
+        if (!show->Finish(true)) return;
         answer->Give(true);
     });
-    ad->FailedToShow().Add([answer, slot](const AdError&) {
+    ad->FailedToShow().Add([answer, show](const AdError&) {
+        if (!show->Finish(false)) return;
         engine::Log::Warning("Interstitial ad failed to show.");
-        if (const auto s = slot.lock()) {
-            s->EndShow();
-            s->DestroyHeld();
-        }
         answer->Give(false);
     });
     ad->Show();

@@ -19,6 +19,10 @@
 //                reward: the false waits REWARD_GRACE_SECONDS of real time
 //                after the close, since a reward may be reported just after
 //                it. A reward inside the grace period answers true.
+// A show the SDK does not open within ShowWatch::OPEN_TIMEOUT, or does not
+// end within ShowWatch::SHOW_TIMEOUT, answers as a failed show and puts its
+// format back to loading. A load without an answer gives up after
+// FullScreenAdSlot::LOAD_TIMEOUT_SECONDS.
 
 #include <memory>
 #include <optional>
@@ -34,6 +38,7 @@
 #include "tollwick/ads/AdmobAdSettings.h"
 #include "tollwick/ads/FullScreenAdSlot.h"
 #include "tollwick/ads/ShowAnswer.h"
+#include "tollwick/ads/ShowWatch.h"
 
 namespace Tollwick::AdmobAdManager {
 
@@ -89,6 +94,7 @@ private:
     struct OpenAnswer {
         std::shared_ptr<ShowAnswer> answer;
         std::optional<double> deadline;  // set once the ad closed without a reward
+        std::shared_ptr<ShowWatch> show;  // until the SDK ends the show
     };
 
     static void OnActiveSceneChanged_Initialization(const engine::Scene& previous, const engine::Scene& next);
@@ -105,6 +111,7 @@ private:
     std::shared_ptr<FullScreenAdSlot<services::ads::RewardedAd>> rewardedAd;
     std::vector<OpenAnswer> openAnswers_;
     std::vector<std::shared_ptr<ShowAnswer>> dueScratch_;
+    std::vector<std::shared_ptr<ShowWatch>> lateShows_;
     engine::ListenerId sceneLoadedListener_ = 0;
     bool isInstance_ = false;
 };

@@ -1,6 +1,7 @@
 #include "tollwick/ads/AdmobUMPManager.h"
 
 #include <memory>
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/MainThreadQueue.h"
@@ -26,9 +27,10 @@ void AdmobUMPManager::OnStart() {
     if (!consent) {
         // A wiring fault, not the player's: say so and let the player through.
         engine::Log::Error("No consent SDK is running; the consent step is skipped.");
-        StartRoutine(Complete());
+        Finish();
         return;
     }
+    StartRoutine(Watchdog());
     // The answer comes through the main-thread queue; this scene may have gone by then.
     const engine::Ref<AdmobUMPManager> self = this;
     consent->Update(parameters, [self](const std::optional<FormError>& error) {
@@ -39,12 +41,12 @@ void AdmobUMPManager::OnStart() {
 void AdmobUMPManager::OnConsentInfoUpdated(const std::optional<FormError>& error) {
     ConsentInformation* consent = ConsentInformation::Current();
     if (error || !consent) {
-        StartRoutine(Complete());
+        Finish();
         return;
     }
     const engine::Ref<AdmobUMPManager> self = this;
     consent->LoadAndShowConsentFormIfRequired([self](const std::optional<FormError>&) {
-        if (AdmobUMPManager* manager = self.Get()) manager->StartRoutine(manager->Complete());
+        if (AdmobUMPManager* manager = self.Get()) manager->Finish();
     });
 }
 
@@ -117,6 +119,30 @@ void AdmobUMPManager::ShowPrivacyOptionsForm(FormAnswer done, double timeoutSeco
         }
         request->ShowForm(*current);
     });
+}
+
+void AdmobUMPManager::Finish() {
+    if (finished_) return;  // the SDK's late answer after the watchdog's
+    finished_ = true;
+    StartRoutine(Complete());
+}
+
+engine::Routine AdmobUMPManager::Watchdog() {
+    // The SDK has the bound to answer; while its form is up the player is
+    // reading it, and the clock starts again when the form goes.
+    double quietSince = engine::Time::UnscaledNow();
+    co_await engine::WaitUntil{[this, &quietSince] {
+        if (finished_) return true;
+        const double now = engine::Time::UnscaledNow();
+        const ConsentInformation* consent = ConsentInformation::Current();
+        if (consent && consent->HasForm()) quietSince = now;
+        return now - quietSince >= ANSWER_TIMEOUT_SECONDS;
+    }};
+    if (finished_) co_return;
+    engine::Log::Warning(fmt::format("The consent SDK did not answer within {} seconds; the game goes on as if it "
+                                     "had failed.",
+                                     ANSWER_TIMEOUT_SECONDS));
+    Finish();
 }
 
 engine::Routine AdmobUMPManager::Complete() {

@@ -3,7 +3,8 @@
 // player's consent information, lets the SDK show its form when one is
 // required, and then loads scenePath one second later, or raises onComplete
 // when no scene is set. A failed update or form still completes: the player
-// always goes on. The SDK answers on the main thread.
+// always goes on, and so does one the SDK never answers (see
+// ANSWER_TIMEOUT_SECONDS). The SDK answers on the main thread.
 
 #include <functional>
 #include <optional>
@@ -34,6 +35,10 @@ public:
     // unanswered for `timeoutSeconds` of real time is taken off the screen,
     // the earlier answer kept, and `done` gets TimedOut.
     static void ShowPrivacyOptionsForm(FormAnswer done, double timeoutSeconds = PRIVACY_FORM_TIMEOUT_SECONDS);
+    // An SDK that never answers (an update, or a form that never shows)
+    // would hold the player here for ever: past this many real seconds the
+    // step completes as if the SDK had failed.
+    static constexpr double ANSWER_TIMEOUT_SECONDS = 10.0;
 
     void OnStart() override;
 
@@ -42,6 +47,9 @@ public:
 private:
     void OnConsentInfoUpdated(const std::optional<services::consent::FormError>& error);
     engine::Routine Complete();
+    void Finish();
+    engine::Routine Watchdog();
+    bool finished_ = false;
 };
 
 }  // namespace Tollwick::AdmobAdManager

@@ -78,7 +78,7 @@ void InstallAdManager() {
     engine::Engine::AddStartupHook([] { AdmobAdManager::Initialize(); });
 }
 
-void InstallAds(const std::string& adsSettings, bool headless, const std::filesystem::path& dataDir) {
+void InstallAds(const std::string& adsSettings, bool headless, const std::filesystem::path& dataDir, bool botPlays) {
     // Parsed before anything is replaced: a bad value leaves the old installation.
     services::ads::AdsConfig config = SdkConfig(adsSettings, headless);
 
@@ -88,7 +88,8 @@ void InstallAds(const std::string& adsSettings, bool headless, const std::filesy
     services::ads::AdSdk::SetCurrent(installed.sdk.get());
 
     services::consent::ConsentStore store = services::consent::ConsentStore::InMemory();
-    if (!headless) {
+    // The bot's answer is its own: the player's remembered one stays as it is.
+    if (!headless && !botPlays) {
         const std::filesystem::path dir = dataDir.empty() ? engine::DefaultDataDir() : dataDir;
         store = services::consent::ConsentStore::AtPath(dir / "consent.json");
     }

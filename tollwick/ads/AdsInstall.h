@@ -32,7 +32,10 @@ void InstallAdManager();
 // says what is accepted); a broken settings file is logged and skipped.
 // dataDir empty: the default data folder. Installing again replaces the
 // previous installation.
-void InstallAds(const std::string& adsSettings, bool headless, const std::filesystem::path& dataDir = {});
+// botPlays: the autoplayer answers the consent form; its answer is kept in
+// memory only, never stored for the player.
+void InstallAds(const std::string& adsSettings, bool headless, const std::filesystem::path& dataDir = {},
+                bool botPlays = false);
 void UninstallAds();
 
 // What InstallAds made; none before it or after UninstallAds.

@@ -81,6 +81,41 @@ TEST_F(LinkTest, ShellCharactersReachTheOpenerAsOneArgument) {
     EXPECT_EQ(arg, link);
 }
 
+// A link too long for any store page is refused with its own message, and
+// the opener may write to its output (it goes to /dev/null, writable).
+TEST_F(LinkTest, OverLongLinksAreRefusedAndTheOpenerCanWrite) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("octaroll-open-long-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path record = dir / "wrote.txt";
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\nif echo opening \"$1\" && echo warning >&2; then r=ok; else r=failed; fi\n"
+               << "echo $r > '" << record.string() << "'\n";
+    }
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
+
+    engine::LogCapture log;
+    const std::string huge = "https://example.org/?q=" + std::string(200 * 1024, 'a');
+    EXPECT_FALSE(Application::OpenURL(huge));
+    EXPECT_TRUE(log.ContainsSubstring("Refused to open a link of 204823 characters"));
+    EXPECT_FALSE(log.ContainsSubstring("xdg-open is not available"));
+    EXPECT_FALSE(fs::exists(record));
+
+    EXPECT_TRUE(Application::OpenURL("https://example.org/" + std::string(Application::kMaxLinkLength - 20, 'b')));
+    std::string result;
+    for (int i = 0; i < 300 && result.empty(); ++i) {
+        ::usleep(10000);
+        std::ifstream in(record);
+        std::getline(in, result);
+    }
+    setenv("PATH", oldPath.c_str(), 1);
+    fs::remove_all(dir);
+    EXPECT_EQ(result, "ok");
+}
+
 TEST(SystemLanguageTest, FromTheLocaleEnvironment) {
     struct Case {
         const char* lcAll;

@@ -12,8 +12,8 @@
 #include <random>
 #include <thread>
 
-#include "TestDir.h"
 #include "tests/support/KillChild.h"
+#include "tests/support/TestDir.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
 
@@ -495,3 +495,106 @@ TEST_F(PreferenceStoreTest, KillDuringBatchesOfSavesLeavesWholeBatches) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `body` in a child process as the nobody user, so that file modes
+// count even when the tests run as root. The child's exit status is the verdict.
+int AsNobody(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+// Only a file that really is not a store is moved aside: one the player may
+// not read, or whose journal cannot be made, stays where it is, untouched,
+// and the game plays on in memory with a clear message.
+TEST_F(PreferenceStoreTest, AFileThatCannotBeUsedIsLeftAlone) {
+    {
+        auto store = Open();
+        store->SetInt("score", 9);
+        ASSERT_TRUE(store->Save());
+    }
+    const std::string original = ReadBytes(File());
+
+    // The journal's path is taken by a folder.
+    const fs::path journal = fs::path(File()) += "-journal";
+    {
+        auto other = Open();
+        other->SetInt("score", 10);
+        fs::create_directory(journal);
+        LogCapture log;
+        EXPECT_FALSE(other->Save());  // a save needs the journal
+        fs::remove(journal);
+    }
+    fs::create_directory(journal);
+    {
+        LogCapture log;
+        auto store = Open();
+        EXPECT_TRUE(dir.Matching("prefs.sqlite3.corrupt-").empty()) << log.Lines().front();
+        EXPECT_EQ(ReadBytes(File()), original);
+        if (store->IsInMemory()) {
+            EXPECT_TRUE(log.ContainsSubstring("left as it is"));
+        }
+    }
+    fs::remove(journal);
+
+    // A file the player may not read.
+    fs::permissions(dir.Path(), fs::perms::all);
+    fs::permissions(File().parent_path(), fs::perms::all);
+    fs::permissions(File(), fs::perms::none);
+    const int verdict = AsNobody([&] {
+        LogCapture log;
+        auto store = Open();
+        if (!store->IsInMemory()) return 1;
+        if (!log.ContainsSubstring("left as it is")) return 2;
+        if (!dir.Matching("prefs.sqlite3.corrupt-").empty()) return 3;
+        return 0;
+    });
+    if (verdict == 77) GTEST_SKIP() << "cannot become another user to test a file root may read";
+    EXPECT_EQ(verdict, 0);
+    fs::permissions(File(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadBytes(File()), original);
+    EXPECT_EQ(Open()->GetInt("score"), 9);
+}
+
+// Two games started at the same moment on a fresh folder: both get the
+// file, neither falls back to memory.
+TEST_F(PreferenceStoreTest, TwoOpenersOfAFreshStoreBothGetIt) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const fs::path file = dir.Path() / ("fresh-" + std::to_string(round)) / "prefs.sqlite3";
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < 4; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(go[1]);
+                char c;
+                if (read(go[0], &c, 1) != 0) _exit(9);  // all start when the pipe closes
+                auto store = PreferenceStore::Open(file);
+                if (store->IsInMemory()) _exit(1);
+                store->SetInt("opener" + std::to_string(i), i);
+                _exit(store->Save() ? 0 : 2);
+            }
+            children.push_back(pid);
+        }
+        close(go[0]);
+        close(go[1]);
+        for (pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        auto store = PreferenceStore::Open(file);
+        EXPECT_EQ(store->Keys().size(), 4u);
+    }
+}

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestDir.h"
+#include "tests/support/TestDir.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
 

@@ -212,3 +212,98 @@ TEST_F(DataTest, BrokenPendingLoadKeepsTheOpenScene) {
     EXPECT_NE(engine.FindObject("Stay"), nullptr);
     EXPECT_TRUE(log.ContainsSubstring("Broken.scene.json"));
 }
+
+namespace {
+
+// Clones a template every frame it is told to.
+class Spawner : public Component {
+public:
+    const Template* what = nullptr;
+    void OnUpdate() override {
+        if (what) what->Instantiate();
+    }
+};
+
+std::string Nested(int levels, const std::string& inner) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "L", "children": [)";
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+}  // namespace
+
+// A broken template fails the scene that names it, with both places in the
+// message, and nothing of either is left behind.
+TEST_F(DataTest, BrokenTemplateFailsTheSceneThatNamesIt) {
+    Write("templates/Bad.template.json", R"({"root": {"name": "Plank", "zz": 1, "components": [{"type": "Probe"}]}})");
+    Write("scenes/Main.scene.json", R"({"objects": [{"name": "P", "components": [{"type": "Probe"}]},
+        {"name": "H", "components": [{"type": "Holder", "fields": {"spawn": "templates/Bad.template.json"}}]}]})");
+    const size_t before = engine.ObjectCount();
+    try {
+        engine.Scenes().LoadNow("scenes/Main.scene.json", 0);
+        ADD_FAILURE() << "loaded a scene naming a broken template";
+    } catch (const DataError& e) {
+        EXPECT_EQ(e.Path(), "/objects/1/components/0/fields/spawn");
+        EXPECT_NE(std::string(e.what()).find("Bad.template.json: /root/zz: unknown key"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(engine.ObjectCount(), before);
+    EXPECT_TRUE(Journal::Lines().empty());
+}
+
+TEST_F(DataTest, DeepOrHugeInputIsAnErrorNotACrash) {
+    struct Case {
+        const char* name;
+        std::string scene;
+        const char* expects;
+    };
+    const Case cases[] = {
+        {"objects just past the limit",
+         R"({"objects": [)" + Nested(SceneLoader::kMaxTreeDepth, R"({"name": "Deepest"})") + "]}",
+         "objects nest deeper than 100 levels"},
+        {"twenty thousand levels of children", R"({"objects": [)" + Nested(20000, "{}") + "]}", "nested deeper than"},
+        {"a number no type holds", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", "not valid JSON"},
+        {"a field of nested lists",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"points": )" +
+             std::string(100000, '[') + std::string(100000, ']') + "}}]}]}",
+         "nested deeper than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("scenes/Deep.scene.json", c.scene);
+        const size_t before = engine.ObjectCount();
+        try {
+            engine.Scenes().LoadNow("scenes/Deep.scene.json", 0);
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expects), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Deep.scene.json"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(engine.ObjectCount(), before);
+    }
+    // At the limit itself the tree loads.
+    Write("scenes/Deep.scene.json", R"({"objects": [)" + Nested(SceneLoader::kMaxTreeDepth - 1, R"({"name": "Deepest"})") + "]}");
+    engine.Scenes().LoadNow("scenes/Deep.scene.json", 0);
+    EXPECT_NE(engine.FindObject("Deepest"), nullptr);
+}
+
+// A data error thrown inside a hook (a template cloned on first use) is
+// logged with the file and the JSON path; only that component stops, and
+// the frame and the others go on.
+TEST_F(DataTest, DataErrorInAHookSwitchesOnlyThatComponentOff) {
+    TypeRegistry::Register<Spawner>("Spawner");
+    const Template broken("templates/Late.template.json", Json::parse(R"({"name": "X", "zz": 1})"));
+    SceneObject* obj = engine.CreateObject("S");
+    auto* spawner = obj->AddComponent<Spawner>();
+    auto* probe = engine.CreateObject("P")->AddComponent<Probe>();
+    spawner->what = &broken;
+    LogCapture log;
+    Frame(3);
+    EXPECT_FALSE(spawner->Enabled());
+    EXPECT_EQ(engine.Failures(), 1u);
+    EXPECT_EQ(log.CountLevel(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.ContainsSubstring("templates/Late.template.json: /root/zz: unknown key"));
+    EXPECT_TRUE(log.ContainsSubstring("OnUpdate of Spawner on 'S'"));
+    EXPECT_EQ(probe->updates, 3);
+}

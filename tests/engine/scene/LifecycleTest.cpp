@@ -4,6 +4,7 @@
 
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
+#include "engine/platform/MainThreadQueue.h"
 
 using namespace engine;
 
@@ -198,4 +199,25 @@ TEST_F(EngineTest, ComponentSearches) {
     EXPECT_EQ(engine.FindFirst<Probe>()->label, "root");
     root->SetActive(false);
     EXPECT_EQ(engine.FindFirst<Probe>(), nullptr);
+}
+
+// A step an SDK posts after the engine has gone belongs to nobody: the next
+// engine of the process must never run it.
+TEST(EngineQueue, StepsPostedAfterShutdownAreRefused) {
+    int ran = 0;
+    {
+        engine::Engine first;
+        EXPECT_TRUE(engine::MainThreadQueue::Post([&] { ++ran; }));
+        first.RunFrame(1.0f / 120);
+        EXPECT_EQ(ran, 1);
+    }
+    engine::LogCapture log;
+    EXPECT_FALSE(engine::MainThreadQueue::Post([&] { ran += 10; }));
+    EXPECT_TRUE(log.ContainsSubstring("after the engine shut down"));
+    engine::Engine second;
+    second.RunFrame(1.0f / 120);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(engine::MainThreadQueue::Post([&] { ran += 100; }));
+    second.RunFrame(1.0f / 120);
+    EXPECT_EQ(ran, 101);
 }

@@ -31,7 +31,7 @@ protected:
         settings_ = engine::Resources::Load<AdmobAdSettings>("AdmobAdSettings");
         settings_->initializationScene = 0;
         settings_->levelsToShowInterstitialAd = 3;
-        Tollwick::AdmobAdManager::InstallAds("countdown=0.5,closedelay=0.3", true);
+        Tollwick::AdmobAdManager::InstallAds("fill=1,countdown=0.5,closedelay=0.3", true);
     }
     ~RunEndTest() override {
         Tollwick::AdmobAdManager::UninstallAds();

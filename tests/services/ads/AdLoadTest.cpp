@@ -61,7 +61,7 @@ class AdLoadUnits : public testing::TestWithParam<UnitCase> {};
 TEST_P(AdLoadUnits, FillOrFailByUnit) {
     const UnitCase& p = GetParam();
     AdsConfig config = adtest::Scripted();
-    config.fillRate = 0;  // test units fill whatever the fill rate
+    config.fillRate = 0;  // test units obey the fill rate too, as the shipped game uses them
     config.units = {{"ca-app-pub-7/rewarded", AdFormat::Rewarded}};
     AdSdk sdk(config);
     const Loaded loaded = LoadFormat(sdk, p.format, p.unitId);
@@ -77,9 +77,9 @@ TEST_P(AdLoadUnits, FillOrFailByUnit) {
 INSTANTIATE_TEST_SUITE_P(
     Ad, AdLoadUnits,
     testing::Values(
-        UnitCase{"TestInterstitial", AdFormat::Interstitial, std::string(TestAdUnits::Interstitial), true, ""},
-        UnitCase{"TestRewarded", AdFormat::Rewarded, std::string(TestAdUnits::Rewarded), true, ""},
-        UnitCase{"TestBanner", AdFormat::Banner, std::string(TestAdUnits::Banner), true, ""},
+        UnitCase{"TestInterstitialAtZeroFill", AdFormat::Interstitial, std::string(TestAdUnits::Interstitial), false, "No fill."},
+        UnitCase{"TestRewardedAtZeroFill", AdFormat::Rewarded, std::string(TestAdUnits::Rewarded), false, "No fill."},
+        UnitCase{"TestBannerAtZeroFill", AdFormat::Banner, std::string(TestAdUnits::Banner), false, "No fill."},
         UnitCase{"UnknownInterstitial", AdFormat::Interstitial, "ca-app-pub-1234/5678", false,
                  "Ad unit 'ca-app-pub-1234/5678' is not known"},
         UnitCase{"UnknownBanner", AdFormat::Banner, "ca-app-pub-1234/9999", false, "is not known"},

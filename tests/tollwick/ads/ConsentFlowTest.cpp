@@ -5,6 +5,7 @@
 #include "engine/data/TypeRegistry.h"
 #include "services/consent/ConsentInformation.h"
 #include "tollwick/ads/AdOverlaySystem.h"
+#include "tollwick/ads/AdmobUMPManager.h"
 
 using namespace adsworld;
 using services::consent::ConsentInformation;
@@ -76,6 +77,7 @@ protected:
         WriteScene("Next");
         consent_ = std::make_unique<ConsentInformation>(ConsentStore::InMemory(), ConsentSettings{});
         if (c.updateFails) consent_->Script().FailNextUpdate("The network is unreachable.");
+        consent_->Script().SilenceUpdates(silent_);
         consent_->Script().RequireForm(c.formRequired);
         ConsentInformation::SetCurrent(consent_.get());
         StartEngine({"scenes/Consent.scene.json", "scenes/Next.scene.json"});
@@ -129,6 +131,7 @@ protected:
     std::unique_ptr<ConsentInformation> consent_;
     std::unique_ptr<AdOverlaySystem> overlay_;
     double nextLoadedAt_ = -1;
+    bool silent_ = false;  // the SDK never answers the update
 };
 
 }  // namespace
@@ -185,4 +188,16 @@ TEST_F(AdsWorld, ConsentStepWithoutAConsentSdkStillLetsThePlayerThrough) {
     RunSeconds(1.2f);
     EXPECT_EQ(engine_->Scenes().ActiveScene()->name, "Next");
     EXPECT_TRUE(log_.Contains("No consent SDK is running; the consent step is skipped."));
+}
+
+// A consent SDK that never answers does not keep the player on the consent
+// scene: past the bound the step goes on as after a failure.
+TEST_F(ConsentFlow, AnSdkThatNeverAnswersStillLetsThePlayerThrough) {
+    silent_ = true;
+    Build({"silent", true, "scenes/Next.scene.json", false, false, std::nullopt, std::nullopt, false, true});
+    RunSeconds(float(Tollwick::AdmobAdManager::AdmobUMPManager::ANSWER_TIMEOUT_SECONDS) - 0.5f);
+    EXPECT_LT(nextLoadedAt_, 0);
+    RunSeconds(2.0f);
+    EXPECT_GT(nextLoadedAt_, 0);
+    EXPECT_TRUE(log_.ContainsSubstring("The consent SDK did not answer within 10 seconds"));
 }

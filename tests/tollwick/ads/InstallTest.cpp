@@ -118,3 +118,24 @@ TEST_F(AdsWorld, UninstallTakesEverythingAway) {
     EXPECT_FALSE(engine::Input::Swallowed());
     Frame();  // the engine no longer calls the system
 }
+
+// The bot answers the consent form in a window too; the player's own
+// answer on disk is neither read nor replaced by it.
+TEST_F(AdsWorld, TheBotsConsentAnswerIsNeverStoredForThePlayer) {
+    StartEngine();
+    InstallAds("", false, dir_ / "data", true);
+    ASSERT_NE(InstalledConsent(), nullptr);
+    InstalledConsent()->Script().RequireForm(true);
+    InstalledConsent()->Update({}, [](const auto&) {});
+    engine::MainThreadQueue::Instance().RunPending();
+    InstalledConsent()->LoadAndShowConsentFormIfRequired([](const auto&) {});
+    engine::MainThreadQueue::Instance().RunPending();
+    ASSERT_TRUE(InstalledConsent()->HasForm());
+    EXPECT_TRUE(InstalledConsent()->Choose(false));
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "consent.json"));
+    UninstallAds();
+
+    // The player, in a window, still gets asked.
+    InstallAds("", false, dir_ / "data");
+    EXPECT_EQ(InstalledConsent()->Consented(), std::nullopt);
+}

@@ -198,17 +198,16 @@ TEST_F(PromotionPanel, GamesWithoutAPictureOrALinkGetNoCell) {
     EXPECT_TRUE(log.ContainsSubstring("left out"));
 }
 
-TEST_F(PromotionPanel, ABrokenCellTemplateIsReportedAndThePanelStillCloses) {
+// The panel's template names the cell's, so a broken cell stops the panel
+// from loading at all, with both files in the message.
+TEST_F(PromotionPanel, ABrokenCellTemplateIsReportedAndNoPanelOpens) {
     engine::LogCapture log;
     Write(json::array({Game("A"), Game("B")}));
     std::ofstream(dir / "templates" / "Cell.template.json") << R"({"root": {"name": "Cell", "components": [{"type": "Nope"}]}})";
-    GamePromotionCanvas* panel = GamePromotionManager::Show();
-    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(GamePromotionManager::Show(), nullptr);
     Frame();
-    EXPECT_TRUE(Cells(*panel).empty());
+    EXPECT_TRUE(log.ContainsSubstring("GamePromotionCanvas.template.json"));
     EXPECT_TRUE(log.ContainsSubstring("Cell.template.json"));
-    Close(*panel);
-    Frame();
     EXPECT_TRUE(Panels().empty());
 }
 

@@ -162,16 +162,21 @@ TEST_F(PanelButtons, OpenPanelButtonOpensOnePanelUntilItIsClosed) {
     EXPECT_EQ(OpenPanels(), 1u) << "opens again once closed";
 }
 
+// A broken panel is found when its file is first named, not when a player
+// presses the button: the error names the file and the bad type.
 TEST_F(PanelButtons, ABrokenPanelIsReportedAndNothingOpens) {
-    engine::LogCapture log;
     auto* opener = Make<Tollwick::OpenPanelButton>();
-    opener->panel = Panel("templates/Broken.template.json");
+    try {
+        opener->panel = Panel("templates/Broken.template.json");
+        ADD_FAILURE() << "a broken template loaded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("Broken.template.json"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Nope"), std::string::npos) << e.what();
+    }
     Frame();
     opener->GetComponent<engine::Button>()->Press();
     Frame();
     EXPECT_EQ(OpenPanels(), 0u);
-    EXPECT_TRUE(log.ContainsSubstring("Broken.template.json"));
-    EXPECT_TRUE(log.ContainsSubstring("Nope"));
 }
 
 TEST_F(PanelButtons, DelayedEventRaisesOnceAfterItsSeconds) {

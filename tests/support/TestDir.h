@@ -13,7 +13,7 @@
 class TestDir {
 public:
     TestDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "octaroll-prefs-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "octaroll-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
     ~TestDir() {

@@ -1,0 +1,14 @@
+#include "app/CounterReport.h"
+
+#include <cstdio>
+
+#include "engine/core/HeapStats.h"
+
+void CounterReport::OnEndOfFrame() {
+    engine::Engine& e = engine::Engine::Current();
+    if (every_ <= 0 || e.frameCount % every_ != 0) return;
+    std::printf("{\"frame\":%lld,\"liveObjects\":%zu,\"sceneObjects\":%zu,\"routines\":%zu,\"heapBytes\":%zu}\n",
+                e.frameCount, engine::ObjectTable::LiveCount(), e.ObjectCount(), e.RoutineCount(),
+                engine::HeapStats::BytesInUse());
+    std::fflush(stdout);
+}

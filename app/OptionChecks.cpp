@@ -1,0 +1,132 @@
+#include "app/OptionChecks.h"
+
+#include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fmt/format.h>
+
+#include "engine/core/Rect.h"
+
+namespace option_checks {
+namespace {
+
+bool AllDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The whole text as a finite double.
+bool ReadFinite(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && errno != ERANGE && std::isfinite(out);
+}
+
+// Values as a player types them: at most 40 characters, so a pasted wall of
+// digits does not fill the terminal.
+std::string Shown(const std::string& text) {
+    return text.size() <= 40 ? text : text.substr(0, 37) + "...";
+}
+
+}  // namespace
+
+CLI::Validator NumberWithin(double lo, double hi, const std::string& unit) {
+    return CLI::Validator(
+        [lo, hi, unit](std::string& text) -> std::string {
+            double v = 0;
+            if (!ReadFinite(text, v) || v < lo || v > hi)
+                return fmt::format("wants a number from {} to {} {}, not '{}'", lo, hi, unit, Shown(text));
+            return {};
+        },
+        fmt::format("{}..{}", lo, hi));
+}
+
+bool IsFrameNumber(const std::string& text) {
+    errno = 0;
+    if (!AllDigits(text)) return false;
+    (void)std::strtoll(text.c_str(), nullptr, 10);
+    return errno != ERANGE;
+}
+
+std::vector<std::string> SplitCommas(const std::string& list) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = list.find(',', start);
+        parts.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return parts;
+        start = comma + 1;
+    }
+}
+
+CLI::Validator FrameNumber() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (IsFrameNumber(text)) return {};
+            return fmt::format("wants a whole number of frames from 0 to 2^63-1, not '{}'", Shown(text));
+        },
+        "");
+}
+
+CLI::Validator FrameList() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            for (const std::string& part : SplitCommas(text)) {
+                if (!IsFrameNumber(part))
+                    return fmt::format("wants frame numbers from 0 to 2^63-1 joined by commas; '{}' in '{}' is not one",
+                                       Shown(part), Shown(text));
+            }
+            return {};
+        },
+        "");
+}
+
+void AppendFrames(const std::string& list, std::vector<long long>& out) {
+    for (const std::string& part : SplitCommas(list)) out.push_back(std::strtoll(part.c_str(), nullptr, 10));
+}
+
+CLI::Validator Seed() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            errno = 0;
+            if (AllDigits(text)) {
+                (void)std::strtoull(text.c_str(), nullptr, 10);
+                if (errno != ERANGE) return {};
+            }
+            return fmt::format("wants a whole number from 0 to 2^64-1, not '{}'", Shown(text));
+        },
+        "");
+}
+
+CLI::Validator NotEmpty() {
+    return CLI::Validator([](std::string& text) -> std::string { return text.empty() ? "must not be empty" : ""; },
+                          "");
+}
+
+bool ParseWindow(const std::string& text, int& width, int& height) {
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2) return false;
+    return width >= 64 && height >= 64 && width <= 16384 && height <= 16384;
+}
+
+std::string ParseSafeArea(const std::string& text, int width, int height, engine::Rect& out) {
+    double v[4];
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = text.find(',', start);
+        const bool last = i == 3;
+        if (last != (comma == std::string::npos) || !ReadFinite(text.substr(start, comma - start), v[i]))
+            return fmt::format("--safe-area wants x,y,w,h: four finite numbers of pixels, not '{}'", Shown(text));
+        start = comma + 1;
+    }
+    if (v[2] <= 0 || v[3] <= 0) return fmt::format("--safe-area wants a positive size, not '{}'", Shown(text));
+    if (v[0] < 0 || v[1] < 0 || v[0] + v[2] > width || v[1] + v[3] > height)
+        return fmt::format("--safe-area {} lies outside the {}x{} window", Shown(text), width, height);
+    out = engine::Rect(float(v[0]), float(v[1]), float(v[2]), float(v[3]));
+    return {};
+}
+
+}  // namespace option_checks

@@ -1,0 +1,36 @@
+#pragma once
+// What makes a command-line value acceptable, beyond its type: a frame time
+// the run can live with, frame numbers that exist, a safe area inside the
+// window. Each check gives a short message for the player, or nothing.
+
+#include <string>
+#include <vector>
+
+namespace CLI {
+class Validator;
+}
+
+namespace engine {
+struct Rect;
+}
+
+namespace option_checks {
+
+// A finite decimal number from lo to hi.
+CLI::Validator NumberWithin(double lo, double hi, const std::string& unit);
+// A whole number from 0 to the largest a 64-bit signed counter holds.
+CLI::Validator FrameNumber();
+// Frame numbers joined by commas, none left out ("1,,2" is refused).
+CLI::Validator FrameList();
+// Appends the frames of a list FrameList accepted.
+void AppendFrames(const std::string& list, std::vector<long long>& out);
+// A whole number from 0 to 2^64-1, written out.
+CLI::Validator Seed();
+CLI::Validator NotEmpty();
+
+// "WxH", each from 64 to 16384.
+bool ParseWindow(const std::string& text, int& width, int& height);
+// "x,y,w,h" inside a window of the given size; the message says what is wrong.
+std::string ParseSafeArea(const std::string& text, int width, int height, engine::Rect& out);
+
+}  // namespace option_checks

@@ -1,0 +1,77 @@
+// A process that saves in a loop, killed at random moments, over and over:
+// every save it reported finished is on the disk, and the store opens clean.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/platform/PreferenceStore.h"
+#include "tests/support/TestDir.h"
+
+namespace {
+
+constexpr int kKills = 100;
+constexpr auto kTimeBound = std::chrono::seconds(60);
+
+// The child: counts up, saves, then reports the count it saved.
+[[noreturn]] void SaveForever(const std::filesystem::path& file, int report) {
+    auto store = engine::PreferenceStore::Open(file);
+    int32_t n = store->GetInt("n");
+    for (;;) {
+        ++n;
+        store->SetInt("n", n);
+        store->SetString("n-text", std::to_string(n));
+        if (!store->Save()) _exit(3);
+        if (write(report, &n, sizeof n) != sizeof n) _exit(4);
+    }
+}
+
+}  // namespace
+
+TEST(StoreCrash, NothingReportedSavedIsLostWhenKilledAtRandom) {
+    TestDir dir;
+    const auto file = dir.Path() / "prefs.sqlite3";
+    std::mt19937 rng(20261223);
+    const auto started = std::chrono::steady_clock::now();
+    int32_t lastReported = 0;
+    int kills = 0;
+    for (; kills < kKills && std::chrono::steady_clock::now() - started < kTimeBound; ++kills) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            SaveForever(file, fds[1]);
+        }
+        close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        // Whatever it reported before it died.
+        int32_t n = 0;
+        while (read(fds[0], &n, sizeof n) == sizeof n) lastReported = std::max(lastReported, n);
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself with " << WEXITSTATUS(status);
+
+        // Opened as the game opens it: a save cut short is rolled back.
+        engine::LogCapture log;
+        auto store = engine::PreferenceStore::Open(file);
+        ASSERT_FALSE(store->IsInMemory());
+        const int32_t onDisk = store->GetInt("n");
+        ASSERT_GE(onDisk, lastReported) << "after kill " << kills;
+        ASSERT_EQ(store->GetString("n-text"), onDisk ? std::to_string(onDisk) : "");
+        EXPECT_TRUE(log.Lines().empty());
+        lastReported = onDisk;
+    }
+    EXPECT_GE(kills, kKills) << "only " << kills << " kills within the time bound";
+    EXPECT_TRUE(dir.Matching("prefs.sqlite3.corrupt-").empty());
+    EXPECT_GT(lastReported, 0);
+}
