@@ -9,9 +9,10 @@ bin=${1:?the octaroll executable}
 frames=${2:-200000}
 every=${3:-10000}
 
-# The bot's command line. The one place to add to it, e.g. runs that end,
-# revive and restart: SOAK_ARGS+=(--autoplay-miss-every 400)
-SOAK_ARGS=(--headless --autoplay --seed 7 --quiet)
+# The bot's command line, the one place to change it: it misses on purpose
+# at every multiple of 16, so runs end, revive, bank, show full-screen
+# advertisements and start again all through the soak.
+SOAK_ARGS=(--headless --autoplay --autoplay-miss-every 16 --seed 7 --quiet)
 
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
