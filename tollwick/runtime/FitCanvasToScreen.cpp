@@ -14,8 +14,13 @@ float FitCanvasToScreen::MatchFor(float referenceWidth, float referenceHeight, i
 void FitCanvasToScreen::Apply() {
     auto* canvas = GetComponent<engine::Canvas>();
     if (!canvas) return;
-    canvas->matchWidthOrHeight = MatchFor(canvas->referenceResolution.x, canvas->referenceResolution.y,
-                                          engine::Screen::Width(), engine::Screen::Height());
+    const float match = MatchFor(canvas->referenceResolution.x, canvas->referenceResolution.y, engine::Screen::Width(),
+                                 engine::Screen::Height());
+    if (match == canvas->matchWidthOrHeight) return;
+    canvas->matchWidthOrHeight = match;
+    // Sized again at once: whatever places itself by this canvas in its first
+    // frame (a shop preview, say) must see the final scale.
+    if (canvas->IsRootCanvas()) canvas->UpdateRoot();
 }
 
 }  // namespace Tollwick
