@@ -50,5 +50,6 @@ protected:
     static std::vector<engine::SceneObject*> ActiveObjects();
 
     engine::Engine eng{engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR}};
+    engine::PhysicsSystem physics{eng};  // the run stays on its track once started
     engine::UISystem ui;
 };

@@ -175,3 +175,17 @@ TEST_F(ScreensTest, NoButtonUnderTheBanner) {
         }
     }
 }
+
+// The settings button belongs to the waiting screen: there before the first
+// tap, gone with the screen once the run starts.
+TEST_F(ScreensTest, TheSettingsButtonLeavesWithTheWaitingScreen) {
+    Open("Game", kPhone);
+    engine::SceneObject& settings = Find("SettingsButton");
+    ASSERT_TRUE(settings.ActiveInHierarchy());
+    ASSERT_TRUE(Find("TapToPlay").ActiveInHierarchy());
+    engine::Input::QueueFingerTap({540, 960});
+    Frame(3);
+    ASSERT_TRUE(GameManager::GameStarted);
+    EXPECT_FALSE(settings.ActiveInHierarchy());
+    EXPECT_EQ(eng.FindObject("SettingsPanel"), nullptr) << "the tap that starts the run opens nothing";
+}
