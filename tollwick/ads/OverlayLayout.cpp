@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/ui/UIPainter.h"
 #include "services/localization/Localization.h"
 
 namespace Tollwick::AdmobAdManager {
@@ -116,21 +117,42 @@ void AddFullScreen(OverlayLayout& out, const services::ads::FullScreenOverlay& a
     }
 }
 
+// The body's line height: as large as 16 dp while the text fits its area,
+// smaller on short screens, never under 11 dp. Without a font (no assets)
+// the full size is kept.
+float BodyHeight(std::string_view text, const Rect& area, float unit) {
+    for (float dp = 16; dp > 11; dp -= 0.5f) {
+        const engine::Vector2 size = engine::UIPainter::MeasureText(text, dp * unit, false, area.width);
+        if (size.y <= area.height) return dp * unit;
+    }
+    return 11 * unit;
+}
+
 void AddConsent(OverlayLayout& out, const services::consent::ConsentFormCard& form, const Rect& screen,
                 const Rect& safe, float unit) {
     out.coversGame = true;
     Box(out, screen, kConsentDim);
-    const Rect card = Card(safe, 0.88f, 0.62f, 1.4f);
+    // A landscape, square or short screen gets a taller share, and the
+    // choices side by side, so the text keeps its room.
+    const bool wide = safe.width * 4 > safe.height * 3;
+    const Rect card = wide ? Card(safe, 0.8f, 0.9f, 1.4f) : Card(safe, 0.88f, 0.62f, 1.4f);
     Box(out, card, kCard, 12 * unit);
     const float pad = 16 * unit;
-    const float buttonHeight = 48 * unit;
-    const Rect consent{card.x + pad, card.y + pad + buttonHeight + 12 * unit, card.width - 2 * pad, buttonHeight};
-    const Rect decline{card.x + pad, card.y + pad, card.width - 2 * pad, buttonHeight};
-    const float titleHeight = 24 * unit;
+    const float gap = 12 * unit;
+    const float buttonHeight = (wide ? 40 : 48) * unit;
+    Rect consent{card.x + pad, card.y + pad + buttonHeight + gap, card.width - 2 * pad, buttonHeight};
+    Rect decline{card.x + pad, card.y + pad, card.width - 2 * pad, buttonHeight};
+    if (wide) {
+        const float half = (card.width - 2 * pad - gap) * 0.5f;
+        consent = {card.x + pad + half + gap, card.y + pad, half, buttonHeight};
+        decline = {card.x + pad, card.y + pad, half, buttonHeight};
+    }
+    const float titleHeight = (wide ? 20 : 24) * unit;
     const Rect title{card.x + pad, card.YMax() - pad - titleHeight * 1.5f, card.width - 2 * pad, titleHeight * 1.5f};
     const Rect body{card.x + pad, consent.YMax() + pad, card.width - 2 * pad, title.y - consent.YMax() - 2 * pad};
+    const std::string bodyText = Ui(form.body);
     Label(out, title, Ui(form.title), titleHeight, kInk);
-    Label(out, body, Ui(form.body), 16 * unit, kInk);
+    Label(out, body, bodyText, BodyHeight(bodyText, body, unit), kInk);
     // The two choices are the same size: neither is hidden or smaller.
     Box(out, consent, kPrimary, 8 * unit);
     Label(out, consent, Ui(form.consentLabel), 18 * unit, kWhite);
@@ -138,6 +160,7 @@ void AddConsent(OverlayLayout& out, const services::consent::ConsentFormCard& fo
     Label(out, decline, Ui(form.declineLabel), 18 * unit, kInk);
     out.consentButton = consent;
     out.declineButton = decline;
+    out.consentBody = body;
 }
 
 }  // namespace

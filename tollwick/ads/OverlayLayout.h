@@ -32,6 +32,7 @@ struct OverlayLayout {
     bool closeForfeitsReward = false;  // a rewarded ad whose countdown still runs
     std::optional<engine::Rect> consentButton;
     std::optional<engine::Rect> declineButton;
+    std::optional<engine::Rect> consentBody;  // where the form's text is wrapped
 
     // safeArea keeps the controls clear of notches.
     static OverlayLayout Build(const services::ads::AdPresentation& ads,

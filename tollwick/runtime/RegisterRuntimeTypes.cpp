@@ -4,6 +4,7 @@
 #include "tollwick/runtime/DelayedEvent.h"
 #include "tollwick/runtime/ExitButton.h"
 #include "tollwick/runtime/FillOutsideSafeArea.h"
+#include "tollwick/runtime/FitCanvasToScreen.h"
 #include "tollwick/runtime/FitToScreen.h"
 #include "tollwick/runtime/HiddenGameObject.h"
 #include "tollwick/runtime/LoadSceneButton.h"
@@ -47,6 +48,7 @@ void RegisterRuntimeTypes() {
         .Field("seconds", &DelayedEvent::seconds)
         .Field("onElapsed", &DelayedEvent::onElapsed);
     engine::TypeRegistry::Register<SafeArea>("SafeArea");
+    engine::TypeRegistry::Register<FitCanvasToScreen>("FitCanvasToScreen");
     engine::TypeRegistry::Register<FitToScreen>("FitToScreen")
         .Field("rectToFit", &FitToScreen::rectToFit)
         .Field("keepAspectRatio", &FitToScreen::keepAspectRatio);

@@ -90,16 +90,16 @@ TEST_F(ShopTest, ThePreviewFillsItsFrameWithTheSkinsMaterial) {
         ASSERT_NE(ball, nullptr);
         EXPECT_EQ(&ball->GetMaterial(), materials[i].get());
         EXPECT_EQ(ball->GetTransform().Parent(), &cell.modelRect->GetTransform());
-        // The frame is 176 reference units wide, 88 pixels on this screen,
-        // centred in the cell: the unit ball becomes 88 pixels across there.
+        // The frame is 146 reference units wide, 73 pixels on this screen,
+        // centred in the cell: the unit ball becomes 73 pixels across there.
         const engine::Vector2 centre = cell.GetComponent<engine::RectTransform>()->WorldRect().Center();
         const engine::Vector3 at = ball->GetTransform().Position();
         EXPECT_NEAR(at.x, centre.x, 0.01f);
         EXPECT_NEAR(at.y, centre.y, 0.01f);
         const engine::Vector3 size = ball->GetTransform().LossyScale();
-        EXPECT_NEAR(size.x, 88, 0.01f);
-        EXPECT_NEAR(size.y, 88, 0.01f);
-        EXPECT_NEAR(size.z, 88, 0.01f);
+        EXPECT_NEAR(size.x, 73, 0.01f);
+        EXPECT_NEAR(size.y, 73, 0.01f);
+        EXPECT_NEAR(size.z, 73, 0.01f);
     }
 }
 

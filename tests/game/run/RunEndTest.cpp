@@ -139,6 +139,7 @@ TEST_F(RunEndTest, WatchedAdvertisementPutsTheBallUprightOnTheOldestPlank) {
     EXPECT_NEAR(ball.z, oldest.GetTransform().Position().z - oldest.Length() + Game().player->playerWidth, 1e-4f);
     EXPECT_TRUE(Game().player->rb->IsKinematic());
     EXPECT_TRUE(Game().tapToPlay->ActiveSelf());
+    EXPECT_FALSE(eng.FindObject("WaitingPanel")->ActiveInHierarchy()) << "the waiting screen, its shop and settings stay away";
     EXPECT_FALSE(GameManager::GameStarted);
     EXPECT_EQ(Game().score, 20);
     EXPECT_EQ(Game().collectedGems, 2);

@@ -25,7 +25,11 @@
 #include "game/run/GameManager.h"
 #include "game/run/Player.h"
 #include "game/run/RegisterRunTypes.h"
+#include "tollwick/localization/LocalizationInstall.h"
+#include "tollwick/promotion/RegisterPromotionTypes.h"
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
+#include "tollwick/ui/RegisterUIWidgetTypes.h"
+#include "tollwick/urls/RegisterURLTypes.h"
 
 inline constexpr const char* kGameScene = "scenes/Game.scene.json";
 
@@ -35,6 +39,11 @@ inline void RegisterEverything() {
     engine::RegisterRenderTypes();
     engine::RegisterUITypes();
     Tollwick::RegisterRuntimeTypes();
+    // The game's labels, buttons and the settings panel they open.
+    Tollwick::Localization::RegisterLocalizationTypes();
+    Tollwick::UI::RegisterUIWidgetTypes();
+    Tollwick::URLManager::RegisterURLTypes();
+    Tollwick::GamePromotion::RegisterPromotionTypes();
     RegisterRunTypes();
 }
 

@@ -6,7 +6,10 @@
 #include "tollwick/ads/AdOverlaySystem.h"
 #include "tollwick/ads/OverlayLayout.h"
 #include "tollwick/ads/UIPainterOverlay.h"
+#include "engine/data/Resources.h"
+#include "engine/ui/UIPainter.h"
 #include "engine/ui/UITypes.h"
+#include "tollwick/localization/LocalizationInstall.h"
 
 using namespace adsworld;
 using Tollwick::AdmobAdManager::AdOverlaySystem;
@@ -83,6 +86,34 @@ TEST(OverlayLayout, TheTwoConsentChoicesAreEqualAndApart) {
         EXPECT_TRUE(Inside(*layout.consentButton, screen));
         EXPECT_TRUE(Inside(*layout.declineButton, screen));
     }
+}
+
+// The form's text stays inside its card, above the choices, in the long
+// languages too: on phones, on a square screen and in short landscape windows.
+TEST(OverlayLayout, TheConsentTextFitsItsCardOnEveryScreen) {
+    engine::RegisterUITypes();  // the font loader
+    engine::Resources::SetRoot(OCTAROLL_ASSETS_DIR);
+    for (const char* language : {"en", "de", "ru"}) {
+        Tollwick::Localization::InstallLocalization(language);
+        for (auto [w, h] : {std::pair{1080, 1920}, {540, 960}, {720, 720}, {960, 540}, {1920, 1080}, {800, 480}}) {
+            SCOPED_TRACE(testing::Message() << language << " " << w << "x" << h);
+            const engine::Rect screen{0, 0, float(w), float(h)};
+            const OverlayLayout layout = OverlayLayout::Build({}, services::consent::ConsentFormCard{}, w, h, screen);
+            ASSERT_TRUE(layout.consentBody && layout.consentButton && layout.declineButton);
+            const engine::Rect body = *layout.consentBody;
+            EXPECT_FALSE(Overlap(body, *layout.consentButton));
+            EXPECT_FALSE(Overlap(body, *layout.declineButton));
+            const auto drawn = std::find_if(layout.items.begin(), layout.items.end(), [&](const auto& item) {
+                return !item.text.empty() && item.rect == body;
+            });
+            ASSERT_NE(drawn, layout.items.end());
+            const engine::Vector2 size = engine::UIPainter::MeasureText(drawn->text, drawn->textHeight, false, body.width);
+            EXPECT_GT(size.y, 0) << "the font is there";
+            EXPECT_LE(size.y, body.height) << drawn->text;
+            EXPECT_GE(drawn->textHeight, 11.0f * std::max(1.0f, std::min(w, h) / 360.0f)) << "still readable";
+        }
+    }
+    Tollwick::Localization::UninstallLocalization();
 }
 
 TEST(OverlayLayout, BannersAreTurnedIntoBottomLeftPixels) {

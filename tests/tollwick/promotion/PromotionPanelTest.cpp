@@ -24,6 +24,7 @@
 #include "tollwick/promotion/GamePromotionCanvas.h"
 #include "tollwick/promotion/GamePromotionListItem.h"
 #include "tollwick/promotion/GamePromotionManager.h"
+#include "tollwick/localization/LocalizationInstall.h"
 #include "tollwick/promotion/RegisterPromotionTypes.h"
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/runtime/URLOpener.h"
@@ -73,6 +74,7 @@ protected:
         engine::RegisterUITypes();
         Tollwick::RegisterRuntimeTypes();
         Tollwick::UI::RegisterUIWidgetTypes();
+        Tollwick::Localization::RegisterLocalizationTypes();  // the panels' labels
         RegisterPromotionTypes();
         eng = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, dir.string()});
         eng->Scenes().CreateEmpty("Menu");

@@ -23,6 +23,7 @@
 #include "tollwick/ads/PrivacyChoicesButton.h"
 #include "tollwick/promotion/GamePromotionButton.h"
 #include "tollwick/promotion/GamePromotionCanvas.h"
+#include "tollwick/localization/LocalizationInstall.h"
 #include "tollwick/promotion/RegisterPromotionTypes.h"
 #include "tollwick/runtime/ClosePanelButton.h"
 #include "tollwick/runtime/OpenPanelButton.h"
@@ -49,6 +50,7 @@ protected:
         engine::RegisterUITypes();
         Tollwick::RegisterRuntimeTypes();
         Tollwick::UI::RegisterUIWidgetTypes();
+        Tollwick::Localization::RegisterLocalizationTypes();  // the panels' labels
         Tollwick::URLManager::RegisterURLTypes();
         Tollwick::GamePromotion::RegisterPromotionTypes();
         Tollwick::AdmobAdManager::PrivacyChoicesButton::Register();

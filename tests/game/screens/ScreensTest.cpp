@@ -1,0 +1,191 @@
+// What the player sees on every screen shape and in every language: labels
+// translated and whole, nothing under a notch, no button under the banner.
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "ScreensFixture.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "services/ads/ScreenMetrics.h"
+#include "tollwick/ads/BannerSize.h"
+#include "tollwick/localization/LocalizedText.h"
+
+namespace {
+
+using engine::Rect;
+
+const char* const kLanguages[] = {"en", "de", "fr", "es", "pt", "it", "ru", "tr"};
+
+std::string Path(const engine::SceneObject& o) {
+    std::string path = o.Name();
+    for (const engine::Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) path = t->Owner().Name() + "/" + path;
+    return path;
+}
+
+// Why a label does not fit its rectangle, or empty when it does.
+std::string Misfit(const engine::Text& text) {
+    const Rect rect = text.GetComponent<engine::RectTransform>()->GetRect();
+    const std::string& shown = text.GetText();
+    if (shown.empty()) return "blank";
+    constexpr float kSlack = 0.5f;
+    if (text.GetHorizontalOverflow() == engine::Text::HorizontalOverflow::Overflow) {
+        if (text.PreferredWidth() > rect.width + kSlack)
+            return fmt::format("'{}' is {:.0f} wide in {:.0f}", shown, text.PreferredWidth(), rect.width);
+    } else {
+        // A word wider than the line would be broken in the middle.
+        std::istringstream words(shown);
+        for (std::string word; words >> word;) {
+            engine::TextLayout layout;
+            layout.Build(*text.GetFont(), word, {float(text.FontSize()), text.LineSpacing(), false, 0});
+            if (layout.Width() > rect.width + kSlack)
+                return fmt::format("the word '{}' is {:.0f} wide in {:.0f}", word, layout.Width(), rect.width);
+        }
+    }
+    if (text.PreferredHeight() > rect.height + kSlack)
+        return fmt::format("'{}' is {:.0f} high in {:.0f}", shown, text.PreferredHeight(), rect.height);
+    return {};
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+    constexpr float kSlack = 0.5f;
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack && inner.XMax() <= outer.XMax() + kSlack &&
+           inner.YMax() <= outer.YMax() + kSlack;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
+}
+
+std::string Describe(const Rect& r) { return fmt::format("({:.0f}, {:.0f}) {:.0f} x {:.0f}", r.x, r.y, r.width, r.height); }
+
+// The keys of one language's table of the game's texts.
+nlohmann::json Table(const std::string& language) {
+    std::ifstream in(std::string(OCTAROLL_ASSETS_DIR) + "/localization/UI." + language + ".json");
+    return nlohmann::json::parse(in);
+}
+
+// The banner the game scene asks for: adaptive, full width, at the bottom.
+Rect BannerOn(int width, int height) {
+    const auto size = Tollwick::AdmobAdManager::AdSizeFor(Tollwick::AdmobAdManager::BannerSize::Adaptive);
+    const auto screen = services::ads::ScreenMetrics::ForSize(width, height);
+    return {0, 0, float(size.WidthPxOn(screen)), float(size.HeightPxOn(screen))};
+}
+
+const ScreenCase kPhone{1080, 1920, {}};
+
+}  // namespace
+
+class EveryLanguage : public ScreensTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Every shown label with a key: translated in this language's table and
+    // whole inside its rectangle.
+    void ExpectLabelsFit(const std::string& language, int atLeast) {
+        const nlohmann::json table = Table(language);
+        int checked = 0;
+        for (engine::SceneObject* o : ActiveObjects()) {
+            auto* key = o->GetComponent<Tollwick::Localization::LocalizedText>();
+            auto* text = o->GetComponent<engine::Text>();
+            if (!key || !text) continue;
+            ++checked;
+            EXPECT_TRUE(table.contains(key->key)) << Path(*o) << ": no '" << key->key << "' in UI." << language;
+            EXPECT_EQ(Misfit(*text), "") << Path(*o);
+        }
+        EXPECT_GE(checked, atLeast) << "labels seen";
+    }
+};
+
+TEST_P(EveryLanguage, GameLabelsAndItsPanelsFit) {
+    Open("Game", kPhone, GetParam());
+    OpenSettingsAndMoreGames();
+    ShowRunEndPanels();
+    ExpectLabelsFit(GetParam(), 25);
+}
+
+TEST_P(EveryLanguage, ShopLabelsFit) {
+    Open("Shop", kPhone, GetParam());
+    ExpectLabelsFit(GetParam(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EveryLanguage, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param); });
+
+// Notches, a tall phone and landscape windows: what the player reads or
+// presses lies inside the safe area; only the tap-to-play button, which is
+// the whole screen, reaches under the notch.
+TEST_F(ScreensTest, NothingToReadOrPressUnderANotch) {
+    const ScreenCase cases[] = {
+        {1080, 1920, {0, 0, 1080, 1770}},  // a 150-pixel notch
+        {540, 960, {0, 0, 540, 885}},      // the same at half size
+        {1080, 2400, {0, 100, 1080, 2200}},
+        {960, 540, {}},
+        {1920, 1080, {90, 0, 1740, 1080}},  // landscape, notches at the sides
+    };
+    for (const ScreenCase& screen : cases) {
+        for (const char* scene : {"Game", "Shop"}) {
+            SCOPED_TRACE(screen.Name() + " " + scene);
+            Open(scene, screen, "de");
+            if (std::string(scene) == "Game") {
+                OpenSettingsAndMoreGames();
+                ShowRunEndPanels();
+            }
+            const Rect safe = engine::Screen::SafeArea();
+            std::vector<engine::SceneObject*> checked{&Find("Balance")};
+            if (std::string(scene) == "Game") checked.push_back(&Find("Score"));
+            for (engine::Button* button : eng.FindAll<engine::Button>()) {
+                if (button->Owner().Name() != "TapToPlay") checked.push_back(&button->Owner());
+            }
+            EXPECT_GE(checked.size(), std::string(scene) == "Game" ? 12u : 14u);
+            for (engine::SceneObject* o : checked) {
+                const Rect r = o->GetComponent<engine::RectTransform>()->WorldRect();
+                EXPECT_TRUE(Inside(r, safe)) << Path(*o) << " at " << Describe(r) << " outside " << Describe(safe);
+            }
+            eng.Scenes().LoadScene(0);
+            Frame(2);
+        }
+    }
+}
+
+TEST_F(ScreensTest, NoButtonUnderTheBanner) {
+    const ScreenCase cases[] = {
+        {540, 960, {}}, {1080, 1920, {}}, {1080, 1920, {0, 0, 1080, 1770}}, {1080, 2400, {}}, {960, 540, {}}, {1920, 1080, {}},
+    };
+    for (const ScreenCase& screen : cases) {
+        for (const char* scene : {"Game", "Shop"}) {
+            SCOPED_TRACE(screen.Name() + " " + scene);
+            Open(scene, screen);
+            if (std::string(scene) == "Game") {
+                OpenSettingsAndMoreGames();
+                ShowRunEndPanels();
+            }
+            const Rect banner = BannerOn(screen.width, screen.height);
+            int checked = 0;
+            for (engine::Button* button : eng.FindAll<engine::Button>()) {
+                if (button->Owner().Name() == "TapToPlay") continue;
+                ++checked;
+                const Rect r = button->GetComponent<engine::RectTransform>()->WorldRect();
+                EXPECT_FALSE(Overlap(r, banner)) << Path(button->Owner()) << " at " << Describe(r) << " under the banner "
+                                                 << Describe(banner);
+            }
+            EXPECT_GE(checked, 10);
+        }
+    }
+}
+
+// The settings button belongs to the waiting screen: there before the first
+// tap, gone with the screen once the run starts.
+TEST_F(ScreensTest, TheSettingsButtonLeavesWithTheWaitingScreen) {
+    Open("Game", kPhone);
+    engine::SceneObject& settings = Find("SettingsButton");
+    ASSERT_TRUE(settings.ActiveInHierarchy());
+    ASSERT_TRUE(Find("TapToPlay").ActiveInHierarchy());
+    engine::Input::QueueFingerTap({540, 960});
+    Frame(3);
+    ASSERT_TRUE(GameManager::GameStarted);
+    EXPECT_FALSE(settings.ActiveInHierarchy());
+    EXPECT_EQ(eng.FindObject("SettingsPanel"), nullptr) << "the tap that starts the run opens nothing";
+}
