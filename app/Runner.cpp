@@ -8,14 +8,12 @@
 
 #include <fmt/format.h>
 
-#include "app/Demo.h"
+#include "app/GameTypes.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Input.h"
@@ -23,20 +21,14 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/render/RegisterRenderTypes.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UISystem.h"
-#include "engine/ui/UITypes.h"
 #include "game/run/Autoplayer.h"
-#include "game/run/RegisterRunTypes.h"
 #include "game/run/RunSummary.h"
 #include "tollwick/ads/AdOverlaySystem.h"
 #include "tollwick/ads/AdsInstall.h"
-#include "tollwick/editor_variables/RegisterEditorVariableTypes.h"
-#include "tollwick/runtime/RegisterRuntimeTypes.h"
-#include "tollwick/tracking/TrackingTypes.h"
 
 namespace {
 
@@ -81,21 +73,6 @@ int Fail(const std::string& message) {
     return 2;
 }
 
-void RegisterAllTypes() {
-    RegisterDemoTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUITypes();
-    Tollwick::AdmobAdManager::InstallAdManager();
-    Tollwick::AppTrackingTransparency::RegisterTrackingTypes();
-    Tollwick::RegisterRuntimeTypes();
-    // Nothing in the running game uses the design-time variables, but
-    // scenes may place their event components.
-    Tollwick::EditorVariables::RegisterEditorVariableTypes();
-    RegisterRunTypes();
-}
-
 }  // namespace
 
 int RunGame(const Options& opt) {
@@ -134,7 +111,7 @@ int RunGame(const Options& opt) {
     int status = 0;
     {
         engine::Engine eng(engine::EngineConfig{window.get(), AssetsDir().string()});
-        RegisterAllTypes();
+        RegisterGameTypes();
         if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
 
         engine::PhysicsSystem physics(eng);

@@ -109,7 +109,11 @@ void Autoplayer::PlayRun(GameManager& game) {
 }
 
 void Autoplayer::Tap(engine::Vector2 position) {
-    engine::Input::QueueFingerTap(position);
+    if (press_) {
+        press_(position);
+    } else {
+        engine::Input::QueueFingerTap(position);
+    }
     lastTapFrame_ = engine::Engine::Current().frameCount;
     ++taps_;
 }

@@ -29,6 +29,9 @@ public:
     void OnLateUpdate() override;
 
     void SetOverlayPress(OverlayPress press) { overlayPress_ = std::move(press); }
+    // Where the presses go; none: a finger tap queued for the next frame.
+    // A browser's test takes them and taps the page there itself.
+    void SetPress(std::function<void(engine::Vector2)> press) { press_ = std::move(press); }
 
     long long TapsQueued() const { return taps_; }
 
@@ -43,6 +46,7 @@ private:
 
     Settings settings_;
     OverlayPress overlayPress_;
+    std::function<void(engine::Vector2)> press_;
     engine::Ref<GameManager> game_;
     double overlaySince_ = -1;
     double promptSince_ = -1;

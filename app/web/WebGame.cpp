@@ -1,0 +1,182 @@
+#include "app/web/WebGame.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/GameTypes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UISystem.h"
+#include "game/run/Autoplayer.h"
+#include "game/run/RunSummary.h"
+#include "tollwick/ads/AdOverlaySystem.h"
+#include "tollwick/ads/AdsInstall.h"
+
+namespace {
+
+// The page copies the file system to lasting storage; calls that come while
+// a copy runs are folded into one more copy after it.
+EM_JS(void, PersistFiles, (), {
+    if (Module.octarollPersist) Module.octarollPersist();
+});
+
+// Each log line to the browser's console at its own level, so that only
+// errors read as errors there.
+EM_JS(void, ConsoleLine, (int level, const char* text), {
+    const line = UTF8ToString(text);
+    if (level == 2) console.error(line);
+    else if (level == 1) console.warn(line);
+    else console.log(line);
+});
+
+EM_JS(void, MarkFirstFrame, (), {
+    if (Module.octarollFirstFrame) Module.octarollFirstFrame();
+});
+
+// The phone's safe area (notch, home bar) in CSS pixels: left, top, right, bottom.
+EM_JS(void, SafeAreaInsets, (double* out), {
+    const probe = document.getElementById('safe-area');
+    const style = probe ? getComputedStyle(probe) : null;
+    const px = (v) => (style ? parseFloat(style.getPropertyValue(v)) || 0 : 0);
+    HEAPF64[(out >> 3) + 0] = px('padding-left');
+    HEAPF64[(out >> 3) + 1] = px('padding-top');
+    HEAPF64[(out >> 3) + 2] = px('padding-right');
+    HEAPF64[(out >> 3) + 3] = px('padding-bottom');
+});
+
+void UpdateSafeArea() {
+    double inset[4] = {0, 0, 0, 0};
+    SafeAreaInsets(inset);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const float w = float(engine::Screen::Width()), h = float(engine::Screen::Height());
+    const float left = float(inset[0] * ratio), top = float(inset[1] * ratio);
+    const float right = float(inset[2] * ratio), bottom = float(inset[3] * ratio);
+    // Pixels from the bottom left, as the screen counts them.
+    engine::Screen::SetSafeArea(engine::Rect(left, bottom, std::max(1.0f, w - left - right),
+                                             std::max(1.0f, h - top - bottom)));
+}
+
+}  // namespace
+
+WebGame::WebGame() = default;
+
+WebGame::~WebGame() {
+    if (engine_) {
+        if (advisor_) engine_->RemoveSystem(advisor_.get());
+        engine_->RemoveSystem(ui_.get());
+        engine_->RemoveSystem(render_.get());
+        Tollwick::AdmobAdManager::UninstallAds();
+    }
+    engine::Prefs::Use(nullptr);
+}
+
+bool WebGame::Start() {
+    engine::Log::SetConsole(false);
+    engine::Log::AddSink([](engine::LogLevel level, std::string_view line) {
+        ConsoleLine(int(level), std::string(line).c_str());
+    });
+
+    // The page sizes the canvas (the whole screen, portrait); the drawing
+    // buffer follows at the device's pixel ratio.
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    engine::SdlPlatformOptions options;
+    options.width = std::max(64, int(cssW));
+    options.height = std::max(64, int(cssH));
+    std::string error;
+    window_ = engine::SdlPlatform::Create(options, error);
+    if (!window_) {
+        engine::Log::Error(fmt::format("Octaroll cannot draw in this browser: {}", error));
+        return false;
+    }
+
+    const std::filesystem::path dataDir = kDataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    store_ = engine::PreferenceStore::Open(engine::PreferenceFile(dataDir));
+    store_->SetCommitListener([] { PersistFiles(); });
+    engine::Prefs::Use(store_.get());
+
+    engine::Resources::SetRoot(kAssetsDir);
+    engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{window_.get(), kAssetsDir});
+    RegisterGameTypes();
+    UpdateSafeArea();
+    physics_ = std::make_unique<engine::PhysicsSystem>(*engine_);
+    audio_ = std::make_unique<engine::AudioSystem>(*engine_);
+    render_ = std::make_unique<engine::RenderSystem>(*engine_);
+    engine_->AddSystem(render_.get());
+    // The overlays take the pointer before the UI does.
+    Tollwick::AdmobAdManager::InstallAds("", false, dataDir);
+    ui_ = std::make_unique<engine::UISystem>();
+    engine_->AddSystem(ui_.get());
+
+    // Never presses by itself: it only says where a good player would.
+    Autoplayer::Settings advice;
+    advice.startDelay = 0.2f;
+    advice.overlayDelay = 0.2f;
+    advice.restartAfterRun = false;
+    advisor_ = std::make_unique<Autoplayer>(advice);
+    advisor_->SetPress([this](engine::Vector2 at) { advice_ = at; });
+    advisor_->SetOverlayPress([]() -> std::optional<engine::Vector2> {
+        auto* overlay = Tollwick::AdmobAdManager::InstalledOverlay();
+        if (!overlay) return std::nullopt;
+        const auto& layout = overlay->Layout();
+        const auto& button = layout.consentButton ? layout.consentButton : layout.closeButton;
+        if (!button) return std::nullopt;
+        return engine::Vector2(button->x + button->width * 0.5f, button->y + button->height * 0.5f);
+    });
+    engine_->AddSystem(advisor_.get());
+
+    try {
+        engine_->Scenes().LoadBuildList();
+    } catch (const std::exception& ex) {
+        engine::Log::Error(ex.what());
+        return false;
+    }
+    engine_->Scenes().LoadScene(0);
+    return true;
+}
+
+void WebGame::Frame() {
+    const double now = window_->Now();
+    // A hidden tab gets no frames; coming back must not jump the game ahead.
+    const float dt = firstFrame_ ? 1.0f / 60 : float(std::clamp(now - last_, 0.0, 0.1));
+    last_ = now;
+    UpdateSafeArea();
+    engine_->RunFrame(dt);
+    if (firstFrame_) {
+        firstFrame_ = false;
+        MarkFirstFrame();
+    }
+}
+
+std::string WebGame::Summary() const { return engine_ ? RunSummaryJson() : "{}"; }
+
+std::string WebGame::StoredValues() const { return store_ ? store_->ToJson() : "{}"; }
+
+std::string WebGame::TakeAdvice() {
+    if (!advice_) return "";
+    const engine::Vector2 at = *advice_;
+    advice_.reset();
+    const double ratio = emscripten_get_device_pixel_ratio();
+    nlohmann::json out;
+    out["x"] = at.x / ratio;
+    out["y"] = (float(engine::Screen::Height()) - at.y) / ratio;
+    return out.dump();
+}
