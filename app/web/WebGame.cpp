@@ -15,6 +15,7 @@
 #include "engine/data/Resources.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
@@ -99,6 +100,9 @@ bool WebGame::Start() {
     engine::SdlPlatformOptions options;
     options.width = std::max(64, int(cssW));
     options.height = std::max(64, int(cssH));
+    // At two device pixels to the point and more, edges are fine without
+    // multisampling, and a phone's GPU is spared four times the work.
+    options.msaaSamples = emscripten_get_device_pixel_ratio() >= 2 ? 0 : 4;
     std::string error;
     window_ = engine::SdlPlatform::Create(options, error);
     if (!window_) {
@@ -131,8 +135,17 @@ bool WebGame::Start() {
     advice.startDelay = 0.2f;
     advice.overlayDelay = 0.2f;
     advice.restartAfterRun = false;
+    // A test's tap comes back through the browser a few frames later.
+    advice.pressLead = 0.08f;
     advisor_ = std::make_unique<Autoplayer>(advice);
-    advisor_->SetPress([this](engine::Vector2 at) { advice_ = at; });
+    // One finger: while an advised tap is on its way (a prompt reacts when
+    // the finger lifts), later advice (the same prompt, seen again a frame
+    // later) is not given.
+    advisor_->SetPress([this](engine::Vector2 at) {
+        if (PressInFlight()) return;
+        advice_ = at;
+        adviceFrame_ = engine_->frameCount;
+    });
     advisor_->SetOverlayPress([]() -> std::optional<engine::Vector2> {
         auto* overlay = Tollwick::AdmobAdManager::InstalledOverlay();
         if (!overlay) return std::nullopt;
@@ -160,10 +173,26 @@ void WebGame::Frame() {
     last_ = now;
     UpdateSafeArea();
     engine_->RunFrame(dt);
+    if (engine::Input::RawPointerUp()) pressTakenAt_.reset();
+    // The consent answer lives in a file of its own beside the preferences.
+    if (auto* consent = Tollwick::AdmobAdManager::InstalledConsent()) {
+        const std::optional<bool> answer = consent->Consented();
+        if (answer != consentSeen_) {
+            if (!firstFrame_) PersistFiles();
+            consentSeen_ = answer;
+        }
+    }
     if (firstFrame_) {
         firstFrame_ = false;
         MarkFirstFrame();
     }
+}
+
+bool WebGame::PressInFlight() const {
+    if (!pressTakenAt_) return false;
+    // A press that never arrived is given up after a while.
+    if (engine::Input::RawPointerUp() || window_->Now() - *pressTakenAt_ > 1.0) return false;
+    return true;
 }
 
 std::string WebGame::Summary() const { return engine_ ? RunSummaryJson() : "{}"; }
@@ -171,9 +200,11 @@ std::string WebGame::Summary() const { return engine_ ? RunSummaryJson() : "{}";
 std::string WebGame::StoredValues() const { return store_ ? store_->ToJson() : "{}"; }
 
 std::string WebGame::TakeAdvice() {
-    if (!advice_) return "";
+    // Advice the game has not repeated for a few frames is out of date.
+    if (!advice_ || engine_->frameCount - adviceFrame_ > 2) return "";
     const engine::Vector2 at = *advice_;
     advice_.reset();
+    pressTakenAt_ = window_->Now();
     const double ratio = emscripten_get_device_pixel_ratio();
     nlohmann::json out;
     out["x"] = at.x / ratio;

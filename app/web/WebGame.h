@@ -44,6 +44,8 @@ public:
     std::string TakeAdvice();
 
 private:
+    bool PressInFlight() const;
+
     std::unique_ptr<engine::SdlPlatform> window_;
     std::unique_ptr<engine::PreferenceStore> store_;
     std::unique_ptr<engine::Engine> engine_;
@@ -53,6 +55,9 @@ private:
     std::unique_ptr<engine::UISystem> ui_;
     std::unique_ptr<Autoplayer> advisor_;
     std::optional<engine::Vector2> advice_;
+    long long adviceFrame_ = 0;
+    std::optional<double> pressTakenAt_;  // advice taken, its press not seen yet
+    std::optional<bool> consentSeen_;
     double last_ = 0;
     bool firstFrame_ = true;
 };

@@ -17,6 +17,7 @@ public:
         float restartDelay = 1.5f;  // seconds the end panel is on screen before going again
         bool restartAfterRun = true;
         float overlayDelay = 0.6f;  // seconds something covers the game before the press
+        float pressLead = 0.0f;     // seconds a press takes to arrive beyond the next frame
     };
     // Where a finger would press on whatever covers the game (an
     // advertisement's close control, a form's choice); none while nothing does.
