@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/web/WebGame.h"
+#include "engine/platform/Application.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* octaroll_summary() { return Keep(game ? game->Summary() : "{}"); }
 EMSCRIPTEN_KEEPALIVE const char* octaroll_stored_values() { return Keep(game ? game->StoredValues() : "{}"); }
 EMSCRIPTEN_KEEPALIVE const char* octaroll_take_advice() { return Keep(game ? game->TakeAdvice() : ""); }
+EMSCRIPTEN_KEEPALIVE const char* octaroll_language() { return Keep(engine::Application::SystemLanguage()); }
 }
 
 int main() {

@@ -162,13 +162,18 @@ async function main() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'octaroll-web-'));
   const args = [
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--lang=de-DE',
+    '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
   try {
     const page = await browser.newPage();
     await page.emulate({ viewport: phone, userAgent: 'Mozilla/5.0 (Linux; Android 14; Phone) Mobile' });
+    // A phone set to German (headless Chromium ignores --lang).
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(navigator, 'languages', { get: () => ['de-DE', 'de'] });
+      Object.defineProperty(navigator, 'language', { get: () => 'de-DE' });
+    });
     page.on('console', (m) => {
       if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
     });
@@ -190,7 +195,12 @@ async function main() {
     // The first visit asks for consent; a tap on the form answers it.
     await waitFor('the consent form', page, (s) => s.scene === 'Consent', 10000);
     await shoot(browser, page, 'consent.png');
+    const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const language = await call(page, 'octaroll_language');
+    if (language !== 'German') problems.push(`the browser speaks German, the game thinks ${language}`);
     await tapAsAdvised(page, 'leaving the consent form', (s) => s.scene !== 'Consent' && s.state === 'waiting', 20000);
+    const audio = await audioState();
+    if (audio !== 'running') problems.push(`sound is ${audio} after the first tap`);
     await sleep(1200);  // the tap-to-play prompt comes a second after the track
     await shoot(browser, page, 'waiting.png');
 

@@ -221,6 +221,57 @@ TEST_F(PreferenceStoreTest, FailedSaveKeepsChangesForTheNextSave) {
     EXPECT_EQ(reopened->GetString("unlockedSkins"), "0,1");
 }
 
+// A browser copies the file to lasting storage when told a save reached it:
+// the call comes once per save that did, with the data already in the file,
+// and never for a save that wrote nothing or failed.
+TEST_F(PreferenceStoreTest, CommitListenerHearsOfEverySaveThatReachedTheFile) {
+    auto store = Open();
+    int calls = 0;
+    std::string seenOnDisk;
+    store->SetCommitListener([&] {
+        ++calls;
+        seenOnDisk = PreferenceStore::Open(File())->ToJson();
+    });
+
+    store->SetInt("score", 7);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(nlohmann::json::parse(seenOnDisk)["score"], 7);
+
+    ASSERT_TRUE(store->Save());  // nothing to write
+    EXPECT_EQ(calls, 1);
+
+    store->BeginBatch();
+    store->SetInt("gems", 3);
+    ASSERT_TRUE(store->Save());
+    store->SetString("unlockedSkins", "0,2");
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(calls, 1);  // the batch saves once, at its end
+    ASSERT_TRUE(store->EndBatch());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(nlohmann::json::parse(seenOnDisk)["unlockedSkins"], "0,2");
+
+    store->SetBusyTimeout(std::chrono::milliseconds(0));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    Exec(other, "BEGIN EXCLUSIVE");
+    LogCapture log;
+    store->SetInt("score", 8);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(calls, 2);
+    Exec(other, "ROLLBACK");
+    sqlite3_close(other);
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(calls, 3);
+
+    auto memory = PreferenceStore::InMemory();
+    int memoryCalls = 0;
+    memory->SetCommitListener([&] { ++memoryCalls; });
+    memory->SetInt("score", 1);
+    EXPECT_TRUE(memory->Save());
+    EXPECT_EQ(memoryCalls, 0);  // no file, nothing to copy
+}
+
 // A file that is not a readable preference store is kept for inspection and
 // the game starts with a fresh store.
 TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
