@@ -134,14 +134,7 @@ int RunGame(const Options& opt) {
         eng.AddSystem(&taps);
         Autoplayer autoplayer;
         // The autoplayer answers the consent form and closes advertisements too.
-        autoplayer.SetOverlayPress([]() -> std::optional<engine::Vector2> {
-            auto* overlay = Tollwick::AdmobAdManager::InstalledOverlay();
-            if (!overlay) return std::nullopt;
-            const auto& layout = overlay->Layout();
-            const auto& button = layout.declineButton ? layout.declineButton : layout.closeButton;
-            if (!button) return std::nullopt;
-            return engine::Vector2(button->x + button->width * 0.5f, button->y + button->height * 0.5f);
-        });
+        autoplayer.SetOverlayPress([] { return Tollwick::AdmobAdManager::InstalledOverlayPress(false); });
         if (opt.autoplay) eng.AddSystem(&autoplayer);
 
         try {

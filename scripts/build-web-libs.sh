@@ -33,6 +33,20 @@ source_dir() {
   echo "$dir"
 }
 
+# logged NAME COMMAND...: runs it into NAME's log; shows the log's end on failure.
+logged() {
+  local name=$1; shift
+  "$@" >>"$BUILD/$name.log" 2>&1 || { tail -30 "$BUILD/$name.log" >&2; exit 1; }
+}
+
+# configure NAME SOURCE OPTIONS...: a Release build folder for Emscripten, logged afresh.
+configure() {
+  local name=$1 src=$2; shift 2
+  : >"$BUILD/$name.log"
+  logged "$name" emcmake cmake -S "$src" -B "$BUILD/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" "$@"
+}
+
 done_stamp() { [ -f "$PREFIX/.$1-$RECIPE" ]; }
 mark_done() { touch "$PREFIX/.$1-$RECIPE"; }
 
@@ -40,12 +54,9 @@ build_sdl() {
   done_stamp sdl2 && return
   local src; src=$(source_dir libsdl2)
   log "building SDL2 from $(basename "$src") (its configure step takes a few minutes)"
-  emcmake cmake -S "$src" -B "$BUILD/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF >"$BUILD/sdl2.log" 2>&1 || { tail -30 "$BUILD/sdl2.log" >&2; exit 1; }
-  cmake --build "$BUILD/sdl2" -j "$JOBS" >>"$BUILD/sdl2.log" 2>&1 || { tail -30 "$BUILD/sdl2.log" >&2; exit 1; }
-  cmake --install "$BUILD/sdl2" >>"$BUILD/sdl2.log" 2>&1
+  configure sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+  logged sdl2 cmake --build "$BUILD/sdl2" -j "$JOBS"
+  logged sdl2 cmake --install "$BUILD/sdl2"
   mark_done sdl2
 }
 
@@ -53,15 +64,11 @@ build_bullet() {
   done_stamp bullet && return
   local src; src=$(source_dir bullet)
   log "building Bullet from $(basename "$src")"
-  emcmake cmake -S "$src" -B "$BUILD/bullet" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-    -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF \
+  configure bullet "$src" -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF \
     -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF \
     -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
-    -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON \
-    >"$BUILD/bullet.log" 2>&1 || { tail -30 "$BUILD/bullet.log" >&2; exit 1; }
-  cmake --build "$BUILD/bullet" -j "$JOBS" --target BulletCollision BulletDynamics LinearMath \
-    >>"$BUILD/bullet.log" 2>&1 || { tail -30 "$BUILD/bullet.log" >&2; exit 1; }
+    -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON
+  logged bullet cmake --build "$BUILD/bullet" -j "$JOBS" --target BulletCollision BulletDynamics LinearMath
   # Only the three libraries were built, so copy them and their headers by hand.
   rm -rf "$PREFIX/include/bullet"
   mkdir -p "$PREFIX/include/bullet"
@@ -79,11 +86,11 @@ build_sqlite() {
   local host="$BUILD/sqlite3-host"
   mkdir -p "$host"
   # The source package has no single-file form; make it with the host's compiler.
+  : >"$BUILD/sqlite3.log"
   if [ ! -f "$host/sqlite3.c" ]; then
-    (cd "$host" && "$src/configure" --disable-tcl >"$BUILD/sqlite3.log" 2>&1 &&
-      make sqlite3.c >>"$BUILD/sqlite3.log" 2>&1) || { tail -30 "$BUILD/sqlite3.log" >&2; exit 1; }
+    logged sqlite3 bash -c "cd '$host' && '$src/configure' --disable-tcl && make sqlite3.c"
   fi
-  emcc -O2 -c "$host/sqlite3.c" -o "$BUILD/sqlite3.o" \
+  logged sqlite3 emcc -O2 -c "$host/sqlite3.c" -o "$BUILD/sqlite3.o" \
     -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
     -DSQLITE_OMIT_DEPRECATED -DSQLITE_DQS=0
   emar rcs "$PREFIX/lib/libsqlite3.a" "$BUILD/sqlite3.o"

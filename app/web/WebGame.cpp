@@ -146,14 +146,7 @@ bool WebGame::Start() {
         advice_ = at;
         adviceFrame_ = engine_->frameCount;
     });
-    advisor_->SetOverlayPress([]() -> std::optional<engine::Vector2> {
-        auto* overlay = Tollwick::AdmobAdManager::InstalledOverlay();
-        if (!overlay) return std::nullopt;
-        const auto& layout = overlay->Layout();
-        const auto& button = layout.consentButton ? layout.consentButton : layout.closeButton;
-        if (!button) return std::nullopt;
-        return engine::Vector2(button->x + button->width * 0.5f, button->y + button->height * 0.5f);
-    });
+    advisor_->SetOverlayPress([] { return Tollwick::AdmobAdManager::InstalledOverlayPress(true); });
     engine_->AddSystem(advisor_.get());
 
     try {

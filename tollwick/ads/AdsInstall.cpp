@@ -118,4 +118,14 @@ services::consent::ConsentInformation* InstalledConsent() { return Installed().c
 
 AdOverlaySystem* InstalledOverlay() { return Installed().overlay.get(); }
 
+std::optional<engine::Vector2> InstalledOverlayPress(bool consent) {
+    AdOverlaySystem* overlay = InstalledOverlay();
+    if (!overlay) return std::nullopt;
+    const OverlayLayout& layout = overlay->Layout();
+    const std::optional<engine::Rect>& answer = consent ? layout.consentButton : layout.declineButton;
+    const std::optional<engine::Rect>& button = answer ? answer : layout.closeButton;
+    if (!button) return std::nullopt;
+    return engine::Vector2(button->x + button->width * 0.5f, button->y + button->height * 0.5f);
+}
+
 }  // namespace Tollwick::AdmobAdManager

@@ -16,8 +16,10 @@
 // behalf; in a window they are remembered in dataDir/consent.json.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "engine/core/Vector2.h"
 #include "services/ads/AdSdk.h"
 #include "services/consent/ConsentInformation.h"
 #include "tollwick/ads/AdOverlaySystem.h"
@@ -39,5 +41,10 @@ void UninstallAds();
 services::ads::AdSdk* InstalledAdSdk();
 services::consent::ConsentInformation* InstalledConsent();
 AdOverlaySystem* InstalledOverlay();
+
+// Where a finger would press on what covers the game now: the consent form's
+// answer (consent or not) or an advertisement's close control. None while
+// nothing covers it.
+std::optional<engine::Vector2> InstalledOverlayPress(bool consent);
 
 }  // namespace Tollwick::AdmobAdManager
