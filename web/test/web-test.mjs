@@ -248,6 +248,16 @@ async function main() {
     }
     if (back.bestScore !== (kept.score || 0)) problems.push(`the game reads a best score of ${back.bestScore}, not ${kept.score}`);
     facts.storedAfterReload = again;
+
+    // Turned on its side the screen keeps a portrait column, drawn at the
+    // device's pixel ratio.
+    await page.setViewport({ ...phone, width: phone.height, height: phone.width });
+    await sleep(500);
+    const side = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    const wantH = phone.width * phone.deviceScaleFactor;
+    if (side[1] !== wantH || Math.abs(side[0] / side[1] - 9 / 16) > 0.01) {
+      problems.push(`on its side the canvas draws ${side.join('x')}, not a 9:16 column ${wantH} pixels high`);
+    }
   } finally {
     await browser.close();
     server.close();
