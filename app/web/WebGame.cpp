@@ -120,6 +120,8 @@ bool WebGame::Start() {
     engine::Resources::SetRoot(kAssetsDir);
     engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{window_.get(), kAssetsDir});
     RegisterGameTypes();
+    screenW_ = engine::Screen::Width();
+    screenH_ = engine::Screen::Height();
     UpdateSafeArea();
     physics_ = std::make_unique<engine::PhysicsSystem>(*engine_);
     audio_ = std::make_unique<engine::AudioSystem>(*engine_);
@@ -130,6 +132,45 @@ bool WebGame::Start() {
     ui_ = std::make_unique<engine::UISystem>();
     engine_->AddSystem(ui_.get());
 
+
+    try {
+        engine_->Scenes().LoadBuildList();
+    } catch (const std::exception& ex) {
+        engine::Log::Error(ex.what());
+        return false;
+    }
+    engine_->Scenes().LoadScene(0);
+    return true;
+}
+
+void WebGame::Frame() {
+    const double now = window_->Now();
+    // A hidden tab gets no frames; coming back must not jump the game ahead.
+    const float dt = firstFrame_ ? 1.0f / 60 : float(std::clamp(now - last_, 0.0, 0.1));
+    last_ = now;
+    engine_->RunFrame(dt);
+    // The safe area changes with the screen (a phone turned on its side).
+    if (engine::Screen::Width() != screenW_ || engine::Screen::Height() != screenH_) {
+        screenW_ = engine::Screen::Width();
+        screenH_ = engine::Screen::Height();
+        UpdateSafeArea();
+    }
+    if (engine::Input::RawPointerUp()) pressTakenAt_.reset();
+    // The consent answer lives in a file of its own beside the preferences.
+    if (auto* consent = Tollwick::AdmobAdManager::InstalledConsent()) {
+        const std::optional<bool> answer = consent->Consented();
+        if (answer != consentSeen_) {
+            if (!firstFrame_) PersistFiles();
+            consentSeen_ = answer;
+        }
+    }
+    if (firstFrame_) {
+        firstFrame_ = false;
+        MarkFirstFrame();
+    }
+}
+
+void WebGame::StartAdvising() {
     // Never presses by itself: it only says where a good player would.
     Autoplayer::Settings advice;
     advice.startDelay = 0.2f;
@@ -148,37 +189,6 @@ bool WebGame::Start() {
     });
     advisor_->SetOverlayPress([] { return Tollwick::AdmobAdManager::InstalledOverlayPress(true); });
     engine_->AddSystem(advisor_.get());
-
-    try {
-        engine_->Scenes().LoadBuildList();
-    } catch (const std::exception& ex) {
-        engine::Log::Error(ex.what());
-        return false;
-    }
-    engine_->Scenes().LoadScene(0);
-    return true;
-}
-
-void WebGame::Frame() {
-    const double now = window_->Now();
-    // A hidden tab gets no frames; coming back must not jump the game ahead.
-    const float dt = firstFrame_ ? 1.0f / 60 : float(std::clamp(now - last_, 0.0, 0.1));
-    last_ = now;
-    UpdateSafeArea();
-    engine_->RunFrame(dt);
-    if (engine::Input::RawPointerUp()) pressTakenAt_.reset();
-    // The consent answer lives in a file of its own beside the preferences.
-    if (auto* consent = Tollwick::AdmobAdManager::InstalledConsent()) {
-        const std::optional<bool> answer = consent->Consented();
-        if (answer != consentSeen_) {
-            if (!firstFrame_) PersistFiles();
-            consentSeen_ = answer;
-        }
-    }
-    if (firstFrame_) {
-        firstFrame_ = false;
-        MarkFirstFrame();
-    }
 }
 
 bool WebGame::PressInFlight() const {
@@ -193,6 +203,9 @@ std::string WebGame::Summary() const { return engine_ ? RunSummaryJson() : "{}";
 std::string WebGame::StoredValues() const { return store_ ? store_->ToJson() : "{}"; }
 
 std::string WebGame::TakeAdvice() {
+    if (!engine_) return "";
+    // Only a test asks; a player's page never runs the advisor.
+    if (!advisor_) StartAdvising();
     // Advice the game has not repeated for a few frames is out of date.
     if (!advice_ || engine_->frameCount - adviceFrame_ > 2) return "";
     const engine::Vector2 at = *advice_;

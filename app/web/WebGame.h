@@ -44,6 +44,7 @@ public:
     std::string TakeAdvice();
 
 private:
+    void StartAdvising();
     bool PressInFlight() const;
 
     std::unique_ptr<engine::SdlPlatform> window_;
@@ -58,6 +59,7 @@ private:
     long long adviceFrame_ = 0;
     std::optional<double> pressTakenAt_;  // advice taken, its press not seen yet
     std::optional<bool> consentSeen_;
+    int screenW_ = 0, screenH_ = 0;
     double last_ = 0;
     bool firstFrame_ = true;
 };
