@@ -6,7 +6,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  emscripten chromium nodejs npm ninja-build cmake dpkg-dev tcl gzip python3
+  emscripten chromium nodejs npm ninja-build cmake build-essential dpkg-dev tcl gzip python3
 )
 
 SUDO=""
