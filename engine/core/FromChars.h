@@ -1,7 +1,7 @@
 #pragma once
 // std::from_chars for every arithmetic type. The browser's standard library
-// (libc++ 13) has it for integers only; there floating point goes through
-// FloatFromChars, which keeps from_chars' rules.
+// (libc++ 13) has it for integers only, floating point came in libc++ 17;
+// there floating point goes through FloatFromChars, which keeps its rules.
 
 #include <charconv>
 #include <type_traits>
@@ -16,7 +16,7 @@ std::from_chars_result FloatFromChars(const char* first, const char* last, doubl
 
 template <class T>
 std::from_chars_result FromChars(const char* first, const char* last, T& value) {
-#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
     if constexpr (std::is_floating_point_v<T>) {
         return FloatFromChars(first, last, value);
     } else {
