@@ -42,6 +42,18 @@ protected:
         ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
     }
 
+    // Another connection takes the write lock: saves fail until it lets go.
+    sqlite3* HoldWriteLock() {
+        sqlite3* other = nullptr;
+        EXPECT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+        Exec(other, "BEGIN EXCLUSIVE");
+        return other;
+    }
+    void ReleaseWriteLock(sqlite3* other) {
+        Exec(other, "ROLLBACK");
+        sqlite3_close(other);
+    }
+
     TestDir dir;
 };
 
@@ -197,10 +209,7 @@ TEST_F(PreferenceStoreTest, FailedSaveKeepsChangesForTheNextSave) {
     store->SetInt("score", 1);
     ASSERT_TRUE(store->Save());
     store->SetBusyTimeout(std::chrono::milliseconds(0));
-
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
-    Exec(other, "BEGIN EXCLUSIVE");
+    sqlite3* other = HoldWriteLock();
 
     LogCapture log;
     store->SetInt("score", 2);
@@ -211,8 +220,7 @@ TEST_F(PreferenceStoreTest, FailedSaveKeepsChangesForTheNextSave) {
     EXPECT_TRUE(store->HasUnsavedChanges());
     EXPECT_EQ(store->GetInt("score"), 2);
 
-    Exec(other, "ROLLBACK");
-    sqlite3_close(other);
+    ReleaseWriteLock(other);
     EXPECT_TRUE(store->Save());
     store.reset();
 
@@ -252,15 +260,12 @@ TEST_F(PreferenceStoreTest, CommitListenerHearsOfEverySaveThatReachedTheFile) {
     EXPECT_EQ(nlohmann::json::parse(seenOnDisk)["unlockedSkins"], "0,2");
 
     store->SetBusyTimeout(std::chrono::milliseconds(0));
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
-    Exec(other, "BEGIN EXCLUSIVE");
+    sqlite3* other = HoldWriteLock();
     LogCapture log;
     store->SetInt("score", 8);
     EXPECT_FALSE(store->Save());
     EXPECT_EQ(calls, 2);
-    Exec(other, "ROLLBACK");
-    sqlite3_close(other);
+    ReleaseWriteLock(other);
     EXPECT_TRUE(store->Save());
     EXPECT_EQ(calls, 3);
 
