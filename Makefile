@@ -52,4 +52,32 @@ fuzz:
 	./build-fuzz/fuzz/fuzz_stored_strings -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus/strings
 
 clean:
-	rm -rf build build-asan build-tsan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz build-web build-web-obj
+
+# The browser build: build-web/ holds the page, its script, its WebAssembly
+# and its assets package. The first run installs the toolchain and builds
+# SDL2, Bullet and SQLite for WebAssembly into a cache that later runs reuse.
+WEB       ?= build-web
+WEB_OBJ   ?= build-web-obj
+WEB_JOBS  ?= $(shell n=$$(nproc); [ $$n -gt 6 ] && n=6; echo $$n)
+ADDR      ?= 127.0.0.1
+PORT      ?= 8080
+
+.PHONY: web-deps web web-serve web-test
+
+web-deps:
+	@bash scripts/install-web-deps.sh
+
+web: web-deps
+	@prefix=$$(JOBS=$(WEB_JOBS) bash scripts/build-web-libs.sh | tail -1) && \
+	  export NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} && \
+	  emcmake cmake -S . -B $(WEB_OBJ) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	    -DOCTAROLL_WEB_PREFIX="$$prefix" -DOCTAROLL_WEB_OUT="$(abspath $(WEB))" >/dev/null && \
+	  cmake --build $(WEB_OBJ) -j $(WEB_JOBS)
+
+web-serve: web
+	@echo "Octaroll on http://$(ADDR):$(PORT)/ (Ctrl-C stops)"
+	@python3 -m http.server --bind $(ADDR) --directory $(WEB) $(PORT)
+
+web-test: web
+	@bash scripts/web-test.sh $(WEB)

@@ -12,11 +12,6 @@
 
 namespace Notify = Tollwick::NotificationManager;
 
-void RegisterEngagementTypes() {
-    Tollwick::Localization::RegisterLocalizationTypes();
-    Notify::InstallNotificationManager();
-}
-
 std::optional<std::string> InstallEngagement(const Options& opt, const std::filesystem::path& dataDir) {
     try {
         Tollwick::Localization::InstallLocalization(opt.language);

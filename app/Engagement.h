@@ -1,6 +1,6 @@
 #pragma once
 // The app's hooks for the player's language and the reminder notifications,
-// kept apart from the runner: types, installing the two stand-ins after the
+// kept apart from the runner: installing the two stand-ins after the
 // ad overlays, where the autoplayer presses on the permission card, and the
 // `notifications` sub-command.
 
@@ -10,9 +10,6 @@
 
 #include "app/Options.h"
 #include "engine/core/Vector2.h"
-
-// With the other types, before the engine's first frame.
-void RegisterEngagementTypes();
 
 // After InstallAds and before the UI system is added. An error message for
 // a bad --language or --notifications value; nothing then.

@@ -9,16 +9,14 @@
 #include <fmt/format.h>
 
 #include "app/CounterReport.h"
-#include "app/Demo.h"
 #include "app/Engagement.h"
+#include "app/GameTypes.h"
 #include "app/OptionChecks.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Input.h"
@@ -26,23 +24,14 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/render/RegisterRenderTypes.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UISystem.h"
-#include "engine/ui/UITypes.h"
 #include "game/run/Autoplayer.h"
-#include "game/run/RegisterRunTypes.h"
 #include "game/run/RunSummary.h"
 #include "tollwick/ads/AdOverlaySystem.h"
 #include "tollwick/ads/AdsInstall.h"
-#include "tollwick/editor_variables/RegisterEditorVariableTypes.h"
-#include "tollwick/promotion/RegisterPromotionTypes.h"
-#include "tollwick/runtime/RegisterRuntimeTypes.h"
-#include "tollwick/tracking/TrackingTypes.h"
-#include "tollwick/ui/RegisterUIWidgetTypes.h"
-#include "tollwick/urls/RegisterURLTypes.h"
 
 namespace {
 
@@ -70,25 +59,6 @@ private:
 int Fail(const std::string& message) {
     std::fprintf(stderr, "octaroll: %s\n", message.c_str());
     return 2;
-}
-
-void RegisterAllTypes() {
-    RegisterDemoTypes();
-    engine::RegisterPhysicsTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUITypes();
-    Tollwick::AdmobAdManager::InstallAdManager();
-    Tollwick::AppTrackingTransparency::RegisterTrackingTypes();
-    Tollwick::RegisterRuntimeTypes();
-    Tollwick::UI::RegisterUIWidgetTypes();
-    Tollwick::URLManager::RegisterURLTypes();
-    Tollwick::GamePromotion::RegisterPromotionTypes();
-    // Nothing in the running game uses the design-time variables, but
-    // scenes may place their event components.
-    Tollwick::EditorVariables::RegisterEditorVariableTypes();
-    RegisterRunTypes();
-    RegisterEngagementTypes();
 }
 
 }  // namespace
@@ -134,7 +104,7 @@ int RunGame(const Options& opt) {
     int status = 0;
     {
         engine::Engine eng(engine::EngineConfig{window.get(), AssetsDir().string()});
-        RegisterAllTypes();
+        RegisterGameTypes();
         if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
 
         engine::PhysicsSystem physics(eng);
@@ -162,15 +132,7 @@ int RunGame(const Options& opt) {
         // The autoplayer answers the consent form and closes advertisements too.
         autoplayer.SetOverlayPress([]() -> std::optional<engine::Vector2> {
             if (auto press = PermissionCardPress()) return press;
-            auto* overlay = Tollwick::AdmobAdManager::InstalledOverlay();
-            if (!overlay) return std::nullopt;
-            const auto& layout = overlay->Layout();
-            // A rewarded advertisement is watched to its end, as a player
-            // who wants the reward would.
-            if (!layout.declineButton && layout.closeForfeitsReward) return std::nullopt;
-            const auto& button = layout.declineButton ? layout.declineButton : layout.closeButton;
-            if (!button) return std::nullopt;
-            return engine::Vector2(button->x + button->width * 0.5f, button->y + button->height * 0.5f);
+            return Tollwick::AdmobAdManager::InstalledOverlayPress(false);
         });
         if (opt.autoplay) eng.AddSystem(&autoplayer);
         CounterReport counters(opt.counters);

@@ -1,8 +1,12 @@
 #include "engine/platform/Application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -16,7 +20,9 @@
 
 #include "engine/core/Log.h"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace engine {
 
@@ -35,9 +41,19 @@ std::string LowerScheme(std::string_view url) {
     return scheme;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser a link opens in a new tab, which gets no hold on the game's page.
+EM_JS(int, OpenInNewTab, (const char* url), {
+    // With noopener the browser hands back no tab even when it opened one.
+    window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+    return 1;
+});
+
+bool OpenWithSystem(const std::string& url) { return OpenInNewTab(url.c_str()) != 0; }
+#else
 // The desktop opens links for us; an argument vector, never a shell, so
 // nothing in the link can become a command.
-bool OpenWithDesktop(const std::string& url) {
+bool OpenWithSystem(const std::string& url) {
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
     pid_t pid = 0;
     posix_spawn_file_actions_t actions;
@@ -60,6 +76,7 @@ bool OpenWithDesktop(const std::string& url) {
     }).detach();
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -76,7 +93,7 @@ bool Application::OpenURL(std::string_view url) {
     }
     const std::string link(url);
     if (Handler()) return Handler()(link);
-    return OpenWithDesktop(link);
+    return OpenWithSystem(link);
 }
 
 void Application::SetURLHandler(std::function<bool(const std::string&)> handler) { Handler() = std::move(handler); }

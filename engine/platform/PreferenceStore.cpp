@@ -431,6 +431,7 @@ bool PreferenceStore::Save() {
     if (db_ && !WriteChanges()) return false;
     changed_.clear();
     clearAll_ = false;
+    if (db_ && commitListener_) commitListener_();
     return true;
 }
 

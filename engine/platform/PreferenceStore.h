@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -72,6 +73,10 @@ public:
     const std::filesystem::path& File() const;
     bool IsInMemory() const;
 
+    // Called after every save that reached the file (a browser copies the
+    // file system to lasting storage then). One listener; empty removes it.
+    void SetCommitListener(std::function<void()> listener) { commitListener_ = std::move(listener); }
+
     // How long Save waits for another process holding the file.
     void SetBusyTimeout(std::chrono::milliseconds timeout);
 
@@ -95,6 +100,7 @@ private:
     bool saveAsked_ = false;  // a Save came while a batch was open
 
     std::filesystem::path file_;
+    std::function<void()> commitListener_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;

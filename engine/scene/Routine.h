@@ -13,11 +13,12 @@
 // in step 6 (with the delayed calls), end of frame in step 8. A routine runs
 // at once up to its first wait when it is started.
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+#include "engine/core/Coroutine.h"
 
 namespace engine {
 
@@ -31,21 +32,21 @@ public:
         double until = 0;           // time at which a seconds wait is over
         long long frame = 0;        // frame in which the wait began
         std::function<bool()> condition;
-        std::coroutine_handle<promise_type> child;
+        engine::coro::coroutine_handle<promise_type> child;
         std::exception_ptr error;
 
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(engine::coro::coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        engine::coro::suspend_always initial_suspend() noexcept { return {}; }
+        engine::coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept { wait = WaitKind::None; }
         void unhandled_exception() noexcept {
             error = std::current_exception();
             wait = WaitKind::None;
         }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = engine::coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}

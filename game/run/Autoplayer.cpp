@@ -124,11 +124,17 @@ void Autoplayer::PlayRun(GameManager& game) {
     // take-off lies before its end: the safest place on both.
     const float front = under->GetTransform().Position().z;
     const float jump = JumpDistance(game, dt);
-    if (z >= front - jump * 0.5f) Tap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
+    // A press that takes a while to arrive is given that much earlier.
+    const float ahead = settings_.pressLead * game.speed;
+    if (z + ahead >= front - jump * 0.5f) Tap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
 }
 
 void Autoplayer::Tap(engine::Vector2 position) {
-    engine::Input::QueueFingerTap(position);
+    if (press_) {
+        press_(position);
+    } else {
+        engine::Input::QueueFingerTap(position);
+    }
     lastTapFrame_ = engine::Engine::Current().frameCount;
     ++taps_;
 }

@@ -19,6 +19,7 @@ public:
         float overlayDelay = 0.6f;  // seconds something covers the game before the press
         float reviveDelay = 0.8f;   // seconds the revive offer is on screen before accepting it
         int missEvery = 0;          // > 0: miss on purpose when the score reaches a multiple of it
+        float pressLead = 0.0f;     // seconds a press takes to arrive beyond the next frame
     };
     // Where a finger would press on whatever covers the game (an
     // advertisement's close control, a form's choice); none while nothing does.
@@ -31,6 +32,9 @@ public:
     void OnLateUpdate() override;
 
     void SetOverlayPress(OverlayPress press) { overlayPress_ = std::move(press); }
+    // Where the presses go; none: a finger tap queued for the next frame.
+    // A browser's test takes them and taps the page there itself.
+    void SetPress(std::function<void(engine::Vector2)> press) { press_ = std::move(press); }
 
     long long TapsQueued() const { return taps_; }
 
@@ -47,6 +51,7 @@ private:
 
     Settings settings_;
     OverlayPress overlayPress_;
+    std::function<void(engine::Vector2)> press_;
     engine::Ref<GameManager> game_;
     double overlaySince_ = -1;
     double promptSince_ = -1;

@@ -45,6 +45,8 @@ uint64_t AdSdk::ScreenRevision() const { return core_->ScreenRevision(); }
 
 void AdSdk::Tick(float unscaledDt) { core_->Tick(unscaledDt); }
 
+void AdSdk::Pump() { core_->Pump(); }
+
 bool AdSdk::PressClose() { return core_->PressClose(); }
 
 bool AdSdk::SwallowsTaps() const { return core_->SwallowsTaps(); }

@@ -61,6 +61,9 @@ public:
     uint64_t ScreenRevision() const;
     // Main thread, once a frame with the unscaled frame time: runs the countdown.
     void Tick(float unscaledDt);
+    // Main thread, once a frame: without a report thread (AdsConfig::reportThread
+    // off), delivers the reports that are due. Does nothing otherwise.
+    void Pump();
     // The player pressed the close control; false when there is none to press.
     bool PressClose();
     bool SwallowsTaps() const;

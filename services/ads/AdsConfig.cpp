@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FromChars.h"
 #include "services/ads/AdsConfigError.h"
 
 namespace services::ads {
@@ -104,7 +105,7 @@ constexpr std::string_view kKnownKeys =
 double ParseNumber(std::string_view key, std::string_view text) {
     double v = 0;
     const auto* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    const auto [ptr, ec] = engine::FromChars(text.data(), end, v);
     if (ec != std::errc() || ptr != end) {
         Fail(Kind::BadValue, fmt::format("--ads: {} must be a number, got '{}'", key, text));
     }

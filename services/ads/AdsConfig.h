@@ -23,6 +23,12 @@ enum class AdsMode {
     Scripted,  // outcomes follow AdScript; reports wait until the test releases them
 };
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool kThreadsAvailable = false;
+#else
+inline constexpr bool kThreadsAvailable = true;
+#endif
+
 struct AdsConfig {
     AdsMode mode = AdsMode::Live;
     double fillRate = 1.0;             // chance that a known production unit fills
@@ -37,6 +43,9 @@ struct AdsConfig {
     double rewardAmount = 1.0;
     std::optional<uint32_t> seed;      // none: a different sequence each run
     std::vector<AdUnit> units;         // production units that fill at fillRate
+    // Reports come from the SDK's own thread; without one (a build with no
+    // threads) the frame loop delivers them through AdSdk::Pump.
+    bool reportThread = kThreadsAvailable;
 
     // Applies a --ads value on top of base (the defaults when not given).
     // Throws AdsConfigError.

@@ -60,6 +60,8 @@ void SdkCore::Start() {
     std::lock_guard lock(mutex_);
     if (started_) return;
     started_ = true;
+    // Without a thread of its own the frame loop delivers the reports (Pump).
+    if (!config_.reportThread) return;
     // The thread keeps the core alive until it has left its loop.
     worker_ = std::thread([self = shared_from_this()] { self->Run(); });
     workerId_ = worker_.get_id();
@@ -100,23 +102,70 @@ void SdkCore::Run() {
             workCv_.wait_until(lock, first->first.first);
             continue;
         }
-        Report report = std::move(first->second);
-        due_.erase(first);
-        deliveringSeq_ = report.seq;
-        lock.unlock();
-        try {
-            report.deliver();
-        } catch (const std::exception& e) {
-            engine::Log::Error(fmt::format("Ads: a report handler failed: {}", e.what()));
-        } catch (...) {
-            engine::Log::Error("Ads: a report handler failed with an unknown exception.");
-        }
-        // The handler's captures (ads, callbacks) go before the lock is taken again.
-        report.deliver = nullptr;
-        lock.lock();
-        deliveringSeq_.reset();
-        doneCv_.notify_all();
+        DeliverFirstLocked(lock);
     }
+}
+
+void SdkCore::DeliverFirstLocked(std::unique_lock<std::mutex>& lock) {
+    auto first = due_.begin();
+    Report report = std::move(first->second);
+    due_.erase(first);
+    deliveringSeq_ = report.seq;
+    lock.unlock();
+    try {
+        report.deliver();
+    } catch (const std::exception& e) {
+        engine::Log::Error(fmt::format("Ads: a report handler failed: {}", e.what()));
+    } catch (...) {
+        engine::Log::Error("Ads: a report handler failed with an unknown exception.");
+    }
+    // The handler's captures (ads, callbacks) go before the lock is taken again.
+    report.deliver = nullptr;
+    lock.lock();
+    deliveringSeq_.reset();
+    doneCv_.notify_all();
+}
+
+bool SdkCore::WaitLocked(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done,
+                         std::optional<Clock::time_point> deadline) {
+    if (config_.reportThread) {
+        if (!deadline) {
+            doneCv_.wait(lock, done);
+            return true;
+        }
+        return doneCv_.wait_until(lock, *deadline, done);
+    }
+    // No thread to wait for: the waiter delivers what is due itself.
+    for (;;) {
+        if (done()) return true;
+        const Clock::time_point now = Clock::now();
+        if (!due_.empty() && due_.begin()->first.first <= now) {
+            pumping_ = true;
+            DeliverFirstLocked(lock);
+            pumping_ = false;
+            continue;
+        }
+        if (due_.empty() || (deadline && *deadline <= now)) return false;
+        Clock::time_point until = due_.begin()->first.first;
+        if (deadline && *deadline < until) until = *deadline;
+        lock.unlock();
+        std::this_thread::sleep_until(until);
+        lock.lock();
+    }
+}
+
+void SdkCore::Pump() {
+    if (config_.reportThread || OnWorker()) return;
+    std::unique_lock lock(mutex_);
+    // Reports posted while these run wait for the next frame.
+    const uint64_t seqLimit = nextSeq_;
+    pumping_ = true;
+    while (!stopping_) {
+        auto first = due_.begin();
+        if (first == due_.end() || first->first.first > Clock::now() || first->second.seq >= seqLimit) break;
+        DeliverFirstLocked(lock);
+    }
+    pumping_ = false;
 }
 
 void SdkCore::PostLocked(ReportKind kind, uint64_t objectId, const std::string& unitId, int delayMs,
@@ -537,7 +586,7 @@ void SdkCore::Flush() {
     }
     const Clock::time_point until = Clock::now();
     const uint64_t seqLimit = nextSeq_;
-    doneCv_.wait(lock, [&] { return stopping_ || !PendingUpToLocked(until, seqLimit); });
+    WaitLocked(lock, [&] { return stopping_ || !PendingUpToLocked(until, seqLimit); });
 }
 
 bool SdkCore::WaitIdle(std::chrono::milliseconds timeout) {
@@ -546,7 +595,7 @@ bool SdkCore::WaitIdle(std::chrono::milliseconds timeout) {
         return false;
     }
     std::unique_lock lock(mutex_);
-    return doneCv_.wait_for(lock, timeout, [&] { return stopping_ || (due_.empty() && !deliveringSeq_); });
+    return WaitLocked(lock, [&] { return stopping_ || (due_.empty() && !deliveringSeq_); }, Clock::now() + timeout);
 }
 
 std::thread::id SdkCore::WorkerThread() const { return workerId_; }
@@ -589,7 +638,7 @@ bool SdkCore::ReleaseFirst(std::optional<ReportKind> kind) {
     Report report = std::move(*it);
     held_.erase(it);
     QueueDueLocked(std::move(report));
-    doneCv_.wait(lock, [&] { return stopping_ || !IsQueuedLocked(seq); });
+    WaitLocked(lock, [&] { return stopping_ || !IsQueuedLocked(seq); });
     return true;
 }
 

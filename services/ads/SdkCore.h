@@ -87,6 +87,10 @@ public:
     std::vector<std::string> Misuses() const;
     std::vector<AliveAdObject> AliveObjects() const;
 
+    // Without a thread of its own (AdsConfig::reportThread off): delivers the
+    // reports that are due, on the caller's thread. Called once a frame.
+    void Pump();
+
     void Flush();
     bool WaitIdle(std::chrono::milliseconds timeout);
     std::thread::id WorkerThread() const;
@@ -135,10 +139,17 @@ private:
     using DueKey = std::pair<Clock::time_point, uint64_t>;  // due time, delivery order
 
     void Run();
+    // Delivers the first due report with the lock released around it.
+    void DeliverFirstLocked(std::unique_lock<std::mutex>& lock);
+    // Waits until done() holds or the deadline passes; without a thread the
+    // waiter delivers due reports itself. Returns done().
+    bool WaitLocked(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done,
+                    std::optional<Clock::time_point> deadline = std::nullopt);
     void PostLocked(ReportKind kind, uint64_t objectId, const std::string& unitId, int delayMs,
                     std::function<void()> deliver);
     void QueueDueLocked(Report report);
-    bool OnWorker() const { return std::this_thread::get_id() == workerId_; }
+    // Whether the caller is inside a report's delivery.
+    bool OnWorker() const { return config_.reportThread ? std::this_thread::get_id() == workerId_ : pumping_; }
     bool PendingUpToLocked(Clock::time_point until, uint64_t seqLimit) const;
     bool IsQueuedLocked(uint64_t seq) const;
     AdScript::LoadOutcome DecideLoadLocked(AdFormat format, const std::string& unitId);
@@ -154,6 +165,7 @@ private:
     std::thread worker_;
     std::thread::id workerId_;
     bool stopping_ = false;
+    bool pumping_ = false;  // without a thread: a report is being delivered
     bool started_ = false;
     bool initialized_ = false;
 

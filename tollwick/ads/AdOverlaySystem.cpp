@@ -29,6 +29,7 @@ void AdOverlaySystem::OnFrameStart() {
     engine::Input::SetSwallowed(swallow);
     if (!sdk_) return;
     sdk_->Tick(engine::Time::UnscaledDeltaTime());
+    sdk_->Pump();
     // Scripted reports wait for a release; once a frame lets the game run on its own.
     if (sdk_->Config().mode == services::ads::AdsMode::Scripted) sdk_->Flush();
 }

@@ -67,11 +67,15 @@ services::ads::AdsConfig SdkConfig(const std::string& adsSettings, bool headless
 
 }  // namespace
 
-void InstallAdManager() {
+void RegisterAdTypes() {
     AdmobAdSettings::Register();
     AdmobAdManager::Register();
     AdmobUMPManager::Register();
     PrivacyChoicesButton::Register();
+}
+
+void InstallAdManager() {
+    RegisterAdTypes();
     static bool hooked = false;
     if (hooked) return;
     hooked = true;
@@ -120,5 +124,18 @@ services::ads::AdSdk* InstalledAdSdk() { return Installed().sdk.get(); }
 services::consent::ConsentInformation* InstalledConsent() { return Installed().consent.get(); }
 
 AdOverlaySystem* InstalledOverlay() { return Installed().overlay.get(); }
+
+std::optional<engine::Vector2> InstalledOverlayPress(bool consent) {
+    AdOverlaySystem* overlay = InstalledOverlay();
+    if (!overlay) return std::nullopt;
+    const OverlayLayout& layout = overlay->Layout();
+    const std::optional<engine::Rect>& answer = consent ? layout.consentButton : layout.declineButton;
+    // A rewarded advertisement is watched to its end, as a player who wants
+    // the reward would.
+    if (!answer && layout.closeForfeitsReward) return std::nullopt;
+    const std::optional<engine::Rect>& button = answer ? answer : layout.closeButton;
+    if (!button) return std::nullopt;
+    return engine::Vector2(button->x + button->width * 0.5f, button->y + button->height * 0.5f);
+}
 
 }  // namespace Tollwick::AdmobAdManager

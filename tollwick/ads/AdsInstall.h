@@ -16,8 +16,10 @@
 // behalf; in a window they are remembered in dataDir/consent.json.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "engine/core/Vector2.h"
 #include "services/ads/AdSdk.h"
 #include "services/consent/ConsentInformation.h"
 #include "tollwick/ads/AdOverlaySystem.h"
@@ -27,6 +29,8 @@ namespace Tollwick::AdmobAdManager {
 // Registers the ad manager's and the consent step's types and, once, the
 // start-up hook that runs AdmobAdManager::Initialize.
 void InstallAdManager();
+// The types alone, for scenes loaded without the ad manager's start-up.
+void RegisterAdTypes();
 
 // Throws services::ads::AdsConfigError for a bad --ads value (the message
 // says what is accepted); a broken settings file is logged and skipped.
@@ -42,5 +46,10 @@ void UninstallAds();
 services::ads::AdSdk* InstalledAdSdk();
 services::consent::ConsentInformation* InstalledConsent();
 AdOverlaySystem* InstalledOverlay();
+
+// Where a finger would press on what covers the game now: the consent form's
+// answer (consent or not) or an advertisement's close control. None while
+// nothing covers it.
+std::optional<engine::Vector2> InstalledOverlayPress(bool consent);
 
 }  // namespace Tollwick::AdmobAdManager

@@ -25,6 +25,17 @@ std::string_view NameOf() {
     else return VariableTypeName(*VariableTypeOf<X>());
 }
 
+// Kept out of Convert's lambda: clang 14 (the browser build's) loses track of
+// which branch is discarded when one constexpr test sits inside another.
+template <class X>
+float ToFloat(X x) {
+    if constexpr (std::is_same_v<X, double>) {
+        if (std::isfinite(x) && std::fabs(x) > FLT_MAX)
+            throw ConversionError(fmt::format("The double {} is too large for a float.", x));
+    }
+    return static_cast<float>(x);
+}
+
 // The general value conversion: a value of the target type passes unchanged,
 // numbers (and booleans as 1 or 0) convert numerically, anything else fails.
 template <class V>
@@ -35,11 +46,7 @@ V Convert(const EditorVariables::Value& value) {
             if constexpr (std::is_same_v<X, V>) {
                 return x;
             } else if constexpr (std::is_same_v<V, float> && std::is_arithmetic_v<X>) {
-                if constexpr (std::is_same_v<X, double>) {
-                    if (std::isfinite(x) && std::fabs(x) > FLT_MAX)
-                        throw ConversionError(fmt::format("The double {} is too large for a float.", x));
-                }
-                return static_cast<float>(x);
+                return ToFloat(x);
             } else if constexpr (std::is_same_v<V, bool> && std::is_arithmetic_v<X>) {
                 return x != 0;
             } else {

@@ -16,6 +16,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/FromChars.h"
+
 namespace Tollwick {
 
 class InvariantText {
@@ -72,7 +74,7 @@ std::optional<T> InvariantText::Parse(std::string_view text) {
         if (t.empty() || (plus && t.front() == '-')) return std::nullopt;
         T value{};
         const char* end = t.data() + t.size();
-        const auto [ptr, ec] = std::from_chars(t.data(), end, value);
+        const auto [ptr, ec] = engine::FromChars(t.data(), end, value);
         if (ec != std::errc() || ptr != end) return std::nullopt;
         return value;
     } else {

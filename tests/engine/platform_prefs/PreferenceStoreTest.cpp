@@ -44,6 +44,18 @@ protected:
         ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
     }
 
+    // Another connection takes the write lock: saves fail until it lets go.
+    sqlite3* HoldWriteLock() {
+        sqlite3* other = nullptr;
+        EXPECT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+        Exec(other, "BEGIN EXCLUSIVE");
+        return other;
+    }
+    void ReleaseWriteLock(sqlite3* other) {
+        Exec(other, "ROLLBACK");
+        sqlite3_close(other);
+    }
+
     TestDir dir;
 };
 
@@ -199,10 +211,7 @@ TEST_F(PreferenceStoreTest, FailedSaveKeepsChangesForTheNextSave) {
     store->SetInt("score", 1);
     ASSERT_TRUE(store->Save());
     store->SetBusyTimeout(std::chrono::milliseconds(0));
-
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
-    Exec(other, "BEGIN EXCLUSIVE");
+    sqlite3* other = HoldWriteLock();
 
     LogCapture log;
     store->SetInt("score", 2);
@@ -213,14 +222,61 @@ TEST_F(PreferenceStoreTest, FailedSaveKeepsChangesForTheNextSave) {
     EXPECT_TRUE(store->HasUnsavedChanges());
     EXPECT_EQ(store->GetInt("score"), 2);
 
-    Exec(other, "ROLLBACK");
-    sqlite3_close(other);
+    ReleaseWriteLock(other);
     EXPECT_TRUE(store->Save());
     store.reset();
 
     auto reopened = Open();
     EXPECT_EQ(reopened->GetInt("score"), 2);
     EXPECT_EQ(reopened->GetString("unlockedSkins"), "0,1");
+}
+
+// A browser copies the file to lasting storage when told a save reached it:
+// the call comes once per save that did, with the data already in the file,
+// and never for a save that wrote nothing or failed.
+TEST_F(PreferenceStoreTest, CommitListenerHearsOfEverySaveThatReachedTheFile) {
+    auto store = Open();
+    int calls = 0;
+    std::string seenOnDisk;
+    store->SetCommitListener([&] {
+        ++calls;
+        seenOnDisk = PreferenceStore::Open(File())->ToJson();
+    });
+
+    store->SetInt("score", 7);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(nlohmann::json::parse(seenOnDisk)["score"], 7);
+
+    ASSERT_TRUE(store->Save());  // nothing to write
+    EXPECT_EQ(calls, 1);
+
+    store->BeginBatch();
+    store->SetInt("gems", 3);
+    ASSERT_TRUE(store->Save());
+    store->SetString("unlockedSkins", "0,2");
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(calls, 1);  // the batch saves once, at its end
+    ASSERT_TRUE(store->EndBatch());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(nlohmann::json::parse(seenOnDisk)["unlockedSkins"], "0,2");
+
+    store->SetBusyTimeout(std::chrono::milliseconds(0));
+    sqlite3* other = HoldWriteLock();
+    LogCapture log;
+    store->SetInt("score", 8);
+    EXPECT_FALSE(store->Save());
+    EXPECT_EQ(calls, 2);
+    ReleaseWriteLock(other);
+    EXPECT_TRUE(store->Save());
+    EXPECT_EQ(calls, 3);
+
+    auto memory = PreferenceStore::InMemory();
+    int memoryCalls = 0;
+    memory->SetCommitListener([&] { ++memoryCalls; });
+    memory->SetInt("score", 1);
+    EXPECT_TRUE(memory->Save());
+    EXPECT_EQ(memoryCalls, 0);  // no file, nothing to copy
 }
 
 // A file that is not a readable preference store is kept for inspection and

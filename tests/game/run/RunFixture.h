@@ -24,28 +24,11 @@
 #include "engine/ui/UITypes.h"
 #include "game/run/GameManager.h"
 #include "game/run/Player.h"
-#include "game/run/RegisterRunTypes.h"
-#include "tollwick/localization/LocalizationInstall.h"
-#include "tollwick/promotion/RegisterPromotionTypes.h"
-#include "tollwick/runtime/RegisterRuntimeTypes.h"
-#include "tollwick/ui/RegisterUIWidgetTypes.h"
-#include "tollwick/urls/RegisterURLTypes.h"
+#include "game/run/RegisterSceneTypes.h"
 
 inline constexpr const char* kGameScene = "scenes/Game.scene.json";
 
-inline void RegisterEverything() {
-    engine::RegisterPhysicsTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUITypes();
-    Tollwick::RegisterRuntimeTypes();
-    // The game's labels, buttons and the settings panel they open.
-    Tollwick::Localization::RegisterLocalizationTypes();
-    Tollwick::UI::RegisterUIWidgetTypes();
-    Tollwick::URLManager::RegisterURLTypes();
-    Tollwick::GamePromotion::RegisterPromotionTypes();
-    RegisterRunTypes();
-}
+inline void RegisterEverything() { RegisterSceneTypes(); }
 
 // Angles in [0, 360) compared the short way round.
 inline float AngleGap(float a, float b) {

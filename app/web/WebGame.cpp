@@ -1,0 +1,225 @@
+#include "app/web/WebGame.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/GameTypes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/UISystem.h"
+#include "game/run/Autoplayer.h"
+#include "game/run/RunSummary.h"
+#include "tollwick/ads/AdOverlaySystem.h"
+#include "tollwick/ads/AdsInstall.h"
+#include "tollwick/localization/LocalizationInstall.h"
+#include "tollwick/notifications/NotificationsInstall.h"
+
+namespace {
+
+// The page copies the file system to lasting storage; calls that come while
+// a copy runs are folded into one more copy after it.
+EM_JS(void, PersistFiles, (), {
+    if (Module.octarollPersist) Module.octarollPersist();
+});
+
+// Each log line to the browser's console at its own level, so that only
+// errors read as errors there.
+EM_JS(void, ConsoleLine, (int level, const char* text), {
+    const line = UTF8ToString(text);
+    if (level == 2) console.error(line);
+    else if (level == 1) console.warn(line);
+    else console.log(line);
+});
+
+EM_JS(void, MarkFirstFrame, (), {
+    if (Module.octarollFirstFrame) Module.octarollFirstFrame();
+});
+
+// The phone's safe area (notch, home bar) in CSS pixels: left, top, right, bottom.
+EM_JS(void, SafeAreaInsets, (double* out), {
+    const probe = document.getElementById('safe-area');
+    const style = probe ? getComputedStyle(probe) : null;
+    const px = (v) => (style ? parseFloat(style.getPropertyValue(v)) || 0 : 0);
+    HEAPF64[(out >> 3) + 0] = px('padding-left');
+    HEAPF64[(out >> 3) + 1] = px('padding-top');
+    HEAPF64[(out >> 3) + 2] = px('padding-right');
+    HEAPF64[(out >> 3) + 3] = px('padding-bottom');
+});
+
+void UpdateSafeArea() {
+    double inset[4] = {0, 0, 0, 0};
+    SafeAreaInsets(inset);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const float w = float(engine::Screen::Width()), h = float(engine::Screen::Height());
+    const float left = float(inset[0] * ratio), top = float(inset[1] * ratio);
+    const float right = float(inset[2] * ratio), bottom = float(inset[3] * ratio);
+    // Pixels from the bottom left, as the screen counts them.
+    engine::Screen::SetSafeArea(engine::Rect(left, bottom, std::max(1.0f, w - left - right),
+                                             std::max(1.0f, h - top - bottom)));
+}
+
+}  // namespace
+
+WebGame::WebGame() = default;
+
+WebGame::~WebGame() {
+    if (engine_) {
+        if (advisor_) engine_->RemoveSystem(advisor_.get());
+        engine_->RemoveSystem(ui_.get());
+        engine_->RemoveSystem(render_.get());
+        Tollwick::AdmobAdManager::UninstallAds();
+    }
+    engine::Prefs::Use(nullptr);
+}
+
+bool WebGame::Start() {
+    engine::Log::SetConsole(false);
+    engine::Log::AddSink([](engine::LogLevel level, std::string_view line) {
+        ConsoleLine(int(level), std::string(line).c_str());
+    });
+
+    // The page sizes the canvas (the whole screen, portrait); the drawing
+    // buffer follows at the device's pixel ratio.
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    engine::SdlPlatformOptions options;
+    options.width = std::max(64, int(cssW));
+    options.height = std::max(64, int(cssH));
+    // At two device pixels to the point and more, edges are fine without
+    // multisampling, and a phone's GPU is spared four times the work.
+    options.msaaSamples = emscripten_get_device_pixel_ratio() >= 2 ? 0 : 4;
+    std::string error;
+    window_ = engine::SdlPlatform::Create(options, error);
+    if (!window_) {
+        engine::Log::Error(fmt::format("Octaroll cannot draw in this browser: {}", error));
+        return false;
+    }
+
+    const std::filesystem::path dataDir = kDataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    store_ = engine::PreferenceStore::Open(engine::PreferenceFile(dataDir));
+    store_->SetCommitListener([] { PersistFiles(); });
+    engine::Prefs::Use(store_.get());
+
+    engine::Resources::SetRoot(kAssetsDir);
+    engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{window_.get(), kAssetsDir});
+    RegisterGameTypes();
+    screenW_ = engine::Screen::Width();
+    screenH_ = engine::Screen::Height();
+    UpdateSafeArea();
+    physics_ = std::make_unique<engine::PhysicsSystem>(*engine_);
+    audio_ = std::make_unique<engine::AudioSystem>(*engine_);
+    render_ = std::make_unique<engine::RenderSystem>(*engine_);
+    engine_->AddSystem(render_.get());
+    // The overlays take the pointer before the UI does.
+    Tollwick::AdmobAdManager::InstallAds("", false, dataDir);
+    // The player's language is the browser's. A page cannot schedule the
+    // phone's reminders, so the stand-in declines on the player's behalf.
+    Tollwick::Localization::InstallLocalization("");
+    Tollwick::NotificationManager::InstallNotifications("deny", true, dataDir, false);
+    ui_ = std::make_unique<engine::UISystem>();
+    engine_->AddSystem(ui_.get());
+
+
+    try {
+        engine_->Scenes().LoadBuildList();
+    } catch (const std::exception& ex) {
+        engine::Log::Error(ex.what());
+        return false;
+    }
+    engine_->Scenes().LoadScene(0);
+    return true;
+}
+
+void WebGame::Frame() {
+    const double now = window_->Now();
+    // A hidden tab gets no frames; coming back must not jump the game ahead.
+    const float dt = firstFrame_ ? 1.0f / 60 : float(std::clamp(now - last_, 0.0, 0.1));
+    last_ = now;
+    engine_->RunFrame(dt);
+    // The safe area changes with the screen (a phone turned on its side).
+    if (engine::Screen::Width() != screenW_ || engine::Screen::Height() != screenH_) {
+        screenW_ = engine::Screen::Width();
+        screenH_ = engine::Screen::Height();
+        UpdateSafeArea();
+    }
+    if (engine::Input::RawPointerUp()) pressTakenAt_.reset();
+    // The consent answer lives in a file of its own beside the preferences.
+    if (auto* consent = Tollwick::AdmobAdManager::InstalledConsent()) {
+        const std::optional<bool> answer = consent->Consented();
+        if (answer != consentSeen_) {
+            if (!firstFrame_) PersistFiles();
+            consentSeen_ = answer;
+        }
+    }
+    if (firstFrame_) {
+        firstFrame_ = false;
+        MarkFirstFrame();
+    }
+}
+
+void WebGame::StartAdvising() {
+    // Never presses by itself: it only says where a good player would.
+    Autoplayer::Settings advice;
+    advice.startDelay = 0.2f;
+    advice.overlayDelay = 0.2f;
+    advice.restartAfterRun = false;
+    // A test's tap comes back through the browser a few frames later.
+    advice.pressLead = 0.08f;
+    advisor_ = std::make_unique<Autoplayer>(advice);
+    // One finger: while an advised tap is on its way (a prompt reacts when
+    // the finger lifts), later advice (the same prompt, seen again a frame
+    // later) is not given.
+    advisor_->SetPress([this](engine::Vector2 at) {
+        if (PressInFlight()) return;
+        advice_ = at;
+        adviceFrame_ = engine_->frameCount;
+    });
+    advisor_->SetOverlayPress([] { return Tollwick::AdmobAdManager::InstalledOverlayPress(true); });
+    engine_->AddSystem(advisor_.get());
+}
+
+bool WebGame::PressInFlight() const {
+    if (!pressTakenAt_) return false;
+    // A press that never arrived is given up after a while.
+    if (engine::Input::RawPointerUp() || window_->Now() - *pressTakenAt_ > 1.0) return false;
+    return true;
+}
+
+std::string WebGame::Summary() const { return engine_ ? RunSummaryJson() : "{}"; }
+
+std::string WebGame::StoredValues() const { return store_ ? store_->ToJson() : "{}"; }
+
+std::string WebGame::TakeAdvice() {
+    if (!engine_) return "";
+    // Only a test asks; a player's page never runs the advisor.
+    if (!advisor_) StartAdvising();
+    // Advice the game has not repeated for a few frames is out of date.
+    if (!advice_ || engine_->frameCount - adviceFrame_ > 2) return "";
+    const engine::Vector2 at = *advice_;
+    advice_.reset();
+    pressTakenAt_ = window_->Now();
+    const double ratio = emscripten_get_device_pixel_ratio();
+    nlohmann::json out;
+    out["x"] = at.x / ratio;
+    out["y"] = (float(engine::Screen::Height()) - at.y) / ratio;
+    return out.dump();
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The game in a browser page: the same engine, systems and scenes as the
+// desktop program, one engine frame per animation frame of the page.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Vector2.h"
+
+namespace engine {
+class AudioSystem;
+class Engine;
+class PhysicsSystem;
+class PreferenceStore;
+class RenderSystem;
+class SdlPlatform;
+class UISystem;
+}  // namespace engine
+class Autoplayer;
+
+class WebGame {
+public:
+    // Where the page mounted its lasting file system, read back before main.
+    static constexpr const char* kDataDir = "/persist/octaroll";
+    static constexpr const char* kAssetsDir = "/assets";
+
+    WebGame();
+    ~WebGame();
+    WebGame(const WebGame&) = delete;
+    WebGame& operator=(const WebGame&) = delete;
+
+    // Opens the canvas and loads the first scene. False (with the reason
+    // logged) when the browser gives no WebGL 2.
+    bool Start();
+    // One frame on the page's clock.
+    void Frame();
+
+    // For the page's own test: the run as it stands, the stored values, and
+    // where a good player would press now (CSS pixels from the canvas' top
+    // left), taken once.
+    std::string Summary() const;
+    std::string StoredValues() const;
+    std::string TakeAdvice();
+
+private:
+    void StartAdvising();
+    bool PressInFlight() const;
+
+    std::unique_ptr<engine::SdlPlatform> window_;
+    std::unique_ptr<engine::PreferenceStore> store_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::PhysicsSystem> physics_;
+    std::unique_ptr<engine::AudioSystem> audio_;
+    std::unique_ptr<engine::RenderSystem> render_;
+    std::unique_ptr<engine::UISystem> ui_;
+    std::unique_ptr<Autoplayer> advisor_;
+    std::optional<engine::Vector2> advice_;
+    long long adviceFrame_ = 0;
+    std::optional<double> pressTakenAt_;  // advice taken, its press not seen yet
+    std::optional<bool> consentSeen_;
+    int screenW_ = 0, screenH_ = 0;
+    double last_ = 0;
+    bool firstFrame_ = true;
+};

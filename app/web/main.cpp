@@ -1,0 +1,49 @@
+// octaroll in a browser page. The page mounts the lasting file system and
+// reads it back before main runs; main hands the frames to the browser.
+
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "app/web/WebGame.h"
+#include "engine/platform/Application.h"
+
+namespace {
+
+WebGame* game = nullptr;
+bool started = false;
+
+void Frame() {
+    // The window is opened inside the browser's loop, so that the swap
+    // interval it sets has a loop to apply to.
+    if (!started) {
+        started = true;
+        if (!game->Start()) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+    }
+    game->Frame();
+}
+
+const char* Keep(std::string text) {
+    static std::string kept;
+    kept = std::move(text);
+    return kept.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE const char* octaroll_summary() { return Keep(game ? game->Summary() : "{}"); }
+EMSCRIPTEN_KEEPALIVE const char* octaroll_stored_values() { return Keep(game ? game->StoredValues() : "{}"); }
+EMSCRIPTEN_KEEPALIVE const char* octaroll_take_advice() { return Keep(game ? game->TakeAdvice() : ""); }
+EMSCRIPTEN_KEEPALIVE const char* octaroll_language() { return Keep(engine::Application::SystemLanguage()); }
+}
+
+int main() {
+    game = new WebGame();  // lives as long as the page
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}

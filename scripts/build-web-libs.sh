@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds SDL2, Bullet and SQLite for WebAssembly from Debian's source
+# packages, once, into a cache that later builds (and other checkouts) reuse:
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/octaroll-web/prefix   headers and .a files
+# Prints the prefix on its last line. Nothing but Debian's archive is fetched.
+set -euo pipefail
+
+CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/octaroll-web"
+PREFIX="$CACHE/prefix"
+SRC="$CACHE/src"
+BUILD="$CACHE/build"
+JOBS="${JOBS:-6}"
+# Bump when a recipe below changes, so a stale library is rebuilt.
+RECIPE=1
+export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
+
+mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SRC" "$BUILD"
+
+log() { echo "web libs: $*" >&2; }
+
+# source_dir PACKAGE: unpacks the Debian source package once and prints its folder.
+source_dir() {
+  local pkg=$1 dir
+  dir=$(find "$SRC" -mindepth 1 -maxdepth 1 -type d -name "$pkg-*" | sort | tail -1)
+  if [ -z "$dir" ]; then
+    log "fetching the source package $pkg"
+    (cd "$SRC" && apt-get source -qq "$pkg" >/dev/null 2>&1) || {
+      echo "web libs: 'apt-get source $pkg' failed; run scripts/install-web-deps.sh (it adds the deb-src lines)" >&2
+      exit 1
+    }
+    dir=$(find "$SRC" -mindepth 1 -maxdepth 1 -type d -name "$pkg-*" | sort | tail -1)
+  fi
+  echo "$dir"
+}
+
+# logged NAME COMMAND...: runs it into NAME's log; shows the log's end on failure.
+logged() {
+  local name=$1; shift
+  "$@" >>"$BUILD/$name.log" 2>&1 || { tail -30 "$BUILD/$name.log" >&2; exit 1; }
+}
+
+# configure NAME SOURCE OPTIONS...: a Release build folder for Emscripten, logged afresh.
+configure() {
+  local name=$1 src=$2; shift 2
+  : >"$BUILD/$name.log"
+  logged "$name" emcmake cmake -S "$src" -B "$BUILD/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" "$@"
+}
+
+done_stamp() { [ -f "$PREFIX/.$1-$RECIPE" ]; }
+mark_done() { touch "$PREFIX/.$1-$RECIPE"; }
+
+build_sdl() {
+  done_stamp sdl2 && return
+  local src; src=$(source_dir libsdl2)
+  log "building SDL2 from $(basename "$src") (its configure step takes a few minutes)"
+  configure sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+  logged sdl2 cmake --build "$BUILD/sdl2" -j "$JOBS"
+  logged sdl2 cmake --install "$BUILD/sdl2"
+  mark_done sdl2
+}
+
+build_bullet() {
+  done_stamp bullet && return
+  local src; src=$(source_dir bullet)
+  log "building Bullet from $(basename "$src")"
+  configure bullet "$src" -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET3=OFF \
+    -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF \
+    -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
+    -DUSE_GLUT=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF -DINSTALL_LIBS=ON
+  logged bullet cmake --build "$BUILD/bullet" -j "$JOBS" --target BulletCollision BulletDynamics LinearMath
+  # Only the three libraries were built, so copy them and their headers by hand.
+  rm -rf "$PREFIX/include/bullet"
+  mkdir -p "$PREFIX/include/bullet"
+  (cd "$src/src" && find . -name '*.h' \( -path './BulletCollision/*' -o -path './BulletDynamics/*' \
+      -o -path './LinearMath/*' -o -name 'btBullet*Common.h' \) -exec cp --parents {} "$PREFIX/include/bullet/" \;)
+  find "$BUILD/bullet" -name 'libBulletCollision.a' -o -name 'libBulletDynamics.a' -o -name 'libLinearMath.a' |
+    xargs -I{} cp {} "$PREFIX/lib/"
+  mark_done bullet
+}
+
+build_sqlite() {
+  done_stamp sqlite3 && return
+  local src; src=$(source_dir sqlite3)
+  log "building SQLite from $(basename "$src")"
+  local host="$BUILD/sqlite3-host"
+  mkdir -p "$host"
+  # The source package has no single-file form; make it with the host's compiler.
+  : >"$BUILD/sqlite3.log"
+  if [ ! -f "$host/sqlite3.c" ]; then
+    logged sqlite3 bash -c "cd '$host' && '$src/configure' --disable-tcl && make sqlite3.c"
+  fi
+  logged sqlite3 emcc -O2 -c "$host/sqlite3.c" -o "$BUILD/sqlite3.o" \
+    -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_DQS=0
+  emar rcs "$PREFIX/lib/libsqlite3.a" "$BUILD/sqlite3.o"
+  cp "$host/sqlite3.h" "$PREFIX/include/"
+  mark_done sqlite3
+}
+
+build_sdl
+build_bullet
+build_sqlite
+echo "$PREFIX"

@@ -1,0 +1,56 @@
+// Runs inside the game's script before main: the lasting file system the
+// preference store lives on.
+
+// How long the page waits for the browser's storage before playing without it.
+var octarollStorageTimeoutMs = 3000;
+var octarollStorageReady = false;
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdir('/persist');
+  FS.mount(IDBFS, {}, '/persist');
+  addRunDependency('octaroll-storage');
+  var settled = false;
+  var settle = function (ok, why) {
+    if (settled) return;
+    settled = true;
+    octarollStorageReady = ok;
+    // Without the stored copy, writing back would wipe it: play in memory.
+    if (!ok) console.warn('Octaroll: stored progress is not available (' + why + '); this visit will not be kept.');
+    removeRunDependency('octaroll-storage');
+  };
+  var timer = setTimeout(function () { settle(false, 'the browser\'s storage did not answer'); }, octarollStorageTimeoutMs);
+  try {
+    FS.syncfs(true, function (err) {
+      clearTimeout(timer);
+      settle(!err, err ? String(err) : '');
+    });
+  } catch (e) {
+    clearTimeout(timer);
+    settle(false, String(e));
+  }
+});
+
+// Called after every save that reached the file: copies the file system to
+// the browser's storage, one copy at a time, and once more when saves came
+// during a copy.
+(function () {
+  var copying = false;
+  var again = false;
+  Module.octarollPersist = function () {
+    if (!octarollStorageReady) return;
+    if (copying) { again = true; return; }
+    copying = true;
+    FS.syncfs(false, function (err) {
+      copying = false;
+      if (err) console.warn('Octaroll: progress could not be stored: ' + err);
+      if (again) { again = false; Module.octarollPersist(); }
+    });
+  };
+  // Lets a test (or a tab about to close) wait until everything is stored.
+  Module.octarollPersisted = function () {
+    return new Promise(function (resolve) {
+      (function check() { if (!copying && !again) resolve(true); else setTimeout(check, 10); })();
+    });
+  };
+})();
