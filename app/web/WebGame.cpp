@@ -84,6 +84,8 @@ WebGame::~WebGame() {
         if (advisor_) engine_->RemoveSystem(advisor_.get());
         engine_->RemoveSystem(ui_.get());
         engine_->RemoveSystem(render_.get());
+        Tollwick::NotificationManager::UninstallNotifications();
+        Tollwick::Localization::UninstallLocalization();
         Tollwick::AdmobAdManager::UninstallAds();
     }
     engine::Prefs::Use(nullptr);
