@@ -40,6 +40,8 @@ constexpr int kBodyGroup = 1;    // objects with a Rigidbody
 constexpr int kStaticGroup = 2;  // colliders without one
 constexpr int kAllGroups = -1;
 constexpr int kMaxSubsteps = 8;
+// Room around a resting collider's broadphase box, in world units.
+constexpr float kFatMargin = 0.25f;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -58,6 +60,9 @@ struct PhysicsPart {
     bool inBody = false;  // a child of the body's compound shape
     ColliderShape shape;
     btTransform local;  // the scaled centre offset from the object's origin
+    // What the broadphase holds for a part of its own: a box around the
+    // shape with room to move in, so small moves need no broadphase update.
+    btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
 };
 
 // Everything physical on one scene object: its body, its colliders, and the
@@ -325,14 +330,35 @@ struct PhysicsSystem::Impl {
             obj->setCollisionFlags(flags);
             obj->setUserPointer(&n);
             obj->setUserIndex(static_cast<int>(n.parts.size()));
+            // Bullet would recompute the bounds of every awake object in every
+            // step; a collider without a body moves only when its transform
+            // does, and the sync below keeps its bounds then.
+            if (!hasBody) obj->setActivationState(ISLAND_SLEEPING);
             world->addCollisionObject(obj.get(), hasBody ? kBodyGroup : kStaticGroup,
                                       hasBody ? kAllGroups : (kAllGroups ^ kStaticGroup));
             p.object = obj.get();
+            if (!hasBody) Refit(p, true);
             n.parts.push_back(p);
             n.singles.push_back(std::move(obj));
         }
         n.dirty = false;
         t.hasChanged = false;
+    }
+
+    // Keeps the broadphase box of a part of its own around its shape. A move
+    // that stays inside the box costs no broadphase update; one that leaves
+    // it gets a new box with room on every side.
+    void Refit(PhysicsPart& p, bool force) {
+        btVector3 lo, hi;
+        p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), lo, hi);
+        if (!force && lo.x() >= p.fatMin.x() && lo.y() >= p.fatMin.y() && lo.z() >= p.fatMin.z() &&
+            hi.x() <= p.fatMax.x() && hi.y() <= p.fatMax.y() && hi.z() <= p.fatMax.z())
+            return;
+        const btScalar room = std::max(btScalar(kFatMargin), btScalar(gContactBreakingThreshold));
+        p.fatMin = lo - btVector3(room, room, room);
+        p.fatMax = hi + btVector3(room, room, room);
+        if (btBroadphaseProxy* proxy = p.object->getBroadphaseHandle())
+            broadphase->setAabb(proxy, p.fatMin, p.fatMax, dispatcher.get());
     }
 
     // Places the node's Bullet objects where its transform now is.
@@ -347,7 +373,8 @@ struct PhysicsSystem::Impl {
         for (PhysicsPart& p : n.parts) {
             if (p.inBody) continue;
             p.object->setWorldTransform(pose * p.local);
-            world->updateSingleAabb(p.object);
+            if (n.rb) world->updateSingleAabb(p.object);
+            else Refit(p, false);
         }
     }
 
@@ -435,6 +462,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(&engine), impl_(std::make
     s.world = std::make_unique<Counted<btDiscreteDynamicsWorld>>(s.dispatcher.get(), s.broadphase.get(),
                                                                   s.solver.get(), s.config.get());
     s.world->getPairCache()->setOverlapFilterCallback(&s.filter);
+    // Only awake objects get new bounds in a step; the sync keeps the rest.
+    s.world->setForceUpdateAllAabbs(false);
     s.world->setGravity(ToBt(Physics::Gravity()));
     s.previous.reserve(64);
     s.current.reserve(64);

@@ -15,10 +15,25 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
+namespace {
+// a * b for matrices whose bottom row is (0, 0, 0, 1), as every TRS product
+// is: the same sums as the full product, without the terms that are zero.
+void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
+    for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 3; ++row) {
+            float s = a(row, 0) * b(0, col) + a(row, 1) * b(1, col) + a(row, 2) * b(2, col);
+            if (col == 3) s += a(row, 3);
+            out(row, col) = s;
+        }
+        out(3, col) = col == 3 ? 1.0f : 0.0f;
+    }
+}
+}  // namespace
+
 void Transform::Recompute() const {
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
-        world_ = parent_->LocalToWorldMatrix() * local;
+        ComposeAffine(parent_->LocalToWorldMatrix(), local, world_);
         worldRotation_ = (parent_->Rotation() * localRotation_).Normalized();
     } else {
         world_ = local;
@@ -32,17 +47,27 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
     return world_;
 }
 
+namespace {
+bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+}  // namespace
+
+// Setting what is already there is no move: nothing under it needs
+// recomputing, and the physics world is not told.
 void Transform::SetLocalPosition(Vector3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q.Normalized();
+    const Quaternion n = q.Normalized();
+    if (Same(n, localRotation_)) return;
+    localRotation_ = n;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
 }
@@ -54,8 +79,7 @@ Vector3 Transform::Position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkDirty();
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::Rotation() const {
@@ -65,8 +89,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion q) {
-    localRotation_ = parent_ ? (Quaternion::Inverse(parent_->Rotation()) * q).Normalized() : q.Normalized();
-    MarkDirty();
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
