@@ -40,6 +40,7 @@ constexpr int kBodyGroup = 1;    // objects with a Rigidbody
 constexpr int kStaticGroup = 2;  // colliders without one
 constexpr int kAllGroups = -1;
 constexpr int kMaxSubsteps = 8;
+constexpr size_t kMaxSpareNodes = 256;
 // Room around a resting collider's broadphase box, in world units.
 constexpr float kFatMargin = 0.25f;
 
@@ -228,6 +229,7 @@ struct PhysicsSystem::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     PairFilter filter;
     std::vector<std::unique_ptr<PhysicsNode>> nodes;
+    std::vector<std::unique_ptr<PhysicsNode>> spare;
     bool stepping = false;
     std::vector<PairKey> previous, current;
     struct Begin {
@@ -379,11 +381,15 @@ struct PhysicsSystem::Impl {
     }
 
     void Sync() {
-        std::erase_if(nodes, [this](const std::unique_ptr<PhysicsNode>& n) {
-            if (!n->Empty()) return false;
-            Unbuild(*n);
-            return true;
-        });
+        for (size_t i = 0; i < nodes.size();) {
+            if (!nodes[i]->Empty()) {
+                ++i;
+                continue;
+            }
+            std::unique_ptr<PhysicsNode> owned = std::move(nodes[i]);
+            nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
+            Spare(std::move(owned));
+        }
         for (auto& owned : nodes) {
             PhysicsNode& n = *owned;
             if (n.dirty) {
@@ -439,15 +445,38 @@ struct PhysicsSystem::Impl {
             if (auto* col = dynamic_cast<Collider*>(c); col && col->system_ == self) return col->node_;
             if (auto* rb = dynamic_cast<Rigidbody*>(c); rb && rb->system_ == self) return rb->node_;
         }
-        auto node = std::make_unique<PhysicsNode>();
+        // A node left by an object that went away is reused, lists and all,
+        // so a plank that comes and goes costs no allocation here.
+        std::unique_ptr<PhysicsNode> node;
+        if (!spare.empty()) {
+            node = std::move(spare.back());
+            spare.pop_back();
+        } else {
+            node = std::make_unique<PhysicsNode>();
+        }
         node->owner = &owner;
+        node->dirty = true;
         nodes.push_back(std::move(node));
         return nodes.back().get();
     }
 
-    void Drop(PhysicsNode* n) {
+    // Keeps an emptied node for the next object.
+    void Spare(std::unique_ptr<PhysicsNode> n) {
         Unbuild(*n);
-        std::erase_if(nodes, [n](const std::unique_ptr<PhysicsNode>& p) { return p.get() == n; });
+        n->owner = nullptr;
+        n->body = nullptr;
+        n->colliders.clear();
+        if (spare.size() < kMaxSpareNodes) spare.push_back(std::move(n));
+    }
+
+    void Drop(PhysicsNode* n) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (nodes[i].get() != n) continue;
+            std::unique_ptr<PhysicsNode> owned = std::move(nodes[i]);
+            nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
+            Spare(std::move(owned));
+            return;
+        }
     }
 };
 

@@ -1,0 +1,119 @@
+// Destroyed clones of a template come back as the next clone: reset to the
+// template, with fresh identities, and every old reference empty.
+
+#include <filesystem>
+#include <fstream>
+
+#include "Fixture.h"
+#include "engine/data/Resources.h"
+#include "engine/data/Template.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A plank-like part: a value the game changes, and a reference into its own tree.
+class Part : public Component {
+public:
+    int counter = 0;
+    Ref<SceneObject> child;
+    std::vector<int> history;
+    void OnCreated() override { Journal::Add("part.created " + std::to_string(counter)); }
+    void OnStart() override { Journal::Add("part.start"); }
+    void OnDestroyed() override { Journal::Add("part.destroyed"); }
+};
+
+class RecycleTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        TypeRegistry::Register<Part>("Part").Field("counter", &Part::counter).Field("child", &Part::child);
+        dir = fs::temp_directory_path() / ("octaroll-recycle-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "templates");
+        std::ofstream(dir / "templates/Part.template.json") << R"({"root": {"name": "Part", "position": [1, 2, 3],
+          "components": [{"type": "Part", "fields": {"counter": 7, "child": "box"}}],
+          "children": [{"name": "Box", "id": "box", "tag": "Track", "components": [{"type": "Probe", "fields": {"label": "box"}}]}]}})";
+        Resources::UnloadAll();
+        Resources::SetRoot(dir);
+        templ = static_cast<Template*>(Resources::LoadPath("templates/Part.template.json", TypeRegistry::Of<Template>()));
+        frame = &engine.CreateObject("frame")->GetTransform();
+    }
+    void TearDown() override {
+        Resources::UnloadAll();
+        fs::remove_all(dir);
+    }
+    Part* Clone(Vector3 at) {
+        SceneObject* obj = templ->Instantiate(at, Quaternion::identity, frame);
+        return obj ? obj->GetComponent<Part>() : nullptr;
+    }
+    fs::path dir;
+    Template* templ = nullptr;
+    Transform* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RecycleTest, ADestroyedCloneComesBackAsTheTemplateWithFreshIdentity) {
+    Part* first = Clone({0, 0, 5});
+    ASSERT_NE(first, nullptr);
+    first->counter = 99;
+    first->history = {1, 2, 3};
+    SceneObject* box = first->child.Get();
+    ASSERT_NE(box, nullptr);
+    box->SetTag("Changed");
+    box->SetActive(false);
+    box->GetTransform().SetLocalPosition({9, 9, 9});
+    const Ref<Part> oldPart(first);
+    const Ref<SceneObject> oldBox(box);
+    Frame();
+    Destroy(&first->Owner());
+    Frame();
+    EXPECT_FALSE(oldPart);  // the end of the frame took it
+    EXPECT_FALSE(oldBox);
+    EXPECT_EQ(engine.RetiredCount(), 1u);
+
+    Journal::Lines().clear();
+    Part* second = Clone({0, 0, 8});
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(engine.RetiredCount(), 0u);
+    EXPECT_FALSE(oldPart);  // a recycled clone is a new object to every reference
+    EXPECT_EQ(second->counter, 7);
+    EXPECT_TRUE(second->history.empty());
+    ASSERT_NE(second->child.Get(), nullptr);
+    EXPECT_EQ(second->child->Name(), "Box");
+    EXPECT_EQ(&second->child->GetTransform(), second->GetTransform().Child(0));  // its own child, not the prototype's
+    EXPECT_EQ(second->child->Tag(), "Track");
+    EXPECT_TRUE(second->child->ActiveInHierarchy());
+    EXPECT_TRUE(Approximately(second->child->GetTransform().LocalPosition(), Vector3::zero));
+    EXPECT_TRUE(Approximately(second->GetTransform().Position(), Vector3(0, 0, 8)));
+    EXPECT_EQ(second->GetTransform().Parent(), frame);
+    // The hooks of a fresh clone, in the same order.
+    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"part.created 7", "box.created", "box.enabled"}));
+    Frame();
+    EXPECT_EQ(Journal::Lines()[3], "part.start");
+    EXPECT_EQ(Journal::Lines()[4], "box.start");
+    EXPECT_EQ(engine.FindAll<Part>().size(), 1u);
+}
+
+TEST_F(RecycleTest, LaterChildrenLeaveAndAMissingChildKeepsTheTreeFromComingBack) {
+    Part* a = Clone({0, 0, 1});
+    Part* b = Clone({0, 0, 2});
+    ASSERT_TRUE(a && b);
+    // A sparkle left on one clone; a child taken from the other.
+    engine.CreateObject("Sparkle")->GetTransform().SetParent(&a->GetTransform(), false);
+    Destroy(b->child.Get());
+    Frame();
+    const size_t objects = engine.ObjectCount();
+    Destroy(&a->Owner());
+    Destroy(&b->Owner());
+    Frame();
+    EXPECT_EQ(engine.RetiredCount(), 1u);  // only the whole one
+    EXPECT_EQ(engine.ObjectCount(), objects - 4);  // both trees and the sparkle left the scene
+    EXPECT_EQ(engine.FindObject("Sparkle"), nullptr);
+    Part* c = Clone({0, 0, 3});
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetTransform().ChildCount(), 1u);
+}
