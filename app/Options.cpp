@@ -18,4 +18,7 @@ void AddGameOptions(CLI::App& app, Options& opt) {
     app.add_flag("--summary", opt.summary, "Print one JSON line about the run at exit");
     app.add_option("--ads", opt.ads, "Ad stand-in settings, e.g. fill=0.8,latency=200,showfail=0,reward=1")->type_name("SETTINGS");
     app.add_flag("--quiet", opt.quiet, "No log lines on the console");
+    app.add_flag("--stats", opt.stats, "Print frame-time percentiles, draw calls and allocations per frame at exit");
+    app.add_option("--msaa", opt.msaa, "Multisampling in a window: samples per pixel (0, 2, 4 or 8)")
+        ->type_name("N")->check(CLI::IsMember({0, 2, 4, 8}))->capture_default_str();
 }

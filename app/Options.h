@@ -24,6 +24,8 @@ struct Options {
     bool summary = false;
     std::string ads;               // the ad stand-in's settings
     bool quiet = false;
+    bool stats = false;
+    int msaa = 4;                  // samples per pixel in a window; 0 for none
 };
 
 void AddGameOptions(CLI::App& app, Options& opt);

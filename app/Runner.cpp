@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/Demo.h"
+#include "app/FrameStats.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
@@ -40,9 +41,17 @@
 
 namespace {
 
+// Next to the executable (an unpacked archive, the build tree), or where
+// `make install` puts them; OCTAROLL_ASSETS wins.
 std::filesystem::path AssetsDir() {
     if (const char* env = std::getenv("OCTAROLL_ASSETS")) return env;
-    return OCTAROLL_ASSETS_DIR;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto dir = ec ? std::filesystem::current_path(ec) : exe.parent_path();
+    for (const auto& candidate : {dir / "assets", dir / ".." / "share" / "octaroll" / "assets"}) {
+        if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal();
+    }
+    return dir / "assets";
 }
 
 bool ParseSafeArea(const std::string& text, engine::Rect& out) {
@@ -120,6 +129,7 @@ int RunGame(const Options& opt) {
         wo.width = width;
         wo.height = height;
         wo.fullscreen = opt.fullscreen;
+        wo.msaaSamples = opt.msaa;
         std::string error;
         window = engine::SdlPlatform::Create(wo, error);
         if (!window) return Fail(error);
@@ -132,13 +142,18 @@ int RunGame(const Options& opt) {
 
     engine::Resources::SetRoot(AssetsDir());
     int status = 0;
+    FrameStats stats;
     {
         engine::Engine eng(engine::EngineConfig{window.get(), AssetsDir().string()});
         RegisterAllTypes();
         if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
 
         engine::PhysicsSystem physics(eng);
-        engine::AudioSystem audio(eng);
+        // Headless plays its sounds silently: no device, no sound thread.
+        engine::AudioSystemConfig sound;
+        sound.openDevice = !opt.headless;
+        engine::AudioSystem audio(eng, sound);
+        if (opt.stats) eng.AddSystem(&stats);
         std::unique_ptr<engine::RenderSystem> render;
         if (window) {
             render = std::make_unique<engine::RenderSystem>(eng);
@@ -194,6 +209,7 @@ int RunGame(const Options& opt) {
         }
         if (opt.summary) std::printf("%s\n", RunSummaryJson().c_str());
         if (opt.autoplay) eng.RemoveSystem(&autoplayer);
+        if (opt.stats) eng.RemoveSystem(&stats);
         eng.RemoveSystem(&taps);
         eng.RemoveSystem(&ui);
         if (render) eng.RemoveSystem(render.get());
@@ -201,5 +217,6 @@ int RunGame(const Options& opt) {
     }
     engine::Prefs::Save();
     engine::Prefs::Use(nullptr);
+    if (opt.stats) std::fputs(stats.Report().c_str(), stderr);
     return status;
 }
