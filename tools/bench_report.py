@@ -105,7 +105,9 @@ def main():
     rows = []
 
     def row(what, value, floor, goal, unit=""):
-        ratio = value / floor if floor else None
+        # A floor of next to nothing (a clear the driver never carries out)
+        # gives no ratio worth printing.
+        ratio = value / floor if floor and floor > 1e-3 else None
         rows.append((what, value, floor, ratio, goal, unit))
 
     # Frame of play, allocations, ray.
