@@ -25,7 +25,9 @@ struct Options {
     std::string ads;               // the ad stand-in's settings
     bool quiet = false;
     bool stats = false;
-    int msaa = 4;                  // samples per pixel in a window; 0 for none
+    // Samples per pixel in a window. None by default: on the machines measured
+    // 4x cost three times the CPU of a frame and 20 MiB more memory.
+    int msaa = 0;
 };
 
 void AddGameOptions(CLI::App& app, Options& opt);
