@@ -67,6 +67,7 @@ Engine::~Engine() {
     while (!prototypes_.roots.empty()) FreeObjectNow(&prototypes_.roots.back()->Owner(), false);
     while (!objects_.empty()) FreeObjectNow(objects_.back().get(), false);
     retired_.clear();
+    limbs_.clear();
     parked_.clear();
     for (auto& r : routines_) {
         for (Routine::Handle h = r.handle; h;) {
@@ -331,16 +332,27 @@ void Engine::FreeObjectNow(SceneObject* obj, bool runHooks) {
         DestroySubtreeHooks(*obj);
         if (ObjectTable::Find(h) != obj) return;  // a hook freed it already
     }
-    if (runHooks && !obj->hooksSuspended_ && obj->origin_ != Handle{} && RetireClone(obj)) return;
+    if (runHooks && !obj->hooksSuspended_) {
+        if (obj->origin_ != Handle{} && RetireClone(obj)) return;
+        if (KeepAsLimb(obj)) return;
+    }
     obj->DetachFromParentList();
     obj->GetTransform().parent_ = nullptr;
+    if (obj->origin_ != Handle{}) FreeLimbsOf(obj);
     ReleaseObject(obj);
 }
 
 void Engine::ReleaseObject(SceneObject* obj) {
     for (Transform* child : obj->GetTransform().children_) {
         child->parent_ = nullptr;
-        ReleaseObject(&child->Owner());
+        SceneObject& c = child->Owner();
+        if (c.limb_) {
+            // Put back for a retirement that then did not happen: parked already.
+            c.limb_ = false;
+            FreeParked(c);
+            continue;
+        }
+        ReleaseObject(&c);
     }
     obj->GetTransform().children_.clear();
     for (auto& c : obj->components_) {
@@ -697,7 +709,9 @@ bool Engine::RetireClone(SceneObject* obj) {
     if (!proto) return false;
     size_t kept = 0;
     for (const Retired& r : retired_) kept += r.templ == obj->origin_;
-    if (kept >= kMaxRetiredPerTemplate || !SameShape(*obj, *proto)) return false;
+    if (kept >= kMaxRetiredPerTemplate) return false;
+    RestoreLimbsOf(obj);
+    if (!SameShape(*obj, *proto)) return false;
     obj->DetachFromParentList();
     obj->GetTransform().parent_ = nullptr;
     DropExtraChildren(*obj, *proto);
@@ -719,7 +733,72 @@ void Engine::DropExtraChildren(SceneObject& obj, const SceneObject& proto) {
     for (size_t i = 0; i < own; ++i) DropExtraChildren(children[i]->Owner(), proto.GetTransform().children_[i]->Owner());
 }
 
+// A part of a clone destroyed on its own (a gem picked up from a plank) is
+// kept aside with its place in the tree, so the whole clone can still come
+// back; it is freed with the clone if that is freed instead.
+bool Engine::KeepAsLimb(SceneObject* obj) {
+    if (closing_ || obj->survives_ || batchDepth_ > 0) return false;
+    Transform* parent = obj->GetTransform().parent_;
+    if (!parent) return false;
+    SceneObject* root = nullptr;
+    for (Transform* t = parent; t; t = t->parent_) {
+        if (t->Owner().origin_ != Handle{}) {
+            root = &t->Owner();
+            break;
+        }
+    }
+    if (!root || root->IsDestroyed()) return false;
+    auto& siblings = parent->children_;
+    const auto it = std::find(siblings.begin(), siblings.end(), &obj->GetTransform());
+    if (it == siblings.end()) return false;
+    const size_t index = static_cast<size_t>(it - siblings.begin());
+    siblings.erase(it);
+    obj->GetTransform().parent_ = nullptr;
+    ParkTree(*obj);
+    obj->limb_ = true;
+    limbs_.push_back({root, &parent->Owner(), index, obj});
+    return true;
+}
+
+void Engine::RestoreLimbsOf(SceneObject* root) {
+    // Last lost first, so each goes back where it was.
+    for (size_t i = limbs_.size(); i-- > 0;) {
+        const Limb l = limbs_[i];
+        if (l.root != root) continue;
+        limbs_.erase(limbs_.begin() + static_cast<std::ptrdiff_t>(i));
+        auto& siblings = l.parent->GetTransform().children_;
+        siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(l.index, siblings.size())),
+                        &l.limb->GetTransform());
+        l.limb->GetTransform().parent_ = &l.parent->GetTransform();
+    }
+}
+
+void Engine::FreeLimbsOf(SceneObject* root) {
+    for (size_t i = limbs_.size(); i-- > 0;) {
+        if (limbs_[i].root != root) continue;
+        SceneObject* limb = limbs_[i].limb;
+        limbs_.erase(limbs_.begin() + static_cast<std::ptrdiff_t>(i));
+        FreeParked(*limb);
+    }
+}
+
+void Engine::FreeParked(SceneObject& obj) {
+    for (Transform* child : obj.GetTransform().children_) FreeParked(child->Owner());
+    obj.GetTransform().children_.clear();
+    const size_t index = obj.engineIndex_;
+    std::unique_ptr<SceneObject> owned = std::move(parked_[index]);
+    if (index + 1 != parked_.size()) {
+        parked_[index] = std::move(parked_.back());
+        parked_[index]->engineIndex_ = index;
+    }
+    parked_.pop_back();
+}
+
 void Engine::ParkTree(SceneObject& obj) {
+    if (obj.limb_) {
+        obj.limb_ = false;  // parked when it was lost
+        return;
+    }
     for (Transform* child : obj.GetTransform().children_) ParkTree(child->Owner());
     for (auto& c : obj.components_) {
         if (c->updateSlot_ >= 0) {

@@ -175,6 +175,10 @@ private:
     bool RetireClone(SceneObject* obj);
     void ParkTree(SceneObject& obj);
     void DropExtraChildren(SceneObject& obj, const SceneObject& proto);
+    bool KeepAsLimb(SceneObject* obj);
+    void RestoreLimbsOf(SceneObject* root);
+    void FreeLimbsOf(SceneObject* root);
+    void FreeParked(SceneObject& obj);
     void ResetTree(SceneObject& obj, const SceneObject& proto);
     void RemapTree(SceneObject& obj);
     void UnparkTree(SceneObject& obj, Scene* scene);
@@ -235,6 +239,13 @@ private:
         SceneObject* root;
     };
     std::vector<Retired> retired_;
+    struct Limb {
+        SceneObject* root;    // the clone it was lost from
+        SceneObject* parent;  // and where in it
+        size_t index;
+        SceneObject* limb;
+    };
+    std::vector<Limb> limbs_;
     std::vector<std::unique_ptr<SceneObject>> parked_;  // every object of a retired tree
     std::vector<std::pair<Object*, Object*>> cloneMap_; // prototype -> clone, while reviving
     bool closing_ = false;

@@ -98,22 +98,49 @@ TEST_F(RecycleTest, ADestroyedCloneComesBackAsTheTemplateWithFreshIdentity) {
     EXPECT_EQ(engine.FindAll<Part>().size(), 1u);
 }
 
-TEST_F(RecycleTest, LaterChildrenLeaveAndAMissingChildKeepsTheTreeFromComingBack) {
+TEST_F(RecycleTest, LaterChildrenLeaveAndAChildDestroyedOnItsOwnComesBackWithTheTree) {
     Part* a = Clone({0, 0, 1});
     Part* b = Clone({0, 0, 2});
     ASSERT_TRUE(a && b);
-    // A sparkle left on one clone; a child taken from the other.
+    // A sparkle left on one clone; a child picked off the other.
     engine.CreateObject("Sparkle")->GetTransform().SetParent(&a->GetTransform(), false);
+    const Ref<SceneObject> picked(b->child.Get());
     Destroy(b->child.Get());
     Frame();
+    EXPECT_FALSE(picked);
+    EXPECT_EQ(b->GetTransform().ChildCount(), 0u);
+    EXPECT_EQ(b->child.Get(), nullptr);
     const size_t objects = engine.ObjectCount();
     Destroy(&a->Owner());
     Destroy(&b->Owner());
     Frame();
-    EXPECT_EQ(engine.RetiredCount(), 1u);  // only the whole one
-    EXPECT_EQ(engine.ObjectCount(), objects - 4);  // both trees and the sparkle left the scene
+    EXPECT_EQ(engine.RetiredCount(), 2u);
+    EXPECT_EQ(engine.ObjectCount(), objects - 4);  // a with its box and sparkle, and b
     EXPECT_EQ(engine.FindObject("Sparkle"), nullptr);
-    Part* c = Clone({0, 0, 3});
-    ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->GetTransform().ChildCount(), 1u);
+    for (Vector3 at : {Vector3(0, 0, 3), Vector3(0, 0, 4)}) {
+        Part* c = Clone(at);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->GetTransform().ChildCount(), 1u);
+        EXPECT_EQ(c->child.Get(), &c->GetTransform().Child(0)->Owner());
+        EXPECT_EQ(c->child->Name(), "Box");
+    }
+    EXPECT_FALSE(picked);
+    EXPECT_EQ(engine.RetiredCount(), 0u);
+    Frame();
+    EXPECT_EQ(engine.FindAll<Probe>().size(), 2u);
+}
+
+TEST_F(RecycleTest, AChildLostFromACloneThatIsFreedGoesWithIt) {
+    Part* a = Clone({0, 0, 1});
+    ASSERT_NE(a, nullptr);
+    Destroy(a->child.Get());
+    Frame();
+    // A component added in play: the clone no longer has the template's
+    // shape, so it is freed for good, and the child kept aside with it.
+    a->Owner().AddComponent<Probe>();
+    const size_t live = ObjectTable::LiveCount();
+    Destroy(&a->Owner());
+    Frame();
+    EXPECT_EQ(engine.RetiredCount(), 0u);
+    EXPECT_EQ(ObjectTable::LiveCount(), live - 7);  // root, its transform and two parts; the box and its two
 }
