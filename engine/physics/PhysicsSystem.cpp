@@ -52,6 +52,17 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
 
+Transform* TopOf(Transform& t) {
+    Transform* top = &t;
+    while (top->Parent()) top = top->Parent();
+    return top;
+}
+
+// A root's world placement is its local one.
+btTransform RootPose(const Transform& root) {
+    return btTransform(ToBt(root.LocalRotation()), ToBt(root.LocalPosition()));
+}
+
 }  // namespace
 
 // One collider as the world holds it.
@@ -81,6 +92,13 @@ struct PhysicsNode {
     std::vector<std::unique_ptr<btCollisionObject>> singles;
     std::vector<PhysicsPart> parts;  // the body's children first, in child order
     Vector3 builtScale;
+    // The placement relative to the top of its hierarchy at the last sync:
+    // while nothing between moved, a move of the top (the run frame rolling)
+    // carries it along without walking the hierarchy again.
+    Transform* top = nullptr;
+    Vector3 topScale;
+    btTransform fromTop;
+    unsigned long long syncedAt = 0;
 
     bool Empty() const { return !body && colliders.empty(); }
 };
@@ -264,11 +282,41 @@ struct PhysicsSystem::Impl {
         return n.shapes.back().get();
     }
 
+    // Where the node stands against the top of its hierarchy, from its pose now.
+    static void Remember(PhysicsNode& n, Transform& t, const btTransform& pose) {
+        n.top = TopOf(t);
+        n.topScale = n.top->LocalScale();
+        n.fromTop = RootPose(*n.top).inverseTimes(pose);
+        n.syncedAt = Transform::ChangeClock();
+    }
+
+    // The node's pose now, and whether only the top of its hierarchy moved
+    // since the last sync (then its scale is as it was, too).
+    static btTransform CurrentPose(PhysicsNode& n, Transform& t, bool& onlyTopMoved) {
+        onlyTopMoved = false;
+        if (n.top) {
+            const Transform* p = &t;
+            bool quiet = true;
+            for (; p->Parent(); p = p->Parent()) {
+                if (p->LocalChangeStamp() > n.syncedAt) {
+                    quiet = false;
+                    break;
+                }
+            }
+            if (quiet && p == n.top && p->LocalScale() == n.topScale) {
+                onlyTopMoved = true;
+                return RootPose(*n.top) * n.fromTop;
+            }
+        }
+        return PoseOf(t);
+    }
+
     void Build(PhysicsNode& n) {
         Unbuild(n);
         Transform& t = n.owner->GetTransform();
         const Vector3 scale = t.LossyScale();
         const btTransform pose = PoseOf(t);
+        Remember(n, t, pose);
         n.builtScale = scale;
         const bool hasBody = n.body != nullptr;
         auto localOf = [&](const Collider& c) {
@@ -398,11 +446,16 @@ struct PhysicsSystem::Impl {
             }
             Transform& t = n.owner->GetTransform();
             if (!t.hasChanged) continue;
-            if (t.LossyScale() != n.builtScale) {
-                Build(n);
-                continue;
+            bool onlyTopMoved = false;
+            const btTransform pose = CurrentPose(n, t, onlyTopMoved);
+            if (!onlyTopMoved) {
+                if (t.LossyScale() != n.builtScale) {
+                    Build(n);
+                    continue;
+                }
+                Remember(n, t, pose);
             }
-            Place(n, PoseOf(t), true);
+            Place(n, pose, true);
             t.hasChanged = false;
         }
     }
@@ -574,9 +627,11 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
     if (dt > 0 && std::isfinite(dt)) {
         const int steps = std::clamp(static_cast<int>(std::ceil(dt / maxSubstep_ - 1e-4f)), 1, kMaxSubsteps);
         const float h = dt / static_cast<float>(steps);
+        bool anyDynamic = false;
         for (auto& n : s.nodes) {
             if (!n->body) continue;
             Rigidbody& body = *n->body;
+            anyDynamic = anyDynamic || n->dynamic;
             if (n->dynamic) {
                 n->rb->setLinearVelocity(ToBt(body.velocity_));
                 n->rb->setAngularVelocity(ToBt(body.angularVelocity_));
@@ -585,8 +640,15 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
             body.pendingAcceleration_ = {};
         }
         s.stepping = true;
-        for (int i = 0; i < steps; ++i) {
-            s.world->stepSimulation(h, 0);
+        if (anyDynamic) {
+            for (int i = 0; i < steps; ++i) {
+                s.world->stepSimulation(h, 0);
+                s.ScanTriggers();
+            }
+        } else {
+            // Nothing falls or bounces: the sub-steps would all see the same
+            // world, and only contacts (triggers) come out of it.
+            s.world->performDiscreteCollisionDetection();
             s.ScanTriggers();
         }
         s.stepping = false;

@@ -837,6 +837,7 @@ void Engine::ResetTree(SceneObject& obj, const SceneObject& proto) {
     t.localPosition_ = pt.localPosition_;
     t.localRotation_ = pt.localRotation_;
     t.localScale_ = pt.localScale_;
+    t.Stamp();
     t.dirty_ = false;
     t.MarkDirty();
     cloneMap_.emplace_back(const_cast<SceneObject*>(&proto), &obj);

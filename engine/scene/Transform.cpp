@@ -7,11 +7,11 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+    // The whole subtree, every time: a part nobody read since its last move
+    // is dirty already, but the physics sync still has to hear of this one.
     hasChanged = true;
-    // A child is never clean while its parent is dirty (reading it recomputes
-    // the parent first), so a dirty transform has a dirty subtree already.
-    if (dirty_) return;
     dirty_ = true;
+    rotationDirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -34,10 +34,8 @@ void Transform::Recompute() const {
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
         ComposeAffine(parent_->LocalToWorldMatrix(), local, world_);
-        worldRotation_ = (parent_->Rotation() * localRotation_).Normalized();
     } else {
         world_ = local;
-        worldRotation_ = localRotation_;
     }
     dirty_ = false;
 }
@@ -56,6 +54,7 @@ bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z =
 void Transform::SetLocalPosition(Vector3 p) {
     if (p == localPosition_) return;
     localPosition_ = p;
+    Stamp();
     MarkDirty();
 }
 
@@ -63,19 +62,25 @@ void Transform::SetLocalRotation(Quaternion q) {
     const Quaternion n = q.Normalized();
     if (Same(n, localRotation_)) return;
     localRotation_ = n;
+    Stamp();
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
     if (s == localScale_) return;
     localScale_ = s;
+    Stamp();
     MarkDirty();
 }
 
+// Position and rotation are each worked out on their own when asked: a
+// reader of the one does not pay for the other, nor for the whole matrix.
+// The position is the parent's matrix applied to the local one, the same
+// sums as the matrix's last column.
 Vector3 Transform::Position() const {
     if (!parent_) return localPosition_;
-    const Matrix4x4& m = LocalToWorldMatrix();
-    return {m.m[12], m.m[13], m.m[14]};
+    if (!dirty_) return {world_.m[12], world_.m[13], world_.m[14]};
+    return parent_->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_);
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -84,7 +89,10 @@ void Transform::SetPosition(Vector3 p) {
 
 Quaternion Transform::Rotation() const {
     if (!parent_) return localRotation_;
-    if (dirty_) Recompute();
+    if (rotationDirty_) {
+        worldRotation_ = (parent_->Rotation() * localRotation_).Normalized();
+        rotationDirty_ = false;
+    }
     return worldRotation_;
 }
 
@@ -162,6 +170,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localPosition_ = wp;
         }
     }
+    Stamp();
     MarkDirty();
     obj.RefreshActiveInHierarchy();
 }
