@@ -40,6 +40,12 @@ def measure(cmd, env, runs):
     return walls, cpus, outputs
 
 
+def last_frame_to_exit(text, ended):
+    """Milliseconds from the end of the last frame (--stats says when) to the exit."""
+    last = [l for l in text.splitlines() if "last frame ended at" in l]
+    return (ended - float(last[0].split(" at ")[1].split()[0])) * 1000 if last else None
+
+
 def peak_mib(cmd, env):
     """Peak resident memory of one run, read by a small wrapper process."""
     code = ("import resource,subprocess,sys;subprocess.run(sys.argv[1:],stdout=subprocess.DEVNULL,"
@@ -148,23 +154,22 @@ def main():
             few = statistics.median(measure(one, env, 3)[1])
             cpu[label] = max(many - few, 1e-9) / 599 * 1000
         row(f"CPU per frame / bare clear-and-swap ({name}, 4x)", cpu["game"], cpu["bare"], 1.2, "ms")
-        _, _, outs = measure(play[:-2] + ["--stats", "--data-dir", data], env, 1)
+        _, _, outs = measure(play[:-2] + ["--stats", "--data-dir", data], env, args.runs)
         text = outs[0][0]
         for line in text.splitlines():
             if "draw calls per frame" in line:
                 rows.append((f"draw calls per frame, most ({name})", float(line.split("(max ")[1].split(")")[0]),
                              None, None, 8, ""))
+        exits = [last_frame_to_exit(t, ended) for t, ended, _ in outs]
+        exits = [e for e in exits if e is not None]
+        if exits:
+            rows.append((f"exit after the last frame ({name})", statistics.median(exits), None, None, 10, "ms"))
 
     # Headless: memory and the exit after the last frame.
     headless = [str(game), "--headless", "--autoplay", "--frames", "2400", "--quiet", "--stats", "--data-dir", data]
     rows.append(("headless peak memory", median_peak(headless, dict(os.environ), 3), None, None, 12, "MiB"))
-    exits = []
-    for _ in range(args.runs):
-        _, _, outs = measure(headless, dict(os.environ), 1)
-        text, ended, _ = outs[0]
-        last = [l for l in text.splitlines() if "last frame ended at" in l]
-        if last:
-            exits.append((ended - float(last[0].split(" at ")[1].split()[0])) * 1000)
+    _, _, outs = measure(headless, dict(os.environ), args.runs)
+    exits = [e for e in (last_frame_to_exit(t, ended) for t, ended, _ in outs) if e is not None]
     if exits:
         rows.append(("exit after the last frame (headless)", statistics.median(exits), None, None, 10, "ms"))
 
