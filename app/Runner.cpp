@@ -207,6 +207,9 @@ int RunGame(const Options& opt) {
                 eng.RunFrame(1.0f / 60);
             }
         }
+        // The game is closing: the sound device is left to the system, so
+        // the exit does not wait for SDL's sound thread to stop.
+        audio.LeaveDeviceForExit();
         if (opt.summary) std::printf("%s\n", RunSummaryJson().c_str());
         if (opt.autoplay) eng.RemoveSystem(&autoplayer);
         if (opt.stats) eng.RemoveSystem(&stats);
@@ -217,6 +220,8 @@ int RunGame(const Options& opt) {
     }
     engine::Prefs::Save();
     engine::Prefs::Use(nullptr);
+    // So is the window, when the process ends straight after (see main).
+    if (kExitLeavesTeardownToTheSystem) (void)window.release();
     if (opt.stats) std::fputs(stats.Report().c_str(), stderr);
     return status;
 }

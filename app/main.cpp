@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/Options.h"
@@ -28,5 +29,10 @@ int main(int argc, char** argv) {
         std::cout << store->ToJson() << '\n';
         return 0;
     }
-    return RunGame(opt);
+    const int status = RunGame(opt);
+    if (kExitLeavesTeardownToTheSystem) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

@@ -7,6 +7,7 @@
 #include <GLES3/gl3.h>
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,10 @@ int main(int argc, char** argv) {
         SDL_GL_SwapWindow(window);
     }
     glFinish();
+    // When the last frame ended, for the exit time read from outside.
+    std::printf("last frame ended at %.6f s (steady clock)\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    std::fflush(stdout);
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
     SDL_Quit();

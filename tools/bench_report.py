@@ -132,8 +132,9 @@ def main():
         drivers.insert(0, ("x11", dict(os.environ, SDL_VIDEODRIVER="x11")))
     for name, env in drivers:
         env = dict(env, SDL_AUDIODRIVER=env.get("SDL_AUDIODRIVER", "dummy"))
+        # At the game's default multisampling (none), against the bare window's.
         first = [str(game), "--scene", "Game", "--frames", "1", "--quiet", "--data-dir", data]
-        bare1 = [str(bare), "--frames", "1", "--msaa", "4"]
+        bare1 = [str(bare), "--frames", "1", "--msaa", "0"]
         gw, _, _ = measure(first, env, 1)  # warm the file cache
         walls_a, walls_b = [], []
         for _ in range(args.runs):
@@ -144,26 +145,32 @@ def main():
         play = [str(game), "--scene", "Game", "--autoplay", "--frames", "600", "--dt", "0.008333", "--quiet",
                 "--data-dir", data]
         row(f"peak memory / bare window ({name})", median_peak(play, env, 3),
-            median_peak([str(bare), "--frames", "600", "--msaa", "4"], env, 3), 1.15 if name == "x11" else 1.3, "MiB")
-        # CPU of a frame: 600 frames less 1, for both programs.
-        cpu = {}
-        for label, cmd in (("game", play), ("bare", [str(bare), "--frames", "600", "--msaa", "4"])):
-            one = cmd[:]
-            one[one.index("600")] = "1"
-            many = statistics.median(measure(cmd, env, 3)[1])
-            few = statistics.median(measure(one, env, 3)[1])
-            cpu[label] = max(many - few, 1e-9) / 599 * 1000
-        row(f"CPU per frame / bare clear-and-swap ({name}, 4x)", cpu["game"], cpu["bare"], 1.2, "ms")
+            median_peak([str(bare), "--frames", "600", "--msaa", "0"], env, 3), 1.15 if name == "x11" else 1.3, "MiB")
+        # CPU of a frame: 600 frames less 1, for both programs, at the same
+        # multisampling. The offscreen driver shows nothing, so a bare clear
+        # there costs nothing to compare with.
+        for samples in ("0", "4") if name == "x11" else ():
+            cpu = {}
+            for label, cmd in (("game", play + ["--msaa", samples]),
+                               ("bare", [str(bare), "--frames", "600", "--msaa", samples])):
+                one = cmd[:]
+                one[one.index("600")] = "1"
+                many = statistics.median(measure(cmd, env, 3)[1])
+                few = statistics.median(measure(one, env, 3)[1])
+                cpu[label] = max(many - few, 1e-9) / 599 * 1000
+            row(f"CPU per frame / bare clear-and-swap ({name}, {samples}x)", cpu["game"], cpu["bare"], 1.2, "ms")
         _, _, outs = measure(play[:-2] + ["--stats", "--data-dir", data], env, args.runs)
         text = outs[0][0]
         for line in text.splitlines():
             if "draw calls per frame" in line:
                 rows.append((f"draw calls per frame, most ({name})", float(line.split("(max ")[1].split(")")[0]),
                              None, None, 8, ""))
-        exits = [last_frame_to_exit(t, ended) for t, ended, _ in outs]
-        exits = [e for e in exits if e is not None]
-        if exits:
-            rows.append((f"exit after the last frame ({name})", statistics.median(exits), None, None, 10, "ms"))
+        exits = [e for e in (last_frame_to_exit(t, ended) for t, ended, _ in outs) if e is not None]
+        _, _, bare_outs = measure([str(bare), "--frames", "60", "--msaa", "0"], env, args.runs)
+        bare_exits = [e for e in (last_frame_to_exit(t, ended) for t, ended, _ in bare_outs) if e is not None]
+        if exits and bare_exits:
+            row(f"exit after the last frame / bare window ({name})", statistics.median(exits),
+                statistics.median(bare_exits), 10, "ms")
 
     # Headless: memory and the exit after the last frame.
     headless = [str(game), "--headless", "--autoplay", "--frames", "2400", "--quiet", "--stats", "--data-dir", data]
