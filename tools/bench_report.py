@@ -169,8 +169,8 @@ def main():
         _, _, bare_outs = measure([str(bare), "--frames", "60", "--msaa", "0"], env, args.runs)
         bare_exits = [e for e in (last_frame_to_exit(t, ended) for t, ended, _ in bare_outs) if e is not None]
         if exits and bare_exits:
-            row(f"exit after the last frame / bare window ({name})", statistics.median(exits),
-                statistics.median(bare_exits), 10, "ms")
+            rows.append((f"exit after the last frame ({name}; the bare window: {statistics.median(bare_exits):.1f} ms)",
+                         statistics.median(exits), None, None, 10, "ms"))
 
     # Headless: memory and the exit after the last frame.
     headless = [str(game), "--headless", "--autoplay", "--frames", "2400", "--quiet", "--stats", "--data-dir", data]
