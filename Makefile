@@ -4,8 +4,9 @@ BUILD      ?= build
 JOBS       ?= $(shell nproc)
 CMAKE_ARGS ?=
 GAME_ARGS  ?=
+PREFIX     ?= /usr/local
 
-.PHONY: deps configure build run test asan tsan bench soak mutate fuzz clean
+.PHONY: deps configure build run test asan tsan bench bench-smoke bench-report package install soak mutate fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,8 +29,24 @@ asan:
 tsan:
 	@$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_ARGS="-DOCTAROLL_TSAN=ON -DOCTAROLL_BENCH=OFF"
 
+# Every benchmark program in full; bench-smoke runs each briefly (CI), so none
+# rots; bench-report prints one table of ratios against their floors.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@set -e; for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+
+bench-smoke: build
+	@set -e; for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.01 >/dev/null; done
+	@SDL_VIDEODRIVER=offscreen $(BUILD)/bench/bare_window --frames 3 --msaa 4
+	@echo "benchmarks ran"
+
+bench-report: build
+	@python3 tools/bench_report.py $(BUILD)
+
+package: build
+	@bash scripts/package.sh archive $(BUILD) $(BUILD)/package/octaroll.zip
+
+install: build
+	@bash scripts/package.sh install $(BUILD) $(PREFIX)
 
 # The bot plays 200,000 frames headless; the engine's counters must stay flat.
 soak: build

@@ -30,4 +30,7 @@ void AddGameOptions(CLI::App& app, Options& opt) {
     app.add_flag("--opened-from-notification", opt.openedFromNotification, "Start as if the player had tapped a reminder");
     app.add_flag("--quiet", opt.quiet, "No log lines on the console");
     app.add_option("--counters", opt.counters, "Every N frames, print the engine's counters as a JSON line")->type_name("N")->check(option_checks::FrameNumber());
+    app.add_flag("--stats", opt.stats, "Print frame-time percentiles, draw calls and allocations per frame at exit");
+    app.add_option("--msaa", opt.msaa, "Multisampling in a window: samples per pixel (0, 2, 4 or 8)")
+        ->type_name("N")->check(CLI::IsMember({0, 2, 4, 8}))->capture_default_str();
 }

@@ -29,6 +29,10 @@ struct Options {
     bool openedFromNotification = false;
     bool quiet = false;
     long long counters = 0;        // every N frames a line of engine counters (soak runs)
+    bool stats = false;
+    // Samples per pixel in a window. None by default: on the machines measured
+    // 4x cost three times the CPU of a frame and 20 MiB more memory.
+    int msaa = 0;
 };
 
 void AddGameOptions(CLI::App& app, Options& opt);

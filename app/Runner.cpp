@@ -10,6 +10,7 @@
 
 #include "app/CounterReport.h"
 #include "app/Engagement.h"
+#include "app/FrameStats.h"
 #include "app/GameTypes.h"
 #include "app/OptionChecks.h"
 #include "engine/audio/AudioSystem.h"
@@ -35,9 +36,17 @@
 
 namespace {
 
+// Next to the executable (an unpacked archive, the build tree), or where
+// `make install` puts them; OCTAROLL_ASSETS wins.
 std::filesystem::path AssetsDir() {
     if (const char* env = std::getenv("OCTAROLL_ASSETS")) return env;
-    return OCTAROLL_ASSETS_DIR;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto dir = ec ? std::filesystem::current_path(ec) : exe.parent_path();
+    for (const auto& candidate : {dir / "assets", dir / ".." / "share" / "octaroll" / "assets"}) {
+        if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal();
+    }
+    return dir / "assets";
 }
 
 // Presses the pointer at the given frame numbers.
@@ -90,6 +99,7 @@ int RunGame(const Options& opt) {
         wo.width = width;
         wo.height = height;
         wo.fullscreen = opt.fullscreen;
+        wo.msaaSamples = opt.msaa;
         std::string error;
         window = engine::SdlPlatform::Create(wo, error);
         if (!window) return Fail(error);
@@ -102,13 +112,18 @@ int RunGame(const Options& opt) {
 
     engine::Resources::SetRoot(AssetsDir());
     int status = 0;
+    FrameStats stats;
     {
         engine::Engine eng(engine::EngineConfig{window.get(), AssetsDir().string()});
         RegisterGameTypes();
         if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
 
         engine::PhysicsSystem physics(eng);
-        engine::AudioSystem audio(eng);
+        // Headless plays its sounds silently: no device, no sound thread.
+        engine::AudioSystemConfig sound;
+        sound.openDevice = !opt.headless;
+        engine::AudioSystem audio(eng, sound);
+        if (opt.stats) eng.AddSystem(&stats);
         std::unique_ptr<engine::RenderSystem> render;
         if (window) {
             render = std::make_unique<engine::RenderSystem>(eng);
@@ -173,9 +188,13 @@ int RunGame(const Options& opt) {
         // Saved before the slow part of shutting down: a signal's grace
         // period may run out during it.
         engine::Prefs::Save();
+        // The game is closing: the sound device is left to the system, so
+        // the exit does not wait for SDL's sound thread to stop.
+        audio.LeaveDeviceForExit();
         if (opt.summary) std::printf("%s\n", RunSummaryJson().c_str());
         if (opt.autoplay) eng.RemoveSystem(&autoplayer);
         eng.RemoveSystem(&counters);
+        if (opt.stats) eng.RemoveSystem(&stats);
         eng.RemoveSystem(&taps);
         eng.RemoveSystem(&ui);
         if (render) eng.RemoveSystem(render.get());
@@ -184,5 +203,8 @@ int RunGame(const Options& opt) {
     }
     engine::Prefs::Save();
     engine::Prefs::Use(nullptr);
+    // So is the window, when the process ends straight after (see main).
+    if (kExitLeavesTeardownToTheSystem) (void)window.release();
+    if (opt.stats) std::fputs(stats.Report().c_str(), stderr);
     return status;
 }

@@ -2,6 +2,8 @@
 // headless), loads the scenes and runs the frame loop.
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/Engagement.h"
 #include "app/Options.h"
@@ -29,5 +31,9 @@ int main(int argc, char** argv) {
     engine::QuitSignals::Install();
     const int status = RunGame(opt);
     engine::QuitSignals::Finish();
+    if (kExitLeavesTeardownToTheSystem) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

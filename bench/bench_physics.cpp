@@ -8,7 +8,9 @@
 #include "bench/support/AllocationCounter.h"
 
 #include <atomic>
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -80,6 +82,50 @@ void RaycastDown20PlanksAfterRoll(benchmark::State& state) {
     }
 }
 BENCHMARK(RaycastDown20PlanksAfterRoll);
+
+// The floor for a ray: the same downward ray against the same 20 boxes,
+// tested in plain floats (slabs in each box's own frame), nothing else.
+void AnalyticRayBox20(benchmark::State& state) {
+    struct Box {
+        float cx, cy, cz, c, s;  // centre, and the cosine and sine of its roll
+        float hx, hy, hz;
+    };
+    Box boxes[20];
+    float z = 0;
+    for (int i = 0; i < 20; ++i) {
+        const float length = 1.5f + float(i % 4) * 0.6f;
+        const float a = float((i % 3) - 1) * 0.785398f;
+        boxes[i] = {0, 0, z + length / 2, std::cos(a), std::sin(a), 0.5f, 0.125f, length / 2};
+        z += length;
+    }
+    const float ox = 0, oy = 0.375f, oz = 0.5f;
+    for (auto _ : state) {
+        float best = FLT_MAX;
+        for (const Box& b : boxes) {
+            // The ray (0, -1, 0) in the box's frame, rolled back about Z.
+            const float px = ox - b.cx, py = oy - b.cy, pz = oz - b.cz;
+            const float lx = b.c * px + b.s * py, ly = -b.s * px + b.c * py;
+            const float dx = -b.s, dy = -b.c;
+            float t0 = -FLT_MAX, t1 = FLT_MAX;
+            const float o[3] = {lx, ly, pz}, d[3] = {dx, dy, 0}, h[3] = {b.hx, b.hy, b.hz};
+            bool miss = false;
+            for (int k = 0; k < 3 && !miss; ++k) {
+                if (std::fabs(d[k]) < 1e-12f) {
+                    miss = o[k] < -h[k] || o[k] > h[k];
+                    continue;
+                }
+                float a1 = (-h[k] - o[k]) / d[k], a2 = (h[k] - o[k]) / d[k];
+                if (a1 > a2) std::swap(a1, a2);
+                t0 = std::max(t0, a1);
+                t1 = std::min(t1, a2);
+                miss = t0 > t1;
+            }
+            if (!miss && t0 >= 0 && t0 < best) best = t0;
+        }
+        benchmark::DoNotOptimize(best);
+    }
+}
+BENCHMARK(AnalyticRayBox20);
 
 void EmptyFrame(benchmark::State& state) {
     engine::Engine eng;

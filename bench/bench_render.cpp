@@ -25,9 +25,12 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RegisterRenderTypes.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/RenderStats.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/UITypes.h"
 
 namespace {
 
@@ -36,6 +39,7 @@ struct Rig {
     std::unique_ptr<engine::SdlPlatform> platform;
     std::unique_ptr<engine::Engine> eng;
     std::unique_ptr<engine::RenderSystem> render;
+    std::unique_ptr<engine::UISystem> ui;
 
     bool Open(benchmark::State& state) {
         std::string error;
@@ -46,12 +50,17 @@ struct Rig {
         }
         eng = std::make_unique<engine::Engine>(engine::EngineConfig{platform.get(), OCTAROLL_ASSETS_DIR});
         engine::RegisterRenderTypes();
+        engine::RegisterUITypes();  // the demo scene holds a canvas
         render = std::make_unique<engine::RenderSystem>(*eng);
         eng->AddSystem(render.get());
+        ui = std::make_unique<engine::UISystem>();
+        eng->AddSystem(ui.get());
         return true;
     }
     ~Rig() {
+        if (eng && ui) eng->RemoveSystem(ui.get());
         if (eng && render) eng->RemoveSystem(render.get());
+        ui.reset();
         render.reset();
         eng.reset();
     }
@@ -68,7 +77,7 @@ struct Rig {
             ++frames;
         }
         state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
-        state.counters["draw calls"] = render->LastFrame().drawCalls;
+        state.counters["draw calls"] = engine::RenderStats::DrawCalls();
     }
 };
 

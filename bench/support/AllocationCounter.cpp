@@ -1,21 +1,5 @@
 #include "bench/support/AllocationCounter.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "engine/core/HeapCounter.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-long long bench::Allocations() { return g_allocations.load(std::memory_order_relaxed); }
-
-// GCC's heuristics flag a replaced allocator pair as a mismatch.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+long long bench::Allocations() { return engine::HeapCounter::Allocations(); }

@@ -81,6 +81,13 @@ AudioSystem* AudioSystem::Current() {
     return current_ && current_->engine_ == Engine::CurrentOrNull() ? current_ : nullptr;
 }
 
+void AudioSystem::LeaveDeviceForExit() {
+    // Pausing returns once the callback has; after that it is never called.
+    if (device_) SDL_PauseAudioDevice(device_, 1);
+    device_ = 0;
+    subsystem_ = false;
+}
+
 void AudioSystem::SetDevicePaused(bool paused) {
     if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }

@@ -37,6 +37,10 @@ public:
     // A paused device stops calling the mixer (and has returned from its last
     // call when this returns).
     void SetDevicePaused(bool paused);
+    // For a process about to exit: stops the device calling the mixer and
+    // leaves it open for the system to close, so the exit does not wait for
+    // SDL's sound thread to wind down.
+    void LeaveDeviceForExit();
 
     // Mixes `frames` stereo frames now, as the device would.
     void Render(float* out, int frames) { mixer_.Mix(out, frames); }

@@ -22,19 +22,6 @@ void Matrix4x4::SetColumn(int col, Vector4 v) {
     c[3] = v.w;
 }
 
-Matrix4x4 Matrix4x4::TRS(Vector3 pos, Quaternion rot, Vector3 scale) {
-    const Matrix4x4 r = Rotate(rot);
-    Matrix4x4 out = r;
-    for (int row = 0; row < 3; ++row) {
-        out(row, 0) = r(row, 0) * scale.x;
-        out(row, 1) = r(row, 1) * scale.y;
-        out(row, 2) = r(row, 2) * scale.z;
-    }
-    out(0, 3) = pos.x;
-    out(1, 3) = pos.y;
-    out(2, 3) = pos.z;
-    return out;
-}
 
 Matrix4x4 Matrix4x4::Translate(Vector3 v) {
     Matrix4x4 out = identity;
@@ -44,20 +31,6 @@ Matrix4x4 Matrix4x4::Translate(Vector3 v) {
     return out;
 }
 
-Matrix4x4 Matrix4x4::Rotate(Quaternion q) {
-    const float x = q.x, y = q.y, z = q.z, w = q.w;
-    Matrix4x4 out = identity;
-    out(0, 0) = 1 - 2 * (y * y + z * z);
-    out(0, 1) = 2 * (x * y - w * z);
-    out(0, 2) = 2 * (x * z + w * y);
-    out(1, 0) = 2 * (x * y + w * z);
-    out(1, 1) = 1 - 2 * (x * x + z * z);
-    out(1, 2) = 2 * (y * z - w * x);
-    out(2, 0) = 2 * (x * z - w * y);
-    out(2, 1) = 2 * (y * z + w * x);
-    out(2, 2) = 1 - 2 * (x * x + y * y);
-    return out;
-}
 
 Matrix4x4 Matrix4x4::Scale(Vector3 v) {
     Matrix4x4 out = identity;
@@ -67,17 +40,6 @@ Matrix4x4 Matrix4x4::Scale(Vector3 v) {
     return out;
 }
 
-Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
-    Matrix4x4 out;
-    for (int col = 0; col < 4; ++col) {
-        for (int row = 0; row < 4; ++row) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += a(row, k) * b(k, col);
-            out(row, col) = s;
-        }
-    }
-    return out;
-}
 
 Vector4 Matrix4x4::operator*(Vector4 v) const {
     const auto& a = *this;
@@ -92,19 +54,7 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
     return {r.x / r.w, r.y / r.w, r.z / r.w};
 }
 
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-    const auto& a = *this;
-    return {a(0, 0) * p.x + a(0, 1) * p.y + a(0, 2) * p.z + a(0, 3),
-            a(1, 0) * p.x + a(1, 1) * p.y + a(1, 2) * p.z + a(1, 3),
-            a(2, 0) * p.x + a(2, 1) * p.y + a(2, 2) * p.z + a(2, 3)};
-}
 
-Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-    const auto& a = *this;
-    return {a(0, 0) * v.x + a(0, 1) * v.y + a(0, 2) * v.z,  //
-            a(1, 0) * v.x + a(1, 1) * v.y + a(1, 2) * v.z,  //
-            a(2, 0) * v.x + a(2, 1) * v.y + a(2, 2) * v.z};
-}
 
 namespace {
 

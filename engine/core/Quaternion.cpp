@@ -166,27 +166,8 @@ void Quaternion::ToAngleAxis(float& degrees, Vector3& axis) const {
     }
 }
 
-Quaternion operator*(const Quaternion& a, const Quaternion& b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,  //
-            a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,  //
-            a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,  //
-            a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
 
-Vector3 Quaternion::operator*(Vector3 v) const {
-    // v' = v + w t + u x t with t = 2 (u x v), for a unit quaternion.
-    const Vector3 u{x, y, z};
-    const Vector3 t = Vector3::Cross(u, v) * 2.0f;
-    return v + t * w + Vector3::Cross(u, t);
-}
 
-Quaternion Quaternion::Inverse(const Quaternion& q) {
-    const float n = Dot(q, q);
-    if (n == 0.0f) return identity;
-    return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
-}
-
-Quaternion Quaternion::Normalized() const { return ToF(Unit(ToQ(*this))); }
 
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     const Q qa = Unit(ToQ(a)), qb = Unit(ToQ(b));
@@ -195,15 +176,7 @@ float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     return static_cast<float>(2.0 * std::atan2(s, std::fabs(r.w)) * kRad2Deg);
 }
 
-Quaternion Quaternion::LerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
-    const double sign = Dot(a, b) < 0.0f ? -1.0 : 1.0;
-    const double ta = 1.0 - t, tb = sign * t;
-    return ToF(Unit({a.x * ta + b.x * tb, a.y * ta + b.y * tb, a.z * ta + b.z * tb, a.w * ta + b.w * tb}));
-}
 
-Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {
-    return LerpUnclamped(a, b, Mathf::Clamp01(t));
-}
 
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
     const Q qa = Unit(ToQ(a));

@@ -16,18 +16,40 @@ Scene* SceneFor(Transform* parent) {
 }
 }  // namespace
 
+// Clones come back from the engine's retired ones when there are any (a
+// plank that scrolled away makes the next plank); otherwise they are built
+// from data, and the prototype is built too, so later ones can be reset to it.
 SceneObject* Template::Instantiate(Transform* parent) const {
-    return SceneLoader::LoadTree(file_, root_, SceneFor(parent), parent, true);
+    Engine& e = Engine::Current();
+    if (SceneObject* obj = e.TakeRetired(GetHandle(), Prototype(), SceneFor(parent))) {
+        if (parent) obj->GetTransform().SetParent(parent, false);
+        e.CommitRevived(*obj);
+        return obj;
+    }
+    SceneObject* obj = SceneLoader::LoadTree(file_, root_, SceneFor(parent), parent, true);
+    e.MarkClone(*obj, GetHandle());
+    return obj;
 }
 
 SceneObject* Template::Instantiate(Vector3 position, Quaternion rotation, Transform* parent) const {
-    return SceneLoader::LoadTree(file_, root_, SceneFor(parent), nullptr, true, [&](SceneObject& obj) {
+    auto place = [&](SceneObject& obj) {
         Transform& t = obj.GetTransform();
         t.SetPosition(position);
         t.SetRotation(rotation);
         if (parent) t.SetParent(parent, true);
-    });
+    };
+    Engine& e = Engine::Current();
+    if (SceneObject* obj = e.TakeRetired(GetHandle(), Prototype(), SceneFor(parent))) {
+        place(*obj);
+        e.CommitRevived(*obj);
+        return obj;
+    }
+    SceneObject* obj = SceneLoader::LoadTree(file_, root_, SceneFor(parent), nullptr, true, place);
+    e.MarkClone(*obj, GetHandle());
+    return obj;
 }
+
+SceneObject* Template::BuiltPrototype() const { return prototype_.Get(); }
 
 SceneObject& Template::Prototype() const {
     if (!prototype_) {

@@ -30,6 +30,8 @@ public:
 
     // The dormant copy, built on first use.
     SceneObject& Prototype() const;
+    // The dormant copy if it was built, else nullptr.
+    SceneObject* BuiltPrototype() const;
 
 private:
     std::string file_;

@@ -43,11 +43,17 @@ struct MethodInfo {
     std::function<void(Object&, const MethodArg&)> call;
 };
 
+// Maps an object of a template's prototype to its counterpart in a clone
+// (nullptr: not part of the tree, keep the reference as it is).
+using RemapFn = Object* (*)(Object* from, void* context);
+
 struct FieldInfo {
     std::string name;
     std::function<void(void* obj, const Json& value, LoadContext& ctx)> read;
     std::function<void(const void* obj, Json& out, SaveContext& ctx)> write;
     bool required = false;  // data must give it a value: the type cannot work without
+    // Fields that refer to objects: points them into a clone's own tree.
+    std::function<void(void* obj, RemapFn map, void* context)> remap = {};
 };
 
 enum class TypeKind { SceneObject, Component, Asset, Record };
@@ -62,6 +68,11 @@ public:
     std::function<Component*(SceneObject&)> addTo;
     // Assets and records: make a fresh instance.
     std::function<std::unique_ptr<Object>()> createAsset;
+    // Components: copies every value of `from` onto `to` (of this type), as a
+    // recycled clone is reset to its template. Empty when the type cannot be
+    // copied, or holds references (events) that a copy could not re-aim.
+    std::function<void(Component& to, const Component& from)> assign;
+    bool refsNotRemappable = false;
     // Whether an object is of this type or derived from it.
     std::function<bool(const Object*)> isInstance;
     // Storage hooks, for types that have them.

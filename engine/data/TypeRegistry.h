@@ -143,6 +143,11 @@ TypeInfo* TypeRegistry::Make(std::string name) {
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             info->addTo = [](SceneObject& o) -> Component* { return o.AddComponent<T>(); };
         }
+        if constexpr (std::is_copy_assignable_v<T> && !std::is_abstract_v<T>) {
+            info->assign = [](Component& to, const Component& from) {
+                static_cast<T&>(to) = static_cast<const T&>(from);
+            };
+        }
     } else if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> &&
                          !std::is_abstract_v<T>) {
         info->createAsset = [] { return std::unique_ptr<Object>(new T()); };
@@ -189,18 +194,59 @@ const T* SelfFrom(const void* p) {
     else return static_cast<const T*>(p);
 }
 
+namespace detail {
+template <class M>
+struct RefTarget {
+    static constexpr bool ref = false;
+    static constexpr bool list = false;
+};
+template <class X>
+struct RefTarget<Ref<X>> {
+    static constexpr bool ref = true;
+    static constexpr bool list = false;
+    using type = X;
+};
+template <class X>
+struct RefTarget<std::vector<Ref<X>>> {
+    static constexpr bool ref = false;
+    static constexpr bool list = true;
+    using type = X;
+};
+template <class M>
+void RemapRef(M& r, RemapFn map, void* context) {
+    using X = typename RefTarget<M>::type;
+    if (Object* to = map(r.Get() ? static_cast<Object*>(r.Get()) : nullptr, context)) r = Ref<X>(dynamic_cast<X*>(to));
+}
+// Fields whose values a copy could not point at a clone's own objects.
+template <class M>
+constexpr bool HoldsEvents() {
+    return requires(M m) { m.bound.front().target; };
+}
+}  // namespace detail
+
 template <class T>
 template <class M, class C>
 TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
     if (info_->FindField(name)) return *this;
-    info_->fields.push_back({std::move(name),
-                             [member](void* obj, const Json& j, LoadContext& ctx) {
-                                 Codec<M>::Read(j, SelfFrom<T>(obj)->*member, ctx);
-                             },
-                             [member](const void* obj, Json& out, SaveContext& ctx) {
-                                 Codec<M>::Write(SelfFrom<T>(obj)->*member, out, ctx);
-                             }});
+    FieldInfo field{std::move(name),
+                    [member](void* obj, const Json& j, LoadContext& ctx) {
+                        Codec<M>::Read(j, SelfFrom<T>(obj)->*member, ctx);
+                    },
+                    [member](const void* obj, Json& out, SaveContext& ctx) {
+                        Codec<M>::Write(SelfFrom<T>(obj)->*member, out, ctx);
+                    }};
+    if constexpr (detail::RefTarget<M>::ref) {
+        field.remap = [member](void* obj, RemapFn map, void* context) {
+            detail::RemapRef(SelfFrom<T>(obj)->*member, map, context);
+        };
+    } else if constexpr (detail::RefTarget<M>::list) {
+        field.remap = [member](void* obj, RemapFn map, void* context) {
+            for (auto& r : SelfFrom<T>(obj)->*member) detail::RemapRef(r, map, context);
+        };
+    }
+    if constexpr (detail::HoldsEvents<M>()) info_->refsNotRemappable = true;
+    info_->fields.push_back(std::move(field));
     return *this;
 }
 
@@ -209,6 +255,8 @@ template <class M>
 TypeBuilder<T>& TypeBuilder<T>::Property(std::string name, M (T::*getter)() const, void (T::*setter)(M)) {
     if (info_->FindField(name)) return *this;
     using V = std::remove_cvref_t<M>;
+    if constexpr (detail::RefTarget<V>::ref || detail::RefTarget<V>::list || detail::HoldsEvents<V>())
+        info_->refsNotRemappable = true;
     info_->fields.push_back({std::move(name),
                              [setter](void* obj, const Json& j, LoadContext& ctx) {
                                  V v{};

@@ -41,6 +41,9 @@ constexpr int kBodyGroup = 1;    // objects with a Rigidbody
 constexpr int kStaticGroup = 2;  // colliders without one
 constexpr int kAllGroups = -1;
 constexpr int kMaxSubsteps = 8;
+constexpr size_t kMaxSpareNodes = 256;
+// Room around a resting collider's broadphase box, in world units.
+constexpr float kFatMargin = 0.25f;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -49,6 +52,17 @@ Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
+
+Transform* TopOf(Transform& t) {
+    Transform* top = &t;
+    while (top->Parent()) top = top->Parent();
+    return top;
+}
+
+// A root's world placement is its local one.
+btTransform RootPose(const Transform& root) {
+    return btTransform(ToBt(root.LocalRotation()), ToBt(root.LocalPosition()));
+}
 
 }  // namespace
 
@@ -59,6 +73,9 @@ struct PhysicsPart {
     bool inBody = false;  // a child of the body's compound shape
     ColliderShape shape;
     btTransform local;  // the scaled centre offset from the object's origin
+    // What the broadphase holds for a part of its own: a box around the
+    // shape with room to move in, so small moves need no broadphase update.
+    btVector3 fatMin{0, 0, 0}, fatMax{0, 0, 0};
 };
 
 // Everything physical on one scene object: its body, its colliders, and the
@@ -76,6 +93,13 @@ struct PhysicsNode {
     std::vector<std::unique_ptr<btCollisionObject>> singles;
     std::vector<PhysicsPart> parts;  // the body's children first, in child order
     Vector3 builtScale;
+    // The placement relative to the top of its hierarchy at the last sync:
+    // while nothing between moved, a move of the top (the run frame rolling)
+    // carries it along without walking the hierarchy again.
+    Transform* top = nullptr;
+    Vector3 topScale;
+    btTransform fromTop;
+    unsigned long long syncedAt = 0;
 
     bool Empty() const { return !body && colliders.empty(); }
 };
@@ -224,6 +248,7 @@ struct PhysicsSystem::Impl {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     PairFilter filter;
     std::vector<std::unique_ptr<PhysicsNode>> nodes;
+    std::vector<std::unique_ptr<PhysicsNode>> spare;
     bool stepping = false;
     std::vector<PairKey> previous, current;
     struct Begin {
@@ -258,11 +283,41 @@ struct PhysicsSystem::Impl {
         return n.shapes.back().get();
     }
 
+    // Where the node stands against the top of its hierarchy, from its pose now.
+    static void Remember(PhysicsNode& n, Transform& t, const btTransform& pose) {
+        n.top = TopOf(t);
+        n.topScale = n.top->LocalScale();
+        n.fromTop = RootPose(*n.top).inverseTimes(pose);
+        n.syncedAt = Transform::ChangeClock();
+    }
+
+    // The node's pose now, and whether only the top of its hierarchy moved
+    // since the last sync (then its scale is as it was, too).
+    static btTransform CurrentPose(PhysicsNode& n, Transform& t, bool& onlyTopMoved) {
+        onlyTopMoved = false;
+        if (n.top) {
+            const Transform* p = &t;
+            bool quiet = true;
+            for (; p->Parent(); p = p->Parent()) {
+                if (p->LocalChangeStamp() > n.syncedAt) {
+                    quiet = false;
+                    break;
+                }
+            }
+            if (quiet && p == n.top && p->LocalScale() == n.topScale) {
+                onlyTopMoved = true;
+                return RootPose(*n.top) * n.fromTop;
+            }
+        }
+        return PoseOf(t);
+    }
+
     void Build(PhysicsNode& n) {
         Unbuild(n);
         Transform& t = n.owner->GetTransform();
         const Vector3 scale = t.LossyScale();
         const btTransform pose = PoseOf(t);
+        Remember(n, t, pose);
         n.builtScale = scale;
         const bool hasBody = n.body != nullptr;
         auto localOf = [&](const Collider& c) {
@@ -326,14 +381,35 @@ struct PhysicsSystem::Impl {
             obj->setCollisionFlags(flags);
             obj->setUserPointer(&n);
             obj->setUserIndex(static_cast<int>(n.parts.size()));
+            // Bullet would recompute the bounds of every awake object in every
+            // step; a collider without a body moves only when its transform
+            // does, and the sync below keeps its bounds then.
+            if (!hasBody) obj->setActivationState(ISLAND_SLEEPING);
             world->addCollisionObject(obj.get(), hasBody ? kBodyGroup : kStaticGroup,
                                       hasBody ? kAllGroups : (kAllGroups ^ kStaticGroup));
             p.object = obj.get();
+            if (!hasBody) Refit(p, true);
             n.parts.push_back(p);
             n.singles.push_back(std::move(obj));
         }
         n.dirty = false;
         t.hasChanged = false;
+    }
+
+    // Keeps the broadphase box of a part of its own around its shape. A move
+    // that stays inside the box costs no broadphase update; one that leaves
+    // it gets a new box with room on every side.
+    void Refit(PhysicsPart& p, bool force) {
+        btVector3 lo, hi;
+        p.object->getCollisionShape()->getAabb(p.object->getWorldTransform(), lo, hi);
+        if (!force && lo.x() >= p.fatMin.x() && lo.y() >= p.fatMin.y() && lo.z() >= p.fatMin.z() &&
+            hi.x() <= p.fatMax.x() && hi.y() <= p.fatMax.y() && hi.z() <= p.fatMax.z())
+            return;
+        const btScalar room = std::max(btScalar(kFatMargin), btScalar(gContactBreakingThreshold));
+        p.fatMin = lo - btVector3(room, room, room);
+        p.fatMax = hi + btVector3(room, room, room);
+        if (btBroadphaseProxy* proxy = p.object->getBroadphaseHandle())
+            broadphase->setAabb(proxy, p.fatMin, p.fatMax, dispatcher.get());
     }
 
     // Places the node's Bullet objects where its transform now is.
@@ -348,16 +424,21 @@ struct PhysicsSystem::Impl {
         for (PhysicsPart& p : n.parts) {
             if (p.inBody) continue;
             p.object->setWorldTransform(pose * p.local);
-            world->updateSingleAabb(p.object);
+            if (n.rb) world->updateSingleAabb(p.object);
+            else Refit(p, false);
         }
     }
 
     void Sync() {
-        std::erase_if(nodes, [this](const std::unique_ptr<PhysicsNode>& n) {
-            if (!n->Empty()) return false;
-            Unbuild(*n);
-            return true;
-        });
+        for (size_t i = 0; i < nodes.size();) {
+            if (!nodes[i]->Empty()) {
+                ++i;
+                continue;
+            }
+            std::unique_ptr<PhysicsNode> owned = std::move(nodes[i]);
+            nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
+            Spare(std::move(owned));
+        }
         for (auto& owned : nodes) {
             PhysicsNode& n = *owned;
             if (n.dirty) {
@@ -366,11 +447,16 @@ struct PhysicsSystem::Impl {
             }
             Transform& t = n.owner->GetTransform();
             if (!t.hasChanged) continue;
-            if (t.LossyScale() != n.builtScale) {
-                Build(n);
-                continue;
+            bool onlyTopMoved = false;
+            const btTransform pose = CurrentPose(n, t, onlyTopMoved);
+            if (!onlyTopMoved) {
+                if (t.LossyScale() != n.builtScale) {
+                    Build(n);
+                    continue;
+                }
+                Remember(n, t, pose);
             }
-            Place(n, PoseOf(t), true);
+            Place(n, pose, true);
             t.hasChanged = false;
         }
     }
@@ -413,15 +499,38 @@ struct PhysicsSystem::Impl {
             if (auto* col = dynamic_cast<Collider*>(c); col && col->system_ == self) return col->node_;
             if (auto* rb = dynamic_cast<Rigidbody*>(c); rb && rb->system_ == self) return rb->node_;
         }
-        auto node = std::make_unique<PhysicsNode>();
+        // A node left by an object that went away is reused, lists and all,
+        // so a plank that comes and goes costs no allocation here.
+        std::unique_ptr<PhysicsNode> node;
+        if (!spare.empty()) {
+            node = std::move(spare.back());
+            spare.pop_back();
+        } else {
+            node = std::make_unique<PhysicsNode>();
+        }
         node->owner = &owner;
+        node->dirty = true;
         nodes.push_back(std::move(node));
         return nodes.back().get();
     }
 
-    void Drop(PhysicsNode* n) {
+    // Keeps an emptied node for the next object.
+    void Spare(std::unique_ptr<PhysicsNode> n) {
         Unbuild(*n);
-        std::erase_if(nodes, [n](const std::unique_ptr<PhysicsNode>& p) { return p.get() == n; });
+        n->owner = nullptr;
+        n->body = nullptr;
+        n->colliders.clear();
+        if (spare.size() < kMaxSpareNodes) spare.push_back(std::move(n));
+    }
+
+    void Drop(PhysicsNode* n) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (nodes[i].get() != n) continue;
+            std::unique_ptr<PhysicsNode> owned = std::move(nodes[i]);
+            nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
+            Spare(std::move(owned));
+            return;
+        }
     }
 };
 
@@ -436,6 +545,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(&engine), impl_(std::make
     s.world = std::make_unique<Counted<btDiscreteDynamicsWorld>>(s.dispatcher.get(), s.broadphase.get(),
                                                                   s.solver.get(), s.config.get());
     s.world->getPairCache()->setOverlapFilterCallback(&s.filter);
+    // Only awake objects get new bounds in a step; the sync keeps the rest.
+    s.world->setForceUpdateAllAabbs(false);
     s.world->setGravity(ToBt(Physics::Gravity()));
     s.previous.reserve(64);
     s.current.reserve(64);
@@ -517,9 +628,11 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
     if (dt > 0 && std::isfinite(dt)) {
         const int steps = std::clamp(static_cast<int>(std::ceil(dt / maxSubstep_ - 1e-4f)), 1, kMaxSubsteps);
         const float h = dt / static_cast<float>(steps);
+        bool anyDynamic = false;
         for (auto& n : s.nodes) {
             if (!n->body) continue;
             Rigidbody& body = *n->body;
+            anyDynamic = anyDynamic || n->dynamic;
             if (n->dynamic) {
                 n->rb->setLinearVelocity(ToBt(body.velocity_));
                 n->rb->setAngularVelocity(ToBt(body.angularVelocity_));
@@ -528,8 +641,15 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
             body.pendingAcceleration_ = {};
         }
         s.stepping = true;
-        for (int i = 0; i < steps; ++i) {
-            s.world->stepSimulation(h, 0);
+        if (anyDynamic) {
+            for (int i = 0; i < steps; ++i) {
+                s.world->stepSimulation(h, 0);
+                s.ScanTriggers();
+            }
+        } else {
+            // Nothing falls or bounces: the sub-steps would all see the same
+            // world, and only contacts (triggers) come out of it.
+            s.world->performDiscreteCollisionDetection();
             s.ScanTriggers();
         }
         s.stepping = false;

@@ -13,6 +13,14 @@ namespace engine {
 class MeshRenderer : public Renderer {
 public:
     MeshRenderer() : Renderer(Kind::Mesh) {}
+    // Takes the other's mesh and shared material; an own copy is not shared.
+    MeshRenderer& operator=(const MeshRenderer& other) {
+        Renderer::operator=(other);
+        mesh = other.mesh;
+        material = other.material;
+        instance_.reset();
+        return *this;
+    }
 
     MeshShape mesh = MeshShape::Box;
     // Shared with every renderer that uses it; none draws the default white.

@@ -77,6 +77,11 @@ public:
 
 protected:
     Component() = default;
+    // Copies the enabled switch only; the engine's bookkeeping stays.
+    Component& operator=(const Component& other) {
+        enabled_ = other.enabled_;
+        return *this;
+    }
 
 private:
     friend class Engine;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
+#include "engine/data/Template.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/MainThreadQueue.h"
@@ -61,11 +62,15 @@ Engine::Engine(EngineConfig config) {
 }
 
 Engine::~Engine() {
+    closing_ = true;
     // Free everything with its hooks, survivors last, as a closing app would.
     scenes_->UnloadAll();
     while (!survivors_.roots.empty()) FreeObjectNow(&survivors_.roots.back()->Owner(), true);
     while (!prototypes_.roots.empty()) FreeObjectNow(&prototypes_.roots.back()->Owner(), false);
     while (!objects_.empty()) FreeObjectNow(objects_.back().get(), false);
+    retired_.clear();
+    limbs_.clear();
+    parked_.clear();
     for (auto& r : routines_) {
         for (Routine::Handle h = r.handle; h;) {
             Routine::Handle next = h.promise().child;
@@ -279,8 +284,8 @@ void Engine::MarkSurvivor(SceneObject* obj) {
 void Engine::ProcessDestroyQueue() {
     // OnDestroyed hooks may destroy more; keep going until the queue is dry.
     for (int round = 0; round < 16 && !destroyQueue_.empty(); ++round) {
-        std::vector<Handle> handles;
-        handles.reserve(destroyQueue_.size());
+        std::vector<Handle>& handles = destroyHandles_;
+        handles.clear();
         for (Object* o : destroyQueue_) handles.push_back(o->GetHandle());
         destroyQueue_.clear();
         for (Handle h : handles) {
@@ -298,10 +303,15 @@ void Engine::ProcessDestroyQueue() {
     }
 }
 
+// The children as they were when the walk reached them, kept on one shared
+// stack rather than copied into a list of their own each time.
 void Engine::DisableSubtree(SceneObject& obj) {
     for (size_t i = 0; i < obj.components_.size(); ++i) SetLive(*obj.components_[i], false);
-    const std::vector<Transform*> children = obj.GetTransform().Children();
-    for (Transform* c : children) DisableSubtree(c->Owner());
+    const size_t base = walk_.size();
+    const size_t count = obj.GetTransform().children_.size();
+    walk_.insert(walk_.end(), obj.GetTransform().children_.begin(), obj.GetTransform().children_.end());
+    for (size_t i = base; i < base + count; ++i) DisableSubtree(walk_[i]->Owner());
+    walk_.resize(base);
 }
 
 void Engine::DestroySubtreeHooks(SceneObject& obj) {
@@ -309,8 +319,11 @@ void Engine::DestroySubtreeHooks(SceneObject& obj) {
         Component& c = *obj.components_[i];
         if (c.created_) RunHook(c, "OnDestroyed", [&] { c.OnDestroyed(); });
     }
-    const std::vector<Transform*> children = obj.GetTransform().Children();
-    for (Transform* c : children) DestroySubtreeHooks(c->Owner());
+    const size_t base = walk_.size();
+    const size_t count = obj.GetTransform().children_.size();
+    walk_.insert(walk_.end(), obj.GetTransform().children_.begin(), obj.GetTransform().children_.end());
+    for (size_t i = base; i < base + count; ++i) DestroySubtreeHooks(walk_[i]->Owner());
+    walk_.resize(base);
 }
 
 void Engine::FreeObjectNow(SceneObject* obj, bool runHooks) {
@@ -321,15 +334,29 @@ void Engine::FreeObjectNow(SceneObject* obj, bool runHooks) {
         DestroySubtreeHooks(*obj);
         if (ObjectTable::Find(h) != obj) return;  // a hook freed it already
     }
+    if (runHooks && !obj->hooksSuspended_) {
+        if (obj->origin_ != Handle{} && RetireClone(obj)) return;
+        if (KeepAsLimb(obj)) return;
+    }
     obj->DetachFromParentList();
     obj->GetTransform().parent_ = nullptr;
     ReleaseObject(obj);
 }
 
 void Engine::ReleaseObject(SceneObject* obj) {
+    // A clone freed with its parent (a plank when the scene goes) takes the
+    // parts kept aside for it along: nothing may point at it afterwards.
+    if (obj->origin_ != Handle{} && !limbs_.empty()) FreeLimbsOf(obj);
     for (Transform* child : obj->GetTransform().children_) {
         child->parent_ = nullptr;
-        ReleaseObject(&child->Owner());
+        SceneObject& c = child->Owner();
+        if (c.limb_) {
+            // Put back for a retirement that then did not happen: parked already.
+            c.limb_ = false;
+            FreeParked(c);
+            continue;
+        }
+        ReleaseObject(&c);
     }
     obj->GetTransform().children_.clear();
     for (auto& c : obj->components_) {
@@ -640,24 +667,33 @@ void Engine::CommitBatch() {
         ResumeOuterBatch(true);  // the outermost commit runs the hooks
         return;
     }
-    std::vector<SceneObject*> objects;
-    objects.swap(batchObjects_);
-    std::vector<Component*> components;
-    components.swap(batchComponents_);
-    for (SceneObject* o : objects) o->hooksSuspended_ = false;
+    if (commitScratch_.size() <= static_cast<size_t>(commitDepth_)) commitScratch_.resize(commitDepth_ + 1);
+    // The batch lists are copied out, not swapped, so they keep their room.
+    CommitScratch& scratch = commitScratch_[static_cast<size_t>(commitDepth_)];
+    scratch.objects.assign(batchObjects_.begin(), batchObjects_.end());
+    scratch.components.assign(batchComponents_.begin(), batchComponents_.end());
+    batchObjects_.clear();
+    batchComponents_.clear();
+    ++commitDepth_;
+    const size_t depth = static_cast<size_t>(commitDepth_ - 1);
+    for (SceneObject* o : commitScratch_[depth].objects) o->hooksSuspended_ = false;
     // Active flags were set without hooks: settle them top-down first.
-    for (SceneObject* o : objects) {
+    for (SceneObject* o : commitScratch_[depth].objects) {
         const Transform* p = o->GetTransform().Parent();
         o->activeInHierarchy_ = o->activeSelf_ && (!p || p->Owner().activeInHierarchy_);
     }
-    std::vector<Ref<Component>> refs(components.begin(), components.end());
-    for (auto& ref : refs) {
+    // Index loop, re-reading the level: a hook may commit a batch of its own.
+    for (size_t i = 0; i < commitScratch_[depth].components.size(); ++i) {
+        const Ref<Component> ref = commitScratch_[depth].components[i];
         Component* c = ref.Get();
         if (!c || c->IsDestroyed()) continue;
         if (!c->owner_->ActiveInHierarchy()) continue;
         RunCreated(*c);
         if (ref.Get() && c->enabled_ && c->owner_->ActiveInHierarchy() && !c->IsDestroyed()) SetLive(*c, true);
     }
+    commitScratch_[depth].objects.clear();
+    commitScratch_[depth].components.clear();
+    --commitDepth_;
 }
 
 void Engine::EndBatchDormant() {
@@ -686,5 +722,254 @@ void Engine::AbortBatch() {
     batchComponents_.clear();
     if (--batchDepth_ > 0) ResumeOuterBatch(false);
 }
+
+// -------------------------------------------------------- recycled clones
+
+namespace {
+constexpr size_t kMaxRetiredPerTemplate = 32;
+
+// Same objects, same components of the same types, each of which can be
+// reset by copying: then the tree can be reset to the prototype.
+bool SameShape(const SceneObject& a, const SceneObject& b) {
+    if (a.ComponentCount() != b.ComponentCount()) return false;
+    // Children added later (a sparkle left on a plank) come after the
+    // template's own; they leave the tree when it retires.
+    if (a.GetTransform().ChildCount() < b.GetTransform().ChildCount()) return false;
+    for (size_t i = 0; i < a.ComponentCount(); ++i) {
+        const Component* ca = a.ComponentAt(i);
+        const Component* cb = b.ComponentAt(i);
+        const TypeInfo* t = ca->Type();
+        if (t != cb->Type() || !t) return false;
+        if (ca == &a.GetTransform()) continue;
+        for (const TypeInfo* k = t; k; k = k->base) {
+            if (k->refsNotRemappable) return false;
+        }
+        if (!t->assign) return false;
+    }
+    for (size_t i = 0; i < b.GetTransform().ChildCount(); ++i) {
+        if (!SameShape(a.GetTransform().Child(i)->Owner(), b.GetTransform().Child(i)->Owner())) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool Engine::RetireClone(SceneObject* obj) {
+    if (closing_ || obj->survives_ || batchDepth_ > 0) return false;
+    auto* templ = dynamic_cast<Template*>(ObjectTable::Find(obj->origin_));
+    const SceneObject* proto = templ ? templ->BuiltPrototype() : nullptr;
+    if (!proto) return false;
+    size_t kept = 0;
+    for (const Retired& r : retired_) kept += r.templ == obj->origin_;
+    if (kept >= kMaxRetiredPerTemplate) return false;
+    RestoreLimbsOf(obj);
+    if (!SameShape(*obj, *proto)) return false;
+    obj->DetachFromParentList();
+    obj->GetTransform().parent_ = nullptr;
+    DropExtraChildren(*obj, *proto);
+    ParkTree(*obj);
+    retired_.push_back({obj->origin_, obj});
+    return true;
+}
+
+void Engine::DropExtraChildren(SceneObject& obj, const SceneObject& proto) {
+    auto& children = obj.GetTransform().children_;
+    const size_t own = proto.GetTransform().children_.size();
+    while (children.size() > own) {
+        SceneObject& extra = children.back()->Owner();
+        children.pop_back();
+        extra.GetTransform().parent_ = nullptr;
+        // Its hooks have run with the tree's; a clone of its own retires too.
+        if (extra.origin_ == Handle{} || !RetireClone(&extra)) ReleaseObject(&extra);
+    }
+    for (size_t i = 0; i < own; ++i) DropExtraChildren(children[i]->Owner(), proto.GetTransform().children_[i]->Owner());
+}
+
+// A part of a clone destroyed on its own (a gem picked up from a plank) is
+// kept aside with its place in the tree, so the whole clone can still come
+// back; it is freed with the clone if that is freed instead.
+bool Engine::KeepAsLimb(SceneObject* obj) {
+    if (closing_ || obj->survives_ || batchDepth_ > 0) return false;
+    Transform* parent = obj->GetTransform().parent_;
+    if (!parent) return false;
+    SceneObject* root = nullptr;
+    for (Transform* t = parent; t; t = t->parent_) {
+        if (t->Owner().origin_ != Handle{}) {
+            root = &t->Owner();
+            break;
+        }
+    }
+    if (!root || root->IsDestroyed()) return false;
+    auto& siblings = parent->children_;
+    const auto it = std::find(siblings.begin(), siblings.end(), &obj->GetTransform());
+    if (it == siblings.end()) return false;
+    const size_t index = static_cast<size_t>(it - siblings.begin());
+    siblings.erase(it);
+    obj->GetTransform().parent_ = nullptr;
+    ParkTree(*obj);
+    obj->limb_ = true;
+    limbs_.push_back({root, &parent->Owner(), index, obj});
+    return true;
+}
+
+void Engine::RestoreLimbsOf(SceneObject* root) {
+    // Last lost first, so each goes back where it was.
+    for (size_t i = limbs_.size(); i-- > 0;) {
+        const Limb l = limbs_[i];
+        if (l.root != root) continue;
+        limbs_.erase(limbs_.begin() + static_cast<std::ptrdiff_t>(i));
+        auto& siblings = l.parent->GetTransform().children_;
+        siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(l.index, siblings.size())),
+                        &l.limb->GetTransform());
+        l.limb->GetTransform().parent_ = &l.parent->GetTransform();
+    }
+}
+
+void Engine::FreeLimbsOf(SceneObject* root) {
+    for (size_t i = limbs_.size(); i-- > 0;) {
+        if (limbs_[i].root != root) continue;
+        SceneObject* limb = limbs_[i].limb;
+        limbs_.erase(limbs_.begin() + static_cast<std::ptrdiff_t>(i));
+        FreeParked(*limb);
+    }
+}
+
+void Engine::FreeParked(SceneObject& obj) {
+    for (Transform* child : obj.GetTransform().children_) FreeParked(child->Owner());
+    obj.GetTransform().children_.clear();
+    const size_t index = obj.engineIndex_;
+    std::unique_ptr<SceneObject> owned = std::move(parked_[index]);
+    if (index + 1 != parked_.size()) {
+        parked_[index] = std::move(parked_.back());
+        parked_[index]->engineIndex_ = index;
+    }
+    parked_.pop_back();
+}
+
+void Engine::ParkTree(SceneObject& obj) {
+    if (obj.limb_) {
+        obj.limb_ = false;  // parked when it was lost
+        return;
+    }
+    for (Transform* child : obj.GetTransform().children_) ParkTree(child->Owner());
+    for (auto& c : obj.components_) {
+        if (c->updateSlot_ >= 0) {
+            updaters_[static_cast<size_t>(c->updateSlot_)] = nullptr;
+            c->updateSlot_ = -1;
+            updatersDirty_ = true;
+        }
+        if (c->pendingStart_) ForgetStart(c.get());
+        StopRoutinesOf(*c);
+        c->created_ = c->live_ = c->started_ = c->pendingStart_ = false;
+        c->Rehandle();  // every Ref to the old clone now reads as empty
+    }
+    obj.Rehandle();
+    obj.hooksSuspended_ = false;
+    obj.scene_ = nullptr;
+    const size_t index = obj.engineIndex_;
+    std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
+    if (index + 1 != objects_.size()) {
+        objects_[index] = std::move(objects_.back());
+        objects_[index]->engineIndex_ = index;
+    }
+    objects_.pop_back();
+    obj.engineIndex_ = parked_.size();
+    parked_.push_back(std::move(owned));
+}
+
+void Engine::ResetTree(SceneObject& obj, const SceneObject& proto) {
+    obj.name_ = proto.name_;
+    obj.tag_ = proto.tag_;
+    obj.dataId_ = proto.dataId_;
+    obj.layer_ = proto.layer_;
+    obj.activeSelf_ = proto.activeSelf_;
+    obj.survives_ = false;
+    Transform& t = obj.GetTransform();
+    const Transform& pt = proto.GetTransform();
+    t.localPosition_ = pt.localPosition_;
+    t.localRotation_ = pt.localRotation_;
+    t.localScale_ = pt.localScale_;
+    t.Stamp();
+    t.dirty_ = false;
+    t.MarkDirty();
+    cloneMap_.emplace_back(const_cast<SceneObject*>(&proto), &obj);
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        Component& c = *obj.components_[i];
+        const Component& pc = *proto.components_[i];
+        cloneMap_.emplace_back(const_cast<Component*>(&pc), &c);
+        if (&c == &t) continue;
+        c.type_->assign(c, pc);
+    }
+    for (size_t i = 0; i < t.children_.size(); ++i) ResetTree(t.children_[i]->Owner(), pt.children_[i]->Owner());
+}
+
+Object* Engine::MapToClone(Object* from, void* self) {
+    if (!from) return nullptr;
+    for (const auto& [proto, clone] : static_cast<Engine*>(self)->cloneMap_) {
+        if (proto == from) return clone;
+    }
+    return nullptr;
+}
+
+void Engine::RemapTree(SceneObject& obj) {
+    for (auto& c : obj.components_) {
+        for (const TypeInfo* k = c->type_; k; k = k->base) {
+            for (const FieldInfo& f : k->fields) {
+                if (f.remap) f.remap(static_cast<Object*>(c.get()), &Engine::MapToClone, this);
+            }
+        }
+    }
+    for (Transform* child : obj.GetTransform().children_) RemapTree(child->Owner());
+}
+
+void Engine::UnparkTree(SceneObject& obj, Scene* scene) {
+    const size_t index = obj.engineIndex_;
+    std::unique_ptr<SceneObject> owned = std::move(parked_[index]);
+    if (index + 1 != parked_.size()) {
+        parked_[index] = std::move(parked_.back());
+        parked_[index]->engineIndex_ = index;
+    }
+    parked_.pop_back();
+    obj.engineIndex_ = objects_.size();
+    objects_.push_back(std::move(owned));
+    obj.scene_ = scene;
+    for (Transform* child : obj.GetTransform().children_) UnparkTree(child->Owner(), scene);
+}
+
+void Engine::QueueHooksOfTree(SceneObject& obj) {
+    obj.hooksSuspended_ = true;
+    batchObjects_.push_back(&obj);
+    for (auto& c : obj.components_) OnComponentAttached(*c);
+    for (Transform* child : obj.GetTransform().children_) QueueHooksOfTree(child->Owner());
+}
+
+SceneObject* Engine::TakeRetired(Handle templ, const SceneObject& prototype, Scene* scene) {
+    size_t at = retired_.size();
+    for (size_t i = retired_.size(); i-- > 0;) {
+        if (retired_[i].templ == templ) {
+            at = i;
+            break;
+        }
+    }
+    if (at == retired_.size()) return nullptr;
+    SceneObject* root = retired_[at].root;
+    retired_[at] = retired_.back();
+    retired_.pop_back();
+    if (!scene) scene = ActiveScene();
+    if (!scene) scene = &scenes_->CreateEmpty("Untitled");
+    cloneMap_.clear();
+    ResetTree(*root, prototype);
+    RemapTree(*root);
+    cloneMap_.clear();
+    UnparkTree(*root, scene);
+    root->origin_ = templ;
+    scene->roots.push_back(&root->GetTransform());
+    // As a fresh clone: every hook waits for the placement, then runs in
+    // creation order.
+    BeginBatch();
+    QueueHooksOfTree(*root);
+    return root;
+}
+
+void Engine::CommitRevived(SceneObject&) { CommitBatch(); }
 
 }  // namespace engine

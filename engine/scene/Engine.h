@@ -164,6 +164,18 @@ public:
     // Ends a batch leaving its objects dormant: no hook will ever run on them.
     void EndBatchDormant();
 
+    // --- recycled clones ---
+    // A destroyed clone of a template is kept, dormant, when its tree still
+    // has the template's shape; the next clone of that template reuses it,
+    // reset to the template's prototype, instead of being built from data.
+    // Marks `root` as a fresh clone of `templ`.
+    void MarkClone(SceneObject& root, Handle templ) { root.origin_ = templ; }
+    // A recycled clone of `templ` reset to `prototype`, placed in `scene`
+    // but with no hook run yet (CommitRevived runs them); nullptr if none.
+    SceneObject* TakeRetired(Handle templ, const SceneObject& prototype, Scene* scene);
+    void CommitRevived(SceneObject& root);
+    size_t RetiredCount() const { return retired_.size(); }
+
 private:
     friend class SceneObject;
     friend class Component;
@@ -186,6 +198,18 @@ private:
     void DisableSubtree(SceneObject& obj);
     void DestroySubtreeHooks(SceneObject& obj);
     void ReleaseObject(SceneObject* obj);
+    bool RetireClone(SceneObject* obj);
+    void ParkTree(SceneObject& obj);
+    void DropExtraChildren(SceneObject& obj, const SceneObject& proto);
+    bool KeepAsLimb(SceneObject* obj);
+    void RestoreLimbsOf(SceneObject* root);
+    void FreeLimbsOf(SceneObject* root);
+    void FreeParked(SceneObject& obj);
+    void ResetTree(SceneObject& obj, const SceneObject& proto);
+    void RemapTree(SceneObject& obj);
+    void UnparkTree(SceneObject& obj, Scene* scene);
+    void QueueHooksOfTree(SceneObject& obj);
+    static Object* MapToClone(Object* from, void* self);
     void UnloadScene(Scene& scene);
     bool ResumeRoutine(size_t index);
 
@@ -200,6 +224,8 @@ private:
     std::vector<Component*> startQueue_;
     std::vector<Component*> startScratch_;
     std::vector<Object*> destroyQueue_;
+    std::vector<Handle> destroyHandles_;
+    std::vector<Transform*> walk_;
     std::vector<EngineSystem*> systems_;
     std::vector<EngineSystem*> renderOrder_;
 
@@ -231,6 +257,30 @@ private:
     };
     std::vector<BatchLists> outerBatches_;  // of the batches a nested one sits in
     void ResumeOuterBatch(bool keepInner);
+    // Commits may nest (a hook clones a template): one scratch pair a level,
+    // kept between frames so a commit allocates nothing.
+    struct CommitScratch {
+        std::vector<SceneObject*> objects;
+        std::vector<Ref<Component>> components;
+    };
+    std::vector<CommitScratch> commitScratch_;
+    int commitDepth_ = 0;
+
+    struct Retired {
+        Handle templ;
+        SceneObject* root;
+    };
+    std::vector<Retired> retired_;
+    struct Limb {
+        SceneObject* root;    // the clone it was lost from
+        SceneObject* parent;  // and where in it
+        size_t index;
+        SceneObject* limb;
+    };
+    std::vector<Limb> limbs_;
+    std::vector<std::unique_ptr<SceneObject>> parked_;  // every object of a retired tree
+    std::vector<std::pair<Object*, Object*>> cloneMap_; // prototype -> clone, while reviving
+    bool closing_ = false;
     bool started_ = false;
     bool quit_ = false;
     size_t hookFailures_ = 0;

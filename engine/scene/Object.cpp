@@ -58,6 +58,12 @@ void ObjectTable::SetGenerationForTest(uint32_t index, uint32_t generation) {
 
 Object::Object() : handle_(ObjectTable::Add(this)) {}
 
+void Object::Rehandle() {
+    ObjectTable::Remove(handle_);
+    handle_ = ObjectTable::Add(this);
+    destroyed_ = false;
+}
+
 Object::~Object() { ObjectTable::Remove(handle_); }
 
 }  // namespace engine

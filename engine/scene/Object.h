@@ -22,7 +22,9 @@ public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
+    // Assigning copies an object's state, never its identity: handle, name
+    // and destroyed mark stay. A recycled clone is reset to its template so.
+    Object& operator=(const Object&) { return *this; }
 
     Handle GetHandle() const { return handle_; }
     const std::string& Name() const { return name_; }
@@ -37,6 +39,8 @@ public:
 
 protected:
     void MarkDestroyed() { destroyed_ = true; }
+    // A new handle: every Ref to the old one reads as empty from now on.
+    void Rehandle();
     friend class Engine;
     friend class SceneObject;
 

@@ -117,7 +117,9 @@ private:
     bool survives_ = false;
     bool hooksSuspended_ = false;  // inside a two-phase load
     Scene* scene_ = nullptr;
-    size_t engineIndex_ = 0;
+    size_t engineIndex_ = 0;  // in the engine's objects, or its parked ones while retired
+    Handle origin_;           // the template this tree is a clone of, on its root
+    bool limb_ = false;       // parked on its own, lost from a clone that may come back
 };
 
 }  // namespace engine

@@ -7,22 +7,35 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+    // The whole subtree, every time: a part nobody read since its last move
+    // is dirty already, but the physics sync still has to hear of this one.
     hasChanged = true;
-    // A child is never clean while its parent is dirty (reading it recomputes
-    // the parent first), so a dirty transform has a dirty subtree already.
-    if (dirty_) return;
     dirty_ = true;
+    rotationDirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
+
+namespace {
+// a * b for matrices whose bottom row is (0, 0, 0, 1), as every TRS product
+// is: the same sums as the full product, without the terms that are zero.
+void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
+    for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 3; ++row) {
+            float s = a(row, 0) * b(0, col) + a(row, 1) * b(1, col) + a(row, 2) * b(2, col);
+            if (col == 3) s += a(row, 3);
+            out(row, col) = s;
+        }
+        out(3, col) = col == 3 ? 1.0f : 0.0f;
+    }
+}
+}  // namespace
 
 void Transform::Recompute() const {
     const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
-        world_ = parent_->LocalToWorldMatrix() * local;
-        worldRotation_ = (parent_->Rotation() * localRotation_).Normalized();
+        ComposeAffine(parent_->LocalToWorldMatrix(), local, world_);
     } else {
         world_ = local;
-        worldRotation_ = localRotation_;
     }
     dirty_ = false;
 }
@@ -32,41 +45,59 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
     return world_;
 }
 
+namespace {
+bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+}  // namespace
+
+// Setting what is already there is no move: nothing under it needs
+// recomputing, and the physics world is not told.
 void Transform::SetLocalPosition(Vector3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
+    Stamp();
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q.Normalized();
+    const Quaternion n = q.Normalized();
+    if (Same(n, localRotation_)) return;
+    localRotation_ = n;
+    Stamp();
     MarkDirty();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
+    Stamp();
     MarkDirty();
 }
 
+// Position and rotation are each worked out on their own when asked: a
+// reader of the one does not pay for the other, nor for the whole matrix.
+// The position is the parent's matrix applied to the local one, the same
+// sums as the matrix's last column.
 Vector3 Transform::Position() const {
     if (!parent_) return localPosition_;
-    const Matrix4x4& m = LocalToWorldMatrix();
-    return {m.m[12], m.m[13], m.m[14]};
+    if (!dirty_) return {world_.m[12], world_.m[13], world_.m[14]};
+    return parent_->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_);
 }
 
 void Transform::SetPosition(Vector3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-    MarkDirty();
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::Rotation() const {
     if (!parent_) return localRotation_;
-    if (dirty_) Recompute();
+    if (rotationDirty_) {
+        worldRotation_ = (parent_->Rotation() * localRotation_).Normalized();
+        rotationDirty_ = false;
+    }
     return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion q) {
-    localRotation_ = parent_ ? (Quaternion::Inverse(parent_->Rotation()) * q).Normalized() : q.Normalized();
-    MarkDirty();
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -139,6 +170,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localPosition_ = wp;
         }
     }
+    Stamp();
     MarkDirty();
     obj.RefreshActiveInHierarchy();
 }

@@ -68,6 +68,10 @@ public:
 
     // Set on every change of the placement; the physics sync clears it.
     bool hasChanged = true;
+    // When this transform's own values (or its parent) last changed, on one
+    // clock shared by every transform: a parent's move leaves it alone.
+    unsigned long long LocalChangeStamp() const { return localStamp_; }
+    static unsigned long long ChangeClock() { return clock_; }
 
 private:
     friend class SceneObject;
@@ -81,9 +85,14 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 
+    void Stamp() { localStamp_ = ++clock_; }
+    unsigned long long localStamp_ = 0;
+    static inline unsigned long long clock_ = 0;
+
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
-    mutable bool dirty_ = true;
+    mutable bool dirty_ = true;          // world_ needs recomputing
+    mutable bool rotationDirty_ = true;  // worldRotation_ does
 };
 
 }  // namespace engine

@@ -1,0 +1,167 @@
+// Destroyed clones of a template come back as the next clone: reset to the
+// template, with fresh identities, and every old reference empty.
+
+#include <filesystem>
+#include <fstream>
+
+#include "Fixture.h"
+#include "engine/data/Resources.h"
+#include "engine/data/Template.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A plank-like part: a value the game changes, and a reference into its own tree.
+class Part : public Component {
+public:
+    int counter = 0;
+    Ref<SceneObject> child;
+    std::vector<int> history;
+    void OnCreated() override { Journal::Add("part.created " + std::to_string(counter)); }
+    void OnStart() override { Journal::Add("part.start"); }
+    void OnDestroyed() override { Journal::Add("part.destroyed"); }
+};
+
+class RecycleTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        TypeRegistry::Register<Part>("Part").Field("counter", &Part::counter).Field("child", &Part::child);
+        dir = fs::temp_directory_path() / ("octaroll-recycle-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "templates");
+        std::ofstream(dir / "templates/Part.template.json") << R"({"root": {"name": "Part", "position": [1, 2, 3],
+          "components": [{"type": "Part", "fields": {"counter": 7, "child": "box"}}],
+          "children": [{"name": "Box", "id": "box", "tag": "Track", "components": [{"type": "Probe", "fields": {"label": "box"}}]}]}})";
+        Resources::UnloadAll();
+        Resources::SetRoot(dir);
+        templ = static_cast<Template*>(Resources::LoadPath("templates/Part.template.json", TypeRegistry::Of<Template>()));
+        frame = &engine.CreateObject("frame")->GetTransform();
+    }
+    void TearDown() override {
+        Resources::UnloadAll();
+        fs::remove_all(dir);
+    }
+    Part* Clone(Vector3 at) {
+        SceneObject* obj = templ->Instantiate(at, Quaternion::identity, frame);
+        return obj ? obj->GetComponent<Part>() : nullptr;
+    }
+    fs::path dir;
+    Template* templ = nullptr;
+    Transform* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RecycleTest, ADestroyedCloneComesBackAsTheTemplateWithFreshIdentity) {
+    Part* first = Clone({0, 0, 5});
+    ASSERT_NE(first, nullptr);
+    first->counter = 99;
+    first->history = {1, 2, 3};
+    SceneObject* box = first->child.Get();
+    ASSERT_NE(box, nullptr);
+    box->SetTag("Changed");
+    box->SetActive(false);
+    box->GetTransform().SetLocalPosition({9, 9, 9});
+    const Ref<Part> oldPart(first);
+    const Ref<SceneObject> oldBox(box);
+    Frame();
+    Destroy(&first->Owner());
+    Frame();
+    EXPECT_FALSE(oldPart);  // the end of the frame took it
+    EXPECT_FALSE(oldBox);
+    EXPECT_EQ(engine.RetiredCount(), 1u);
+
+    Journal::Lines().clear();
+    Part* second = Clone({0, 0, 8});
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(engine.RetiredCount(), 0u);
+    EXPECT_FALSE(oldPart);  // a recycled clone is a new object to every reference
+    EXPECT_EQ(second->counter, 7);
+    EXPECT_TRUE(second->history.empty());
+    ASSERT_NE(second->child.Get(), nullptr);
+    EXPECT_EQ(second->child->Name(), "Box");
+    EXPECT_EQ(&second->child->GetTransform(), second->GetTransform().Child(0));  // its own child, not the prototype's
+    EXPECT_EQ(second->child->Tag(), "Track");
+    EXPECT_TRUE(second->child->ActiveInHierarchy());
+    EXPECT_TRUE(Approximately(second->child->GetTransform().LocalPosition(), Vector3::zero));
+    EXPECT_TRUE(Approximately(second->GetTransform().Position(), Vector3(0, 0, 8)));
+    EXPECT_EQ(second->GetTransform().Parent(), frame);
+    // The hooks of a fresh clone, in the same order.
+    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"part.created 7", "box.created", "box.enabled"}));
+    Frame();
+    EXPECT_EQ(Journal::Lines()[3], "part.start");
+    EXPECT_EQ(Journal::Lines()[4], "box.start");
+    EXPECT_EQ(engine.FindAll<Part>().size(), 1u);
+}
+
+TEST_F(RecycleTest, LaterChildrenLeaveAndAChildDestroyedOnItsOwnComesBackWithTheTree) {
+    Part* a = Clone({0, 0, 1});
+    Part* b = Clone({0, 0, 2});
+    ASSERT_TRUE(a && b);
+    // A sparkle left on one clone; a child picked off the other.
+    engine.CreateObject("Sparkle")->GetTransform().SetParent(&a->GetTransform(), false);
+    const Ref<SceneObject> picked(b->child.Get());
+    Destroy(b->child.Get());
+    Frame();
+    EXPECT_FALSE(picked);
+    EXPECT_EQ(b->GetTransform().ChildCount(), 0u);
+    EXPECT_EQ(b->child.Get(), nullptr);
+    const size_t objects = engine.ObjectCount();
+    Destroy(&a->Owner());
+    Destroy(&b->Owner());
+    Frame();
+    EXPECT_EQ(engine.RetiredCount(), 2u);
+    EXPECT_EQ(engine.ObjectCount(), objects - 4);  // a with its box and sparkle, and b
+    EXPECT_EQ(engine.FindObject("Sparkle"), nullptr);
+    for (Vector3 at : {Vector3(0, 0, 3), Vector3(0, 0, 4)}) {
+        Part* c = Clone(at);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->GetTransform().ChildCount(), 1u);
+        EXPECT_EQ(c->child.Get(), &c->GetTransform().Child(0)->Owner());
+        EXPECT_EQ(c->child->Name(), "Box");
+    }
+    EXPECT_FALSE(picked);
+    EXPECT_EQ(engine.RetiredCount(), 0u);
+    Frame();
+    EXPECT_EQ(engine.FindAll<Probe>().size(), 2u);
+}
+
+TEST_F(RecycleTest, AChildLostFromACloneThatIsFreedGoesWithIt) {
+    Part* a = Clone({0, 0, 1});
+    ASSERT_NE(a, nullptr);
+    Destroy(a->child.Get());
+    Frame();
+    // A component added in play: the clone no longer has the template's
+    // shape, so it is freed for good, and the child kept aside with it.
+    a->Owner().AddComponent<Probe>();
+    const size_t live = ObjectTable::LiveCount();
+    Destroy(&a->Owner());
+    Frame();
+    EXPECT_EQ(engine.RetiredCount(), 0u);
+    EXPECT_EQ(ObjectTable::LiveCount(), live - 7);  // root, its transform and two parts; the box and its two
+}
+
+// The track goes with its scene: a clone freed with its parent takes the
+// child kept aside for it too, and later clones never meet what is gone.
+TEST_F(RecycleTest, AChildLostFromACloneFreedWithItsParentGoesWithIt) {
+    Part* a = Clone({0, 0, 1});
+    ASSERT_NE(a, nullptr);
+    Destroy(a->child.Get());
+    Frame();
+    const size_t live = ObjectTable::LiveCount();
+    Destroy(&frame->Owner());
+    Frame();
+    EXPECT_EQ(ObjectTable::LiveCount(), live - 8) << "the frame, the clone and its box, each with their components";
+    frame = &engine.CreateObject("frame")->GetTransform();
+    for (int i = 0; i < 20; ++i) {
+        Part* c = Clone({0, 0, float(i)});
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->GetTransform().ChildCount(), 1u);
+        Destroy(&c->Owner());
+        Frame();
+    }
+}

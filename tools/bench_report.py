@@ -1,0 +1,197 @@
+#!/usr/bin/env python3
+"""One table of the game's performance ratios, measured in one run.
+
+Every figure is a ratio against a floor measured beside it on the same
+machine: the empty engine frame, a bare SDL2 + GL ES 3 window program
+(bench/bare_window), a plain-float ray-box test. Whole-process figures
+(first frame, peak memory, CPU per frame, exit) come from running the
+programs in turn, A B A B ..., and taking medians.
+
+    tools/bench_report.py BUILD_DIR [--runs N]
+"""
+
+import argparse
+import json
+import os
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+from pathlib import Path
+
+
+def measure(cmd, env, runs):
+    """Medians of wall, cpu and peak over `runs` runs, each in a fresh child."""
+    walls, cpus, peaks, outputs = [], [], [], []
+    for _ in range(runs):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        pid_start = time.monotonic()
+        proc = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        out, _ = proc.communicate()
+        end = time.monotonic()
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        walls.append(end - pid_start)
+        cpus.append((after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime))
+        outputs.append((out.decode(errors="replace"), end, proc.returncode))
+    return walls, cpus, outputs
+
+
+def last_frame_to_exit(text, ended):
+    """Milliseconds from the end of the last frame (--stats says when) to the exit."""
+    last = [l for l in text.splitlines() if "last frame ended at" in l]
+    return (ended - float(last[0].split(" at ")[1].split()[0])) * 1000 if last else None
+
+
+def peak_mib(cmd, env):
+    """Peak resident memory of one run, read by a small wrapper process."""
+    code = ("import resource,subprocess,sys;subprocess.run(sys.argv[1:],stdout=subprocess.DEVNULL,"
+            "stderr=subprocess.DEVNULL);print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    out = subprocess.run([sys.executable, "-c", code] + cmd, env=env, capture_output=True, text=True).stdout
+    return int(out.strip()) / 1024.0
+
+
+def median_peak(cmd, env, runs):
+    return statistics.median(peak_mib(cmd, env) for _ in range(runs))
+
+
+def gbench(binary, filt, env=None):
+    out = subprocess.run([str(binary), f"--benchmark_filter={filt}", "--benchmark_format=json"],
+                         capture_output=True, text=True, env=env)
+    if out.returncode != 0:
+        raise RuntimeError(f"{binary} failed: {out.stderr.strip()[-300:]}")
+    return {b["name"].split("/")[0]: b for b in json.loads(out.stdout)["benchmarks"]}
+
+
+def instructions_per_frame(game, data):
+    """Instructions of a steady frame: the difference of two runs' totals."""
+    if not shutil.which("valgrind"):
+        return None
+    totals = []
+    for frames in (1200, 3600):
+        d = tempfile.mkdtemp(dir=data)
+        out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", str(game),
+                              "--headless", "--autoplay", "--seed", "7", "--quiet", "--frames", str(frames),
+                              "--data-dir", d], capture_output=True, text=True)
+        line = [l for l in out.stderr.splitlines() if "Collected" in l]
+        if not line:
+            return None
+        totals.append(int(line[-1].split()[-1]))
+    return (totals[1] - totals[0]) / 2400.0
+
+
+def package_size(build, root):
+    """Bytes of the stripped executable and its assets, zipped."""
+    with tempfile.TemporaryDirectory() as tmp:
+        exe = Path(tmp) / "octaroll"
+        shutil.copy(build / "app" / "octaroll", exe)
+        subprocess.run(["strip", str(exe)], check=True)
+        archive = Path(tmp) / "octaroll.zip"
+        with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+            z.write(exe, "octaroll/octaroll")
+            for f in sorted((root / "assets").rglob("*")):
+                if f.is_file():
+                    z.write(f, "octaroll/assets/" + str(f.relative_to(root / "assets")))
+        return archive.stat().st_size
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("build", type=Path)
+    ap.add_argument("--runs", type=int, default=7)
+    args = ap.parse_args()
+    build = args.build.resolve()
+    root = Path(__file__).resolve().parent.parent
+    game = build / "app" / "octaroll"
+    bare = build / "bench" / "bare_window"
+    data = tempfile.mkdtemp(prefix="octaroll-report-")
+    rows = []
+
+    def row(what, value, floor, goal, unit=""):
+        # A floor of next to nothing (a clear the driver never carries out)
+        # gives no ratio worth printing.
+        ratio = value / floor if floor and floor > 1e-3 else None
+        rows.append((what, value, floor, ratio, goal, unit))
+
+    # Frame of play, allocations, ray.
+    g = gbench(build / "bench" / "bench_game", "EmptyFrame|SteadyPlay")
+    row("steady frame / empty frame (time)", g["SteadyPlay"]["cpu_time"], g["EmptyFrame"]["cpu_time"], None, "ns")
+    ipf = instructions_per_frame(game, data)
+    rows.append(("steady frame, instructions", ipf, None, None, 15000, "instr"))
+    rows.append(("heap allocations per steady frame", g["SteadyPlay"]["allocs/frame"], None, None, 0, ""))
+    rows.append(("heap allocations per new plank", g["SteadyPlay"]["allocs/plank"], None, None, 0, ""))
+    p = gbench(build / "bench" / "bench_physics", "RaycastDown20Planks$|AnalyticRayBox20")
+    row("ray cast / analytic ray-box test", p["RaycastDown20Planks"]["cpu_time"], p["AnalyticRayBox20"]["cpu_time"],
+        None, "ns")
+
+    drivers = [("offscreen", dict(os.environ, SDL_VIDEODRIVER="offscreen"))]
+    if os.environ.get("DISPLAY"):
+        drivers.insert(0, ("x11", dict(os.environ, SDL_VIDEODRIVER="x11")))
+    for name, env in drivers:
+        env = dict(env, SDL_AUDIODRIVER=env.get("SDL_AUDIODRIVER", "dummy"))
+        # At the game's default multisampling (none), against the bare window's.
+        first = [str(game), "--scene", "Game", "--frames", "1", "--quiet", "--data-dir", data]
+        bare1 = [str(bare), "--frames", "1", "--msaa", "0"]
+        gw, _, _ = measure(first, env, 1)  # warm the file cache
+        walls_a, walls_b = [], []
+        for _ in range(args.runs):
+            walls_a += measure(first, env, 1)[0]
+            walls_b += measure(bare1, env, 1)[0]
+        row(f"start to first frame / bare window ({name})", statistics.median(walls_a) * 1000,
+            statistics.median(walls_b) * 1000, 1.15, "ms")
+        play = [str(game), "--scene", "Game", "--autoplay", "--frames", "600", "--dt", "0.008333", "--quiet",
+                "--data-dir", data]
+        row(f"peak memory / bare window ({name})", median_peak(play, env, 3),
+            median_peak([str(bare), "--frames", "600", "--msaa", "0"], env, 3), 1.15 if name == "x11" else 1.3, "MiB")
+        # CPU of a frame: 600 frames less 1, for both programs, at the same
+        # multisampling. The offscreen driver shows nothing, so a bare clear
+        # there costs nothing to compare with.
+        for samples in ("0", "4") if name == "x11" else ():
+            cpu = {}
+            for label, cmd in (("game", play + ["--msaa", samples]),
+                               ("bare", [str(bare), "--frames", "600", "--msaa", samples])):
+                one = cmd[:]
+                one[one.index("600")] = "1"
+                many = statistics.median(measure(cmd, env, 3)[1])
+                few = statistics.median(measure(one, env, 3)[1])
+                cpu[label] = max(many - few, 1e-9) / 599 * 1000
+            row(f"CPU per frame / bare clear-and-swap ({name}, {samples}x)", cpu["game"], cpu["bare"], 1.2, "ms")
+        _, _, outs = measure(play[:-2] + ["--stats", "--data-dir", data], env, args.runs)
+        text = outs[0][0]
+        for line in text.splitlines():
+            if "draw calls per frame" in line:
+                rows.append((f"draw calls per frame, most ({name})", float(line.split("(max ")[1].split(")")[0]),
+                             None, None, 8, ""))
+        exits = [e for e in (last_frame_to_exit(t, ended) for t, ended, _ in outs) if e is not None]
+        _, _, bare_outs = measure([str(bare), "--frames", "60", "--msaa", "0"], env, args.runs)
+        bare_exits = [e for e in (last_frame_to_exit(t, ended) for t, ended, _ in bare_outs) if e is not None]
+        if exits and bare_exits:
+            rows.append((f"exit after the last frame ({name}; the bare window: {statistics.median(bare_exits):.1f} ms)",
+                         statistics.median(exits), None, None, 10, "ms"))
+
+    # Headless: memory and the exit after the last frame.
+    headless = [str(game), "--headless", "--autoplay", "--frames", "2400", "--quiet", "--stats", "--data-dir", data]
+    rows.append(("headless peak memory", median_peak(headless, dict(os.environ), 3), None, None, 12, "MiB"))
+    _, _, outs = measure(headless, dict(os.environ), args.runs)
+    exits = [e for e in (last_frame_to_exit(t, ended) for t, ended, _ in outs) if e is not None]
+    if exits:
+        rows.append(("exit after the last frame (headless)", statistics.median(exits), None, None, 10, "ms"))
+
+    size = package_size(build, root)
+    rows.append(("download (stripped executable + assets, zipped)", size / 1e6, None, None, 1.2, "MB"))
+
+    print(f"{'figure':58} {'value':>12} {'floor':>10} {'ratio':>8} {'goal':>8}")
+    for what, value, floor, ratio, goal, unit in rows:
+        v = "n/a" if value is None else f"{value:,.2f}"
+        f = "" if floor is None else f"{floor:,.2f}"
+        r = "" if ratio is None else f"{ratio:.2f}x"
+        gl = "" if goal is None else (f"{goal}x" if ratio is not None else f"{goal}")
+        print(f"{what:58} {v:>12} {f:>10} {r:>8} {gl:>8}  {unit}")
+    shutil.rmtree(data, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
