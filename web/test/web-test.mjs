@@ -224,7 +224,7 @@ async function main() {
     await page.evaluate(() => Module.octarollPersisted());
     const kept = await stored(page);
     if (kept.score === undefined) {
-      note(`the game stored no best score at the end of the run (stored: ${JSON.stringify(kept)})`);
+      problems.push(`the game stored no best score at the end of the run (stored: ${JSON.stringify(kept)})`);
     } else if (kept.score < end.score) {
       problems.push(`the best score stored is ${kept.score}, the run scored ${end.score}`);
     }
