@@ -36,6 +36,7 @@ SYMBOLS = [
     0x2122,  # trade mark
     0x21BB,  # turning arrow (again)
     0x25B6, 0x25C0,  # play triangles
+    0x25C6,  # black diamond: the gem beside a count
     0x2605,  # star
     0x266A,  # note (sound)
     0x2713, 0x2715,  # tick, cross

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/ui/Font.h"
 
@@ -39,7 +43,7 @@ const Language kLanguages[] = {
     {"Italian", "ÀÈÉÌÒÓÙàèéìòóù"},
     {"Russian", "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"},
     {"Turkish", "ÇĞİÖŞÜçğıöşü"},
-    {"punctuation and symbols", ".,;:!?'\"()[]{}-_/\\@#%&*+=<>|~^$€₺₽…–—‘’“”„•×÷↑↓←→★✓✕"},
+    {"punctuation and symbols", ".,;:!?'\"()[]{}-_/\\@#%&*+=<>|~^$€₺₽…–—‘’“”„•×÷↑↓←→★✓✕◆"},
 };
 
 }  // namespace
@@ -56,4 +60,40 @@ TEST(ShippedFontTest, EveryLetterOfTheGamesLanguagesIsInBothCuts) {
         }
         EXPECT_NE(font->Kerning('A', 'V', 32), 0.0f) << (bold ? "bold" : "regular");
     }
+}
+
+// Every text the shipped scenes, templates and string tables show, letter by
+// letter: a symbol typed into a label is no good if the cut font lacks it.
+TEST(ShippedFontTest, EveryShippedTextCanBeDrawn) {
+    std::string error;
+    const auto regular = Font::FromFile(std::string(OCTAROLL_ASSETS_DIR) + "/fonts/DejaVuSans.ttf", error);
+    const auto bold = Font::FromFile(std::string(OCTAROLL_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf", error);
+    ASSERT_TRUE(regular && bold) << error;
+    size_t texts = 0;
+    const auto check = [&](const std::string& text, const std::string& where) {
+        ++texts;
+        for (char32_t cp : Decode(text)) {
+            if (cp < 0x20) continue;  // line breaks
+            EXPECT_TRUE(regular->HasGlyph(cp) && bold->HasGlyph(cp)) << where << ": U+" << std::hex << uint32_t(cp);
+        }
+    };
+    // Strings under a "text" key, and every string of a string table.
+    const auto walk = [&](auto& self, const nlohmann::json& j, bool table, const std::string& where) -> void {
+        if (j.is_object()) {
+            for (const auto& [key, value] : j.items()) {
+                if (value.is_string() && (table || key == "text")) check(std::string(value), where);
+                else self(self, value, table, where);
+            }
+        } else if (j.is_array()) {
+            for (const auto& value : j) self(self, value, table, where);
+        }
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(OCTAROLL_ASSETS_DIR)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << entry.path();
+        walk(walk, j, entry.path().parent_path().filename() == "localization", entry.path().string());
+    }
+    EXPECT_GT(texts, 100u);
 }
