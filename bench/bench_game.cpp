@@ -11,22 +11,17 @@
 #include <new>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Prefs.h"
-#include "engine/render/RegisterRenderTypes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
-#include "engine/ui/UITypes.h"
 #include "game/run/Autoplayer.h"
 #include "game/run/GameManager.h"
-#include "game/run/RegisterRunTypes.h"
-#include "tollwick/runtime/RegisterRuntimeTypes.h"
+#include "game/run/RegisterSceneTypes.h"
 
 namespace {
 
@@ -47,12 +42,7 @@ void SteadyPlay(benchmark::State& state) {
     engine::Prefs::Use(nullptr);
     engine::Random::InitState(7);
     engine::Engine eng(engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR});
-    engine::RegisterPhysicsTypes();
-    engine::RegisterAudioTypes();
-    engine::RegisterRenderTypes();
-    engine::RegisterUITypes();
-    Tollwick::RegisterRuntimeTypes();
-    RegisterRunTypes();
+    RegisterSceneTypes();
     engine::PhysicsSystem physics(eng);
     engine::AudioSystem audio(eng, engine::AudioSystemConfig{"", false, true, 512});
     engine::UISystem ui;
@@ -66,6 +56,10 @@ void SteadyPlay(benchmark::State& state) {
     if (!GameManager::GameStarted) state.SkipWithError("the run did not start");
 
     GameManager* game = engine::FindFirst<GameManager>();
+    if (!game) {
+        state.SkipWithError("the game scene did not load");
+        return;
+    }
     const long long allocsBefore = bench::Allocations();
     const int spawnedBefore = game->numberOfCubesSpawned;
     long long frames = 0, quietFrames = 0, quietAllocs = 0;
