@@ -26,9 +26,9 @@ std::vector<std::function<void()>>& StartupHooks() {
 }  // namespace
 
 namespace detail {
-double NowScaled() { return Engine::Current().time; }
-double NowRealtime() { return Engine::Current().unscaledTime; }
-long long CurrentFrame() { return Engine::Current().frameCount; }
+double NowScaled() { return Engine::Current().Now(); }
+double NowRealtime() { return Engine::Current().UnscaledNow(); }
+long long CurrentFrame() { return Engine::Current().FrameCount(); }
 }  // namespace detail
 
 Engine::Engine(EngineConfig config) {
@@ -99,11 +99,11 @@ void Engine::ClearStartupHooks() { StartupHooks().clear(); }
 void Engine::RunFrame(float dt) {
     current_ = this;
     if (dt < 0) dt = 0;
-    ++frameCount;
-    unscaledDeltaTime = dt;
-    deltaTime = dt * timeScale;
-    unscaledTime += dt;
-    time += deltaTime;
+    ++frameCount_;
+    unscaledDeltaTime_ = dt;
+    deltaTime_ = dt * timeScale_;
+    unscaledTime_ += dt;
+    time_ += deltaTime_;
 
     // 1. Poll the platform.
     Input::BeginFrame();
@@ -119,7 +119,7 @@ void Engine::RunFrame(float dt) {
     scenes_->ProcessPending();
     RunStarts();
     // 4. Physics and trigger contacts.
-    for (EngineSystem* s : systems_) RunStep("physics", [&] { s->OnPhysicsStep(deltaTime); });
+    for (EngineSystem* s : systems_) RunStep("physics", [&] { s->OnPhysicsStep(deltaTime_); });
     // 5. Per-frame hooks.
     RunUpdates();
     // 6. Delayed calls and routines.
@@ -478,7 +478,7 @@ void Engine::RemoveSystem(EngineSystem* system) {
 // ----------------------------------------------------------- delayed calls
 
 void Engine::Invoke(Component& target, const MethodInfo& method, float seconds) {
-    delayed_.push_back({Ref<Component>(&target), &method, time + double(seconds), ++delayedSeq_});
+    delayed_.push_back({Ref<Component>(&target), &method, time_ + double(seconds), ++delayedSeq_});
 }
 
 void Engine::CancelInvoke(const Component& target, const MethodInfo* method) {
@@ -502,7 +502,7 @@ void Engine::RunDelayed() {
         size_t best = delayed_.size();
         for (size_t i = 0; i < delayed_.size(); ++i) {
             const DelayedCall& d = delayed_[i];
-            if (d.seq > seqLimit || d.due > time + kSlack) continue;
+            if (d.seq > seqLimit || d.due > time_ + kSlack) continue;
             if (best == delayed_.size() || d.due < delayed_[best].due ||
                 (d.due == delayed_[best].due && d.seq < delayed_[best].seq))
                 best = i;
@@ -524,9 +524,9 @@ void Engine::RunDelayed() {
         const auto& p = h.promise();
         bool ready = false;
         switch (p.wait) {
-            case WaitKind::Seconds: ready = time + kSlack >= p.until; break;
-            case WaitKind::SecondsRealtime: ready = unscaledTime + kSlack >= p.until; break;
-            case WaitKind::NextFrame: ready = frameCount > p.frame; break;
+            case WaitKind::Seconds: ready = time_ + kSlack >= p.until; break;
+            case WaitKind::SecondsRealtime: ready = unscaledTime_ + kSlack >= p.until; break;
+            case WaitKind::NextFrame: ready = frameCount_ > p.frame; break;
             case WaitKind::Until: ready = p.condition && p.condition(); break;
             case WaitKind::None: ready = true; break;
             default: break;

@@ -75,12 +75,14 @@ public:
     SceneManager& Scenes() { return *scenes_; }
 
     // --- time ---
-    float deltaTime = 0;          // scaled
-    float unscaledDeltaTime = 0;
-    float timeScale = 1;
-    double time = 0;              // scaled seconds since start
-    double unscaledTime = 0;
-    long long frameCount = 0;
+    float DeltaTime() const { return deltaTime_; }  // scaled
+    float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float TimeScale() const { return timeScale_; }
+    // Negative scales stop time rather than run it backwards.
+    void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    double Now() const { return time_; }  // scaled seconds since start
+    double UnscaledNow() const { return unscaledTime_; }
+    long long FrameCount() const { return frameCount_; }
 
     // --- objects ---
     SceneObject* CreateObject(std::string name, Scene* scene = nullptr);
@@ -213,6 +215,14 @@ private:
     void UnloadScene(Scene& scene);
     bool ResumeRoutine(size_t index);
 
+    // The clock, advanced only by RunFrame.
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    float timeScale_ = 1;
+    double time_ = 0;
+    double unscaledTime_ = 0;
+    long long frameCount_ = 0;
+
     std::unique_ptr<Platform> ownedPlatform_;
     Platform* platform_ = nullptr;
     std::unique_ptr<SceneManager> scenes_;
@@ -297,13 +307,13 @@ T* FindFirst() {
 // The frame clock, as game code reads it.
 class Time {
 public:
-    static float DeltaTime() { return Engine::Current().deltaTime; }
-    static float UnscaledDeltaTime() { return Engine::Current().unscaledDeltaTime; }
-    static float TimeScale() { return Engine::Current().timeScale; }
-    static void SetTimeScale(float s) { Engine::Current().timeScale = s < 0 ? 0 : s; }
-    static double Now() { return Engine::Current().time; }
-    static double UnscaledNow() { return Engine::Current().unscaledTime; }
-    static long long FrameCount() { return Engine::Current().frameCount; }
+    static float DeltaTime() { return Engine::Current().DeltaTime(); }
+    static float UnscaledDeltaTime() { return Engine::Current().UnscaledDeltaTime(); }
+    static float TimeScale() { return Engine::Current().TimeScale(); }
+    static void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
+    static double Now() { return Engine::Current().Now(); }
+    static double UnscaledNow() { return Engine::Current().UnscaledNow(); }
+    static long long FrameCount() { return Engine::Current().FrameCount(); }
 };
 
 }  // namespace engine

@@ -82,7 +82,7 @@ TEST_F(EngineTest, DelayedCallsRunOnScaledTime) {
     Frame();
     Journal::Lines().clear();
     p->Invoke("Ping", 0.5f);
-    engine.timeScale = 0.5f;  // half speed: 0.5 s of game time takes 1 s
+    engine.SetTimeScale(0.5f);  // half speed: 0.5 s of game time takes 1 s
     for (int i = 0; i < 119; ++i) engine.RunFrame(1.0f / 120);
     EXPECT_EQ(std::count(Journal::Lines().begin(), Journal::Lines().end(), "probe.ping"), 0);
     engine.RunFrame(1.0f / 120);
