@@ -1,6 +1,6 @@
 #pragma once
-// The host: owns the scene objects, runs the frame loop and the services
-// that hang off it (time, delayed calls, routines, scenes).
+// The host: owns the scene objects, the clock and the scenes, and runs the
+// frame loop. Delayed calls and routines are its Scheduler's.
 //
 // One frame, in this order:
 //   1. Poll the platform: pointer down this frame, screen size.
@@ -24,6 +24,7 @@
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 
@@ -142,13 +143,8 @@ public:
     void RemoveSystem(EngineSystem* system);
 
     // --- delayed calls and routines ---
-    void Invoke(Component& target, const MethodInfo& method, float seconds);
-    void CancelInvoke(const Component& target, const MethodInfo* method);
-    bool IsInvoking(const Component& target, const MethodInfo* method) const;
-    RoutineId StartRoutine(Routine routine, Component* owner);
-    void StopRoutine(RoutineId id);
-    void StopRoutinesOf(const Component& owner);
-    size_t RoutineCount() const;
+    Scheduler& GetScheduler() { return scheduler_; }
+    const Scheduler& GetScheduler() const { return scheduler_; }
 
     // --- two-phase loading (used by the data layer) ---
     // Between BeginBatch and CommitBatch new components get no hooks; Commit
@@ -192,8 +188,6 @@ private:
     void RunStarts();
     void RunUpdates();
     void ForgetStart(Component* c);
-    void RunDelayed();
-    void RunEndOfFrameRoutines();
     void ProcessDestroyQueue();
     void FreeObjectNow(SceneObject* obj, bool runHooks);
     void FreeComponentNow(Component* c, bool runHooks);
@@ -213,7 +207,6 @@ private:
     void QueueHooksOfTree(SceneObject& obj);
     static Object* MapToClone(Object* from, void* self);
     void UnloadScene(Scene& scene);
-    bool ResumeRoutine(size_t index);
 
     // The clock, advanced only by RunFrame.
     float deltaTime_ = 0;
@@ -239,24 +232,7 @@ private:
     std::vector<EngineSystem*> systems_;
     std::vector<EngineSystem*> renderOrder_;
 
-    struct DelayedCall {
-        Ref<Component> target;
-        const MethodInfo* method;
-        double due;
-        unsigned long long seq;
-    };
-    std::vector<DelayedCall> delayed_;
-    unsigned long long delayedSeq_ = 0;
-
-    struct RoutineEntry {
-        unsigned long long id;
-        Routine::Handle handle;  // innermost running coroutine is found via child links
-        Ref<Component> owner;
-        bool owned;              // has an owner component
-        bool dead;
-    };
-    std::vector<RoutineEntry> routines_;
-    unsigned long long routineSeq_ = 0;
+    Scheduler scheduler_{*this};
 
     int batchDepth_ = 0;
     std::vector<Component*> batchComponents_;

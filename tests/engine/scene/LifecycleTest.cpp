@@ -142,7 +142,7 @@ TEST_F(EngineTest, RoutineWaitsResumeWhenTheyShould) {
     Frame();
     // Seconds and end of frame land in the same frame.
     EXPECT_EQ(out, (std::vector<std::string>{"begin 1", "next 2", "seconds 32", "eof 32"}));
-    EXPECT_EQ(engine.RoutineCount(), 0u);
+    EXPECT_EQ(engine.GetScheduler().RoutineCount(), 0u);
 }
 
 TEST_F(EngineTest, NestedRoutineAndCondition) {
@@ -167,7 +167,7 @@ TEST_F(EngineTest, RoutineStopsWhenOwnerDestroyed) {
     Destroy(&p->Owner());
     Frame(60);
     EXPECT_EQ(out.size(), 1u);
-    EXPECT_EQ(engine.RoutineCount(), 0u);
+    EXPECT_EQ(engine.GetScheduler().RoutineCount(), 0u);
 }
 
 TEST_F(EngineTest, ReparentKeepsWorldPlacementOrLocal) {
