@@ -70,6 +70,9 @@ Engine::~Engine() {
     limbs_.clear();
     parked_.clear();
     scheduler_.StopAllRoutines();
+    for (EngineSystem* s : systems_) s->joined_ = nullptr;  // systems that outlive the engine have nothing to leave
+    systems_.clear();
+    renderOrder_.clear();
     MainThreadQueue::Instance().Close();
     if (current_ == this) current_ = nullptr;
 }
@@ -118,6 +121,7 @@ void Engine::RunFrame(float dt) {
     scheduler_.ResumeDueRoutines();
     for (EngineSystem* s : systems_) RunStep("late update", [s] { s->OnLateUpdate(); });
     // 7. Render: scene, UI, overlays.
+    if (renderOrderDirty_) SortRenderOrder();
     for (EngineSystem* s : renderOrder_) RunStep("render", [s] { s->OnRender(); });
     platform_->Present();
     // 8. End of frame, then destructions.
@@ -454,17 +458,33 @@ void Engine::SystemFailed(const char* step, const char* what) {
 
 // ------------------------------------------------------------------ systems
 
+EngineSystem::EngineSystem(Engine& engine) { engine.AddSystem(this); }
+
+EngineSystem::~EngineSystem() {
+    if (joined_) joined_->RemoveSystem(this);
+}
+
 void Engine::AddSystem(EngineSystem* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+    if (system->joined_ == this) return;
+    if (system->joined_) system->joined_->RemoveSystem(system);
+    system->joined_ = this;
     systems_.push_back(system);
-    renderOrder_.push_back(system);
-    std::stable_sort(renderOrder_.begin(), renderOrder_.end(),
-                     [](EngineSystem* a, EngineSystem* b) { return a->RenderOrder() < b->RenderOrder(); });
+    renderOrderDirty_ = true;
 }
 
 void Engine::RemoveSystem(EngineSystem* system) {
+    if (system->joined_ != this) return;
+    system->joined_ = nullptr;
     std::erase(systems_, system);
     std::erase(renderOrder_, system);
+}
+
+void Engine::SortRenderOrder() {
+    // Stable: systems of one order draw in the order they joined.
+    renderOrder_ = systems_;
+    std::stable_sort(renderOrder_.begin(), renderOrder_.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->RenderOrder() < b->RenderOrder(); });
+    renderOrderDirty_ = false;
 }
 
 // ------------------------------------------------------------ two phases

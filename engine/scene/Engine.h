@@ -31,9 +31,20 @@ namespace engine {
 class SceneManager;
 
 // Something the frame loop drives: physics, renderers, audio, overlays.
+// A system made with an engine is in that engine's loop for as long as both
+// live: it joins when made and leaves when destroyed, so no early return can
+// leave the engine holding a freed system. (AddSystem takes a system made
+// without one under the same rule.) Systems run in the order they joined.
 class EngineSystem {
 public:
-    virtual ~EngineSystem() = default;
+    EngineSystem() = default;
+    explicit EngineSystem(Engine& engine);
+    virtual ~EngineSystem();
+    EngineSystem(const EngineSystem&) = delete;
+    EngineSystem& operator=(const EngineSystem&) = delete;
+    // The engine whose loop this system is in, if any.
+    Engine* JoinedEngine() const { return joined_; }
+
     virtual void OnFrameStart() {}                 // after step 1
     virtual void OnPhysicsStep(float /*dt*/) {}    // step 4
     virtual void OnLateUpdate() {}                 // after step 6, before rendering
@@ -41,6 +52,10 @@ public:
     virtual int RenderOrder() const { return 0; }  // scene 0, UI 100, overlays 200
     virtual void OnEndOfFrame() {}                 // step 8, before destructions
     virtual void OnSceneUnloaded(const Scene&) {}
+
+private:
+    friend class Engine;
+    Engine* joined_ = nullptr;
 };
 
 struct EngineConfig {
@@ -139,6 +154,7 @@ public:
     size_t Failures() const { return hookFailures_; }
 
     // --- systems ---
+    // A system leaves another engine's loop to join this one.
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
 
@@ -207,6 +223,7 @@ private:
     void QueueHooksOfTree(SceneObject& obj);
     static Object* MapToClone(Object* from, void* self);
     void UnloadScene(Scene& scene);
+    void SortRenderOrder();
 
     // The clock, advanced only by RunFrame.
     float deltaTime_ = 0;
@@ -231,6 +248,7 @@ private:
     std::vector<Transform*> walk_;
     std::vector<EngineSystem*> systems_;
     std::vector<EngineSystem*> renderOrder_;
+    bool renderOrderDirty_ = false;  // sorted before the next render: a joining system is not fully made yet
 
     Scheduler scheduler_{*this};
 
