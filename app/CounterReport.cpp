@@ -6,9 +6,9 @@
 
 void CounterReport::OnEndOfFrame() {
     engine::Engine& e = engine::Engine::Current();
-    if (every_ <= 0 || e.frameCount % every_ != 0) return;
+    if (every_ <= 0 || e.FrameCount() % every_ != 0) return;
     std::printf("{\"frame\":%lld,\"liveObjects\":%zu,\"sceneObjects\":%zu,\"routines\":%zu,\"heapBytes\":%zu}\n",
-                e.frameCount, engine::ObjectTable::LiveCount(), e.ObjectCount(), e.RoutineCount(),
+                e.FrameCount(), engine::ObjectTable::LiveCount(), e.ObjectCount(), e.GetScheduler().RoutineCount(),
                 engine::HeapStats::BytesInUse());
     std::fflush(stdout);
 }

@@ -6,7 +6,7 @@
 
 class CounterReport : public engine::EngineSystem {
 public:
-    explicit CounterReport(long long every) : every_(every) {}
+    CounterReport(engine::Engine& engine, long long every) : EngineSystem(engine), every_(every) {}
     void OnEndOfFrame() override;
 
 private:

@@ -10,6 +10,8 @@
 
 class FrameStats : public engine::EngineSystem {
 public:
+    FrameStats() = default;
+    explicit FrameStats(engine::Engine& engine) : EngineSystem(engine) {}
     void OnFrameStart() override;
     void OnEndOfFrame() override;
     // The lines printed at exit.

@@ -52,7 +52,7 @@ std::filesystem::path AssetsDir() {
 // Presses the pointer at the given frame numbers.
 class TapScript : public engine::EngineSystem {
 public:
-    explicit TapScript(std::vector<long long> frames) : frames_(std::move(frames)) {}
+    TapScript(engine::Engine& engine, std::vector<long long> frames) : EngineSystem(engine), frames_(std::move(frames)) {}
     void OnEndOfFrame() override {
         // A tap queued now lands in the next frame's poll.
         const long long next = engine::Time::FrameCount() + 1;
@@ -112,7 +112,7 @@ int RunGame(const Options& opt) {
 
     engine::Resources::SetRoot(AssetsDir());
     int status = 0;
-    FrameStats stats;
+    std::string statsReport;
     {
         engine::Engine eng(engine::EngineConfig{window.get(), AssetsDir().string()});
         RegisterGameTypes();
@@ -123,12 +123,10 @@ int RunGame(const Options& opt) {
         engine::AudioSystemConfig sound;
         sound.openDevice = !opt.headless;
         engine::AudioSystem audio(eng, sound);
-        if (opt.stats) eng.AddSystem(&stats);
-        std::unique_ptr<engine::RenderSystem> render;
-        if (window) {
-            render = std::make_unique<engine::RenderSystem>(eng);
-            eng.AddSystem(render.get());
-        }
+        std::optional<FrameStats> stats;
+        if (opt.stats) stats.emplace(eng);
+        std::optional<engine::RenderSystem> render;
+        if (window) render.emplace(eng);
         // The overlays take the pointer before the UI does, so a tap on an
         // advertisement never reaches a button under it.
         try {
@@ -137,21 +135,21 @@ int RunGame(const Options& opt) {
             return Fail(ex.what());
         }
         if (auto error = InstallEngagement(opt, dataDir)) return Fail(*error);
-        engine::UISystem ui;
-        eng.AddSystem(&ui);
-        TapScript taps(opt.tapAt);
-        eng.AddSystem(&taps);
-        Autoplayer::Settings botSettings;
-        botSettings.missEvery = opt.autoplayMissEvery;
-        Autoplayer autoplayer(botSettings);
-        // The autoplayer answers the consent form and closes advertisements too.
-        autoplayer.SetOverlayPress([]() -> std::optional<engine::Vector2> {
-            if (auto press = PermissionCardPress()) return press;
-            return Tollwick::AdmobAdManager::InstalledOverlayPress(false);
-        });
-        if (opt.autoplay) eng.AddSystem(&autoplayer);
-        CounterReport counters(opt.counters);
-        if (opt.counters > 0) eng.AddSystem(&counters);
+        engine::UISystem ui(eng);
+        TapScript taps(eng, opt.tapAt);
+        std::optional<Autoplayer> autoplayer;
+        if (opt.autoplay) {
+            Autoplayer::Settings botSettings;
+            botSettings.missEvery = opt.autoplayMissEvery;
+            autoplayer.emplace(eng, botSettings);
+            // The autoplayer answers the consent form and closes advertisements too.
+            autoplayer->SetOverlayPress([]() -> std::optional<engine::Vector2> {
+                if (auto press = PermissionCardPress()) return press;
+                return Tollwick::AdmobAdManager::InstalledOverlayPress(false);
+            });
+        }
+        std::optional<CounterReport> counters;
+        if (opt.counters > 0) counters.emplace(eng, opt.counters);
 
         try {
             eng.Scenes().LoadBuildList();
@@ -192,12 +190,7 @@ int RunGame(const Options& opt) {
         // the exit does not wait for SDL's sound thread to stop.
         audio.LeaveDeviceForExit();
         if (opt.summary) std::printf("%s\n", RunSummaryJson().c_str());
-        if (opt.autoplay) eng.RemoveSystem(&autoplayer);
-        eng.RemoveSystem(&counters);
-        if (opt.stats) eng.RemoveSystem(&stats);
-        eng.RemoveSystem(&taps);
-        eng.RemoveSystem(&ui);
-        if (render) eng.RemoveSystem(render.get());
+        if (stats) statsReport = stats->Report();
         UninstallEngagement();
         Tollwick::AdmobAdManager::UninstallAds();
     }
@@ -205,6 +198,6 @@ int RunGame(const Options& opt) {
     engine::Prefs::Use(nullptr);
     // So is the window, when the process ends straight after (see main).
     if (kExitLeavesTeardownToTheSystem) (void)window.release();
-    if (opt.stats) std::fputs(stats.Report().c_str(), stderr);
+    if (opt.stats) std::fputs(statsReport.c_str(), stderr);
     return status;
 }

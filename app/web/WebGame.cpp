@@ -80,10 +80,8 @@ void UpdateSafeArea() {
 WebGame::WebGame() = default;
 
 WebGame::~WebGame() {
+    // The systems leave the loop as they go, before the engine (members).
     if (engine_) {
-        if (advisor_) engine_->RemoveSystem(advisor_.get());
-        engine_->RemoveSystem(ui_.get());
-        engine_->RemoveSystem(render_.get());
         Tollwick::NotificationManager::UninstallNotifications();
         Tollwick::Localization::UninstallLocalization();
         Tollwick::AdmobAdManager::UninstallAds();
@@ -130,15 +128,13 @@ bool WebGame::Start() {
     physics_ = std::make_unique<engine::PhysicsSystem>(*engine_);
     audio_ = std::make_unique<engine::AudioSystem>(*engine_);
     render_ = std::make_unique<engine::RenderSystem>(*engine_);
-    engine_->AddSystem(render_.get());
     // The overlays take the pointer before the UI does.
     Tollwick::AdmobAdManager::InstallAds("", false, dataDir);
     // The player's language is the browser's. A page cannot schedule the
     // phone's reminders, so the stand-in declines on the player's behalf.
     Tollwick::Localization::InstallLocalization("");
     Tollwick::NotificationManager::InstallNotifications("deny", true, dataDir, false);
-    ui_ = std::make_unique<engine::UISystem>();
-    engine_->AddSystem(ui_.get());
+    ui_ = std::make_unique<engine::UISystem>(*engine_);
 
 
     try {
@@ -186,17 +182,16 @@ void WebGame::StartAdvising() {
     advice.restartAfterRun = false;
     // A test's tap comes back through the browser a few frames later.
     advice.pressLead = 0.08f;
-    advisor_ = std::make_unique<Autoplayer>(advice);
+    advisor_ = std::make_unique<Autoplayer>(*engine_, advice);
     // One finger: while an advised tap is on its way (a prompt reacts when
     // the finger lifts), later advice (the same prompt, seen again a frame
     // later) is not given.
     advisor_->SetPress([this](engine::Vector2 at) {
         if (PressInFlight()) return;
         advice_ = at;
-        adviceFrame_ = engine_->frameCount;
+        adviceFrame_ = engine_->FrameCount();
     });
     advisor_->SetOverlayPress([] { return Tollwick::AdmobAdManager::InstalledOverlayPress(true); });
-    engine_->AddSystem(advisor_.get());
 }
 
 bool WebGame::PressInFlight() const {
@@ -215,7 +210,7 @@ std::string WebGame::TakeAdvice() {
     // Only a test asks; a player's page never runs the advisor.
     if (!advisor_) StartAdvising();
     // Advice the game has not repeated for a few frames is out of date.
-    if (!advice_ || engine_->frameCount - adviceFrame_ > 2) return "";
+    if (!advice_ || engine_->FrameCount() - adviceFrame_ > 2) return "";
     const engine::Vector2 at = *advice_;
     advice_.reset();
     pressTakenAt_ = window_->Now();

@@ -19,11 +19,10 @@ void MixCallback(void* user, Uint8* stream, int len) {
 
 }  // namespace
 
-AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : engine_(&engine) {
+AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : EngineSystem(engine), engine_(&engine) {
     if (current_ && current_->engine_ == &engine)
         Log::Warning("A second audio system was made for one engine; the newest one is now in charge.");
     current_ = this;
-    engine.AddSystem(this);
     if (!config.openDevice) return;
 
     std::string driver = config.driver;
@@ -73,7 +72,6 @@ AudioSystem::~AudioSystem() {
         s->voice_ = -1;
     }
     sources_.clear();
-    if (Engine::CurrentOrNull() == engine_) engine_->RemoveSystem(this);
     if (current_ == this) current_ = nullptr;
 }
 

@@ -536,7 +536,7 @@ struct PhysicsSystem::Impl {
 
 // ------------------------------------------------------------------ system
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(&engine), impl_(std::make_unique<Impl>()) {
+PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), engine_(&engine), impl_(std::make_unique<Impl>()) {
     Impl& s = *impl_;
     s.config = std::make_unique<btDefaultCollisionConfiguration>();
     s.dispatcher = std::make_unique<btCollisionDispatcher>(s.config.get());
@@ -555,7 +555,6 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(&engine), impl_(std::make
     if (current_ && current_->engine_ == &engine)
         Log::Warning("A second physics system was made for one engine; the newest one is now in charge.");
     current_ = this;
-    engine.AddSystem(this);
     for (Collider* c : engine.FindAll<Collider>()) {
         if (c->IsActiveAndEnabled() && !c->IsDestroyed()) Attach(*c);
     }
@@ -583,8 +582,6 @@ PhysicsSystem::~PhysicsSystem() {
     s.broadphase.reset();
     s.dispatcher.reset();
     s.config.reset();
-    // The engine may have gone first; then there is nothing to leave.
-    if (Engine::CurrentOrNull() == engine_) engine_->RemoveSystem(this);
     if (current_ == this) current_ = nullptr;
 }
 

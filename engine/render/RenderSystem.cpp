@@ -95,7 +95,7 @@ void SetInstanceAttributes(size_t firstInstance, size_t stride) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(Engine& engine) { RenderSettings::FollowScenes(engine.Scenes()); }
+RenderSystem::RenderSystem(Engine& engine) : EngineSystem(engine) { RenderSettings::FollowScenes(engine.Scenes()); }
 
 RenderSystem::~RenderSystem() {
     ReleaseGpu(gpuGeneration_ == SdlPlatform::ContextGeneration() && SdlPlatform::HasContext());
@@ -396,6 +396,12 @@ void RenderSystem::AddParticleQuads(const Renderer& r, const Camera& cam) {
 
 void RenderSystem::Execute(const Camera& cam, const Matrix4x4& view, const Matrix4x4& viewProj) {
     if (commands_.empty()) return;
+    UploadBatches();
+    const FogUniform fog = SetUniforms(cam, view, viewProj);
+    DrawCommands(fog);
+}
+
+void RenderSystem::UploadBatches() {
     // One upload of everything this camera draws.
     if (!instances_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -407,31 +413,35 @@ void RenderSystem::Execute(const Camera& cam, const Matrix4x4& view, const Matri
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
     }
     const size_t quadCount = quads_.size() / 4;
-    if (quadCount > 0) {
-        glBindVertexArray(quadVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-        const size_t bytes = quads_.size() * sizeof(QuadVertex);
-        if (bytes > quadCapacity_) {
-            quadCapacity_ = std::max(bytes, quadCapacity_ * 2);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCapacity_), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), quads_.data());
-        if (quadCount > quadIndexQuads_) {
-            quadIndexQuads_ = std::max(quadCount, std::max<size_t>(256, quadIndexQuads_ * 2));
-            std::vector<uint32_t> idx(quadIndexQuads_ * 6);
-            for (size_t q = 0; q < quadIndexQuads_; ++q) {
-                const auto b = uint32_t(q * 4);
-                const uint32_t six[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
-                std::copy(six, six + 6, &idx[q * 6]);
-            }
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
-        }
+    if (quadCount == 0) return;
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    const size_t bytes = quads_.size() * sizeof(QuadVertex);
+    if (bytes > quadCapacity_) {
+        quadCapacity_ = std::max(bytes, quadCapacity_ * 2);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quadCapacity_), nullptr, GL_STREAM_DRAW);
     }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), quads_.data());
+    if (quadCount <= quadIndexQuads_) return;
+    // The quads' index buffer only grows, so steady play uploads none.
+    quadIndexQuads_ = std::max(quadCount, std::max<size_t>(256, quadIndexQuads_ * 2));
+    std::vector<uint32_t> idx(quadIndexQuads_ * 6);
+    for (size_t q = 0; q < quadIndexQuads_; ++q) {
+        const auto b = uint32_t(q * 4);
+        const uint32_t six[6] = {b, b + 1, b + 2, b, b + 2, b + 3};
+        std::copy(six, six + 6, &idx[q * 6]);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+}
 
-    const bool fogOn = RenderSettings::Fog();
+RenderSystem::FogUniform RenderSystem::SetUniforms(const Camera& cam, const Matrix4x4& view,
+                                                   const Matrix4x4& viewProj) {
+    FogUniform fog;
+    fog.on = RenderSettings::Fog();
+    fog.params[0] = RenderSettings::FogStartDistance();
+    fog.params[1] = RenderSettings::FogEndDistance();
+    fog.params[2] = fog.on ? 1.0f : 0.0f;
     const Color fogColor = RenderSettings::FogColor();
-    const float fog[3] = {RenderSettings::FogStartDistance(), RenderSettings::FogEndDistance(), fogOn ? 1.0f : 0.0f};
-    const float noFog[3] = {0, 1, 0};
     const Vector3 camPos = cam.GetTransform().Position();
 
     glUseProgram(lit_.Id());
@@ -449,14 +459,17 @@ void RenderSystem::Execute(const Camera& cam, const Matrix4x4& view, const Matri
     glUniform3f(litU_.ambient, ambient.r, ambient.g, ambient.b);
     glUniform3f(litU_.cameraPos, camPos.x, camPos.y, camPos.z);
     glUniform3f(litU_.fogColor, fogColor.r, fogColor.g, fogColor.b);
-    glUniform3fv(litU_.fog, 1, fog);
+    glUniform3fv(litU_.fog, 1, fog.params);
     glUseProgram(quad_.Id());
     glUniformMatrix4fv(quadU_.viewProj, 1, GL_FALSE, viewProj.m);
     glUniformMatrix4fv(quadU_.view, 1, GL_FALSE, view.m);
     glUniform1i(quadU_.texture, 0);
     glUniform3f(quadU_.fogColor, fogColor.r, fogColor.g, fogColor.b);
     glActiveTexture(GL_TEXTURE0);
+    return fog;
+}
 
+void RenderSystem::DrawCommands(const FogUniform& fog) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // our meshes wind clockwise seen from outside
@@ -465,44 +478,50 @@ void RenderSystem::Execute(const Camera& cam, const Matrix4x4& view, const Matri
 
     unsigned program = 0;
     for (const Command& c : commands_) {
-        if (c.type == Command::Type::Quads) {
-            if (program != quad_.Id()) {
-                program = quad_.Id();
-                glUseProgram(program);
-                glBindVertexArray(quadVao_);
-                glDisable(GL_CULL_FACE);
-                glEnable(GL_BLEND);
-                glDepthMask(GL_FALSE);
-            }
-            glUniform3fv(quadU_.fog, 1, c.fog && fogOn ? fog : noFog);
-            glBindTexture(GL_TEXTURE_2D, c.texture);
-            glDrawElements(GL_TRIANGLES, c.count * 6, GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(uintptr_t(c.first) * 6 * sizeof(uint32_t)));
-            CountDraw(1, 2LL * c.count);
-            continue;
-        }
-        if (program != lit_.Id()) {
-            program = lit_.Id();
-            glUseProgram(program);
-        }
-        const bool opaque = c.type == Command::Type::OpaqueMesh;
-        if (opaque) {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        } else {
-            glEnable(GL_BLEND);
-            glDepthMask(GL_FALSE);
-        }
-        // A quad is seen from both sides; closed shapes only from outside.
-        if (MeshShape(c.shape) == MeshShape::Quad) glDisable(GL_CULL_FACE);
-        else glEnable(GL_CULL_FACE);
-        const GpuMesh& g = meshes_[c.shape];
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        SetInstanceAttributes(size_t(c.first), sizeof(Instance));
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, c.count);
-        CountDraw(c.count, g.triangles);
+        if (c.type == Command::Type::Quads) DrawQuads(c, fog, program);
+        else DrawMeshes(c, program);
     }
+}
+
+void RenderSystem::DrawQuads(const Command& c, const FogUniform& fog, unsigned& program) {
+    static constexpr float kNoFog[3] = {0, 1, 0};
+    if (program != quad_.Id()) {
+        program = quad_.Id();
+        glUseProgram(program);
+        glBindVertexArray(quadVao_);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+    }
+    glUniform3fv(quadU_.fog, 1, c.fog && fog.on ? fog.params : kNoFog);
+    glBindTexture(GL_TEXTURE_2D, c.texture);
+    glDrawElements(GL_TRIANGLES, c.count * 6, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(uintptr_t(c.first) * 6 * sizeof(uint32_t)));
+    CountDraw(1, 2LL * c.count);
+}
+
+void RenderSystem::DrawMeshes(const Command& c, unsigned& program) {
+    if (program != lit_.Id()) {
+        program = lit_.Id();
+        glUseProgram(program);
+    }
+    const bool opaque = c.type == Command::Type::OpaqueMesh;
+    if (opaque) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    } else {
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+    }
+    // A quad is seen from both sides; closed shapes only from outside.
+    if (MeshShape(c.shape) == MeshShape::Quad) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    const GpuMesh& g = meshes_[c.shape];
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    SetInstanceAttributes(size_t(c.first), sizeof(Instance));
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_SHORT, nullptr, c.count);
+    CountDraw(c.count, g.triangles);
 }
 
 void RenderSystem::RestoreState() {

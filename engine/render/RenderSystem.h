@@ -87,6 +87,16 @@ private:
     void AddParticleQuads(const Renderer& r, const Camera& cam);
     void PushQuadCommand(unsigned texture, bool fog, int firstQuad);
     void Execute(const Camera& cam, const Matrix4x4& view, const Matrix4x4& viewProj);
+    // The three steps of Execute: the buffers, the per-camera uniforms, the draws.
+    struct FogUniform {
+        bool on = false;
+        float params[3] = {0, 1, 0};  // start, end, on
+    };
+    void UploadBatches();
+    FogUniform SetUniforms(const Camera& cam, const Matrix4x4& view, const Matrix4x4& viewProj);
+    void DrawCommands(const FogUniform& fog);
+    void DrawQuads(const Command& c, const FogUniform& fog, unsigned& program);
+    void DrawMeshes(const Command& c, unsigned& program);
     void CountDraw(int instances, long long triangles);
     void RestoreState();
 

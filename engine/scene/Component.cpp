@@ -36,24 +36,26 @@ void Component::Invoke(std::string_view method, float seconds) {
                                  type_ && !type_->name.empty() ? type_->name : std::string("this component")));
         return;
     }
-    Engine::Current().Invoke(*this, *m, seconds);
+    Engine::Current().GetScheduler().Invoke(*this, *m, seconds);
 }
 
-void Component::CancelInvoke() { Engine::Current().CancelInvoke(*this, nullptr); }
+void Component::CancelInvoke() { Engine::Current().GetScheduler().CancelInvoke(*this, nullptr); }
 
 void Component::CancelInvoke(std::string_view method) {
-    if (const MethodInfo* m = FindCallable(*this, method)) Engine::Current().CancelInvoke(*this, m);
+    if (const MethodInfo* m = FindCallable(*this, method)) Engine::Current().GetScheduler().CancelInvoke(*this, m);
 }
 
 bool Component::IsInvoking(std::string_view method) const {
     const MethodInfo* m = FindCallable(*this, method);
-    return m && Engine::Current().IsInvoking(*this, m);
+    return m && Engine::Current().GetScheduler().IsInvoking(*this, m);
 }
 
-RoutineId Component::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(std::move(routine), this); }
+RoutineId Component::StartRoutine(Routine routine) {
+    return Engine::Current().GetScheduler().StartRoutine(std::move(routine), this);
+}
 
-void Component::StopRoutine(RoutineId id) { Engine::Current().StopRoutine(id); }
+void Component::StopRoutine(RoutineId id) { Engine::Current().GetScheduler().StopRoutine(id); }
 
-void Component::StopAllRoutines() { Engine::Current().StopRoutinesOf(*this); }
+void Component::StopAllRoutines() { Engine::Current().GetScheduler().StopRoutinesOf(*this); }
 
 }  // namespace engine

@@ -26,9 +26,9 @@ std::vector<std::function<void()>>& StartupHooks() {
 }  // namespace
 
 namespace detail {
-double NowScaled() { return Engine::Current().time; }
-double NowRealtime() { return Engine::Current().unscaledTime; }
-long long CurrentFrame() { return Engine::Current().frameCount; }
+double NowScaled() { return Engine::Current().Now(); }
+double NowRealtime() { return Engine::Current().UnscaledNow(); }
+long long CurrentFrame() { return Engine::Current().FrameCount(); }
 }  // namespace detail
 
 Engine::Engine(EngineConfig config) {
@@ -54,8 +54,6 @@ Engine::Engine(EngineConfig config) {
     updaters_.reserve(1024);
     startQueue_.reserve(256);
     destroyQueue_.reserve(256);
-    delayed_.reserve(64);
-    routines_.reserve(64);
     Input::Reset();
     Application::ResetQuit();
     MainThreadQueue::Instance().Open();
@@ -71,14 +69,10 @@ Engine::~Engine() {
     retired_.clear();
     limbs_.clear();
     parked_.clear();
-    for (auto& r : routines_) {
-        for (Routine::Handle h = r.handle; h;) {
-            Routine::Handle next = h.promise().child;
-            h.destroy();
-            h = next;
-        }
-    }
-    routines_.clear();
+    scheduler_.StopAllRoutines();
+    for (EngineSystem* s : systems_) s->joined_ = nullptr;  // systems that outlive the engine have nothing to leave
+    systems_.clear();
+    renderOrder_.clear();
     MainThreadQueue::Instance().Close();
     if (current_ == this) current_ = nullptr;
 }
@@ -99,11 +93,11 @@ void Engine::ClearStartupHooks() { StartupHooks().clear(); }
 void Engine::RunFrame(float dt) {
     current_ = this;
     if (dt < 0) dt = 0;
-    ++frameCount;
-    unscaledDeltaTime = dt;
-    deltaTime = dt * timeScale;
-    unscaledTime += dt;
-    time += deltaTime;
+    ++frameCount_;
+    unscaledDeltaTime_ = dt;
+    deltaTime_ = dt * timeScale_;
+    unscaledTime_ += dt;
+    time_ += deltaTime_;
 
     // 1. Poll the platform.
     Input::BeginFrame();
@@ -119,17 +113,19 @@ void Engine::RunFrame(float dt) {
     scenes_->ProcessPending();
     RunStarts();
     // 4. Physics and trigger contacts.
-    for (EngineSystem* s : systems_) RunStep("physics", [&] { s->OnPhysicsStep(deltaTime); });
+    for (EngineSystem* s : systems_) RunStep("physics", [&] { s->OnPhysicsStep(deltaTime_); });
     // 5. Per-frame hooks.
     RunUpdates();
     // 6. Delayed calls and routines.
-    RunDelayed();
+    scheduler_.RunDueCalls();
+    scheduler_.ResumeDueRoutines();
     for (EngineSystem* s : systems_) RunStep("late update", [s] { s->OnLateUpdate(); });
     // 7. Render: scene, UI, overlays.
+    if (renderOrderDirty_) SortRenderOrder();
     for (EngineSystem* s : renderOrder_) RunStep("render", [s] { s->OnRender(); });
     platform_->Present();
     // 8. End of frame, then destructions.
-    RunEndOfFrameRoutines();
+    scheduler_.ResumeEndOfFrameRoutines();
     for (EngineSystem* s : systems_) RunStep("end of frame", [s] { s->OnEndOfFrame(); });
     ProcessDestroyQueue();
 }
@@ -366,7 +362,7 @@ void Engine::ReleaseObject(SceneObject* obj) {
             updatersDirty_ = true;
         }
         if (c->pendingStart_) ForgetStart(c.get());
-        StopRoutinesOf(*c);
+        scheduler_.StopRoutinesOf(*c);
     }
     if (batchDepth_ > 0) {
         const auto forget = [&](std::vector<SceneObject*>& objects, std::vector<Component*>& components) {
@@ -399,7 +395,7 @@ void Engine::FreeComponentNow(Component* c, bool runHooks) {
         updatersDirty_ = true;
     }
     if (c->pendingStart_) ForgetStart(c);
-    StopRoutinesOf(*c);
+    scheduler_.StopRoutinesOf(*c);
     std::erase(batchComponents_, c);
     for (auto& outer : outerBatches_) std::erase(outer.components, c);
     auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
@@ -462,178 +458,33 @@ void Engine::SystemFailed(const char* step, const char* what) {
 
 // ------------------------------------------------------------------ systems
 
+EngineSystem::EngineSystem(Engine& engine) { engine.AddSystem(this); }
+
+EngineSystem::~EngineSystem() {
+    if (joined_) joined_->RemoveSystem(this);
+}
+
 void Engine::AddSystem(EngineSystem* system) {
-    if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+    if (system->joined_ == this) return;
+    if (system->joined_) system->joined_->RemoveSystem(system);
+    system->joined_ = this;
     systems_.push_back(system);
-    renderOrder_.push_back(system);
-    std::stable_sort(renderOrder_.begin(), renderOrder_.end(),
-                     [](EngineSystem* a, EngineSystem* b) { return a->RenderOrder() < b->RenderOrder(); });
+    renderOrderDirty_ = true;
 }
 
 void Engine::RemoveSystem(EngineSystem* system) {
+    if (system->joined_ != this) return;
+    system->joined_ = nullptr;
     std::erase(systems_, system);
     std::erase(renderOrder_, system);
 }
 
-// ----------------------------------------------------------- delayed calls
-
-void Engine::Invoke(Component& target, const MethodInfo& method, float seconds) {
-    delayed_.push_back({Ref<Component>(&target), &method, time + double(seconds), ++delayedSeq_});
-}
-
-void Engine::CancelInvoke(const Component& target, const MethodInfo* method) {
-    std::erase_if(delayed_, [&](const DelayedCall& d) {
-        return d.target.Get() == &target && (!method || d.method == method);
-    });
-}
-
-bool Engine::IsInvoking(const Component& target, const MethodInfo* method) const {
-    return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) {
-        return d.target.Get() == &target && (!method || d.method == method);
-    });
-}
-
-void Engine::RunDelayed() {
-    // Calls due now, in the order they fall due; calls set up while these
-    // run wait for the next frame.
-    constexpr double kSlack = 1e-9;  // frame times that sum to the delay count as reaching it
-    const unsigned long long seqLimit = delayedSeq_;
-    for (;;) {
-        size_t best = delayed_.size();
-        for (size_t i = 0; i < delayed_.size(); ++i) {
-            const DelayedCall& d = delayed_[i];
-            if (d.seq > seqLimit || d.due > time + kSlack) continue;
-            if (best == delayed_.size() || d.due < delayed_[best].due ||
-                (d.due == delayed_[best].due && d.seq < delayed_[best].seq))
-                best = i;
-        }
-        if (best == delayed_.size()) break;
-        const DelayedCall call = delayed_[best];
-        delayed_.erase(delayed_.begin() + static_cast<long>(best));
-        Component* target = call.target.Get();
-        if (!target || target->IsDestroyed()) continue;  // the target has gone: dropped quietly
-        RunHook(*target, call.method->name.c_str(), [&] { call.method->call(*target, MethodArg{}); });
-    }
-
-    // Routines whose wait is over.
-    const size_t count = routines_.size();
-    for (size_t i = 0; i < count && i < routines_.size(); ++i) {
-        if (routines_[i].dead) continue;
-        Routine::Handle h = routines_[i].handle;
-        while (h.promise().wait == WaitKind::Child && h.promise().child) h = h.promise().child;
-        const auto& p = h.promise();
-        bool ready = false;
-        switch (p.wait) {
-            case WaitKind::Seconds: ready = time + kSlack >= p.until; break;
-            case WaitKind::SecondsRealtime: ready = unscaledTime + kSlack >= p.until; break;
-            case WaitKind::NextFrame: ready = frameCount > p.frame; break;
-            case WaitKind::Until: ready = p.condition && p.condition(); break;
-            case WaitKind::None: ready = true; break;
-            default: break;
-        }
-        if (ready) ResumeRoutine(i);
-    }
-    std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });
-}
-
-void Engine::RunEndOfFrameRoutines() {
-    const size_t count = routines_.size();
-    for (size_t i = 0; i < count && i < routines_.size(); ++i) {
-        if (routines_[i].dead) continue;
-        Routine::Handle h = routines_[i].handle;
-        while (h.promise().wait == WaitKind::Child && h.promise().child) h = h.promise().child;
-        if (h.promise().wait == WaitKind::EndOfFrame) ResumeRoutine(i);
-    }
-    std::erase_if(routines_, [](const RoutineEntry& r) { return r.dead; });
-}
-
-RoutineId Engine::StartRoutine(Routine routine, Component* owner) {
-    Routine::Handle h = routine.Release();
-    if (!h) return {};
-    const unsigned long long id = ++routineSeq_;
-    routines_.push_back({id, h, Ref<Component>(owner), owner != nullptr, false});
-    ResumeRoutine(routines_.size() - 1);
-    return RoutineId{id};
-}
-
-bool Engine::ResumeRoutine(size_t index) {
-    // Runs the innermost coroutine of the entry until it waits again; a
-    // finished child hands control back to its parent at once.
-    for (;;) {
-        RoutineEntry& e = routines_[index];
-        if (e.dead) return false;
-        if (e.owned) {
-            Component* owner = e.owner.Get();
-            if (!owner || owner->IsDestroyed()) {
-                StopRoutine(RoutineId{e.id});
-                return false;
-            }
-        }
-        Routine::Handle parent{};
-        Routine::Handle h = e.handle;
-        while (h.promise().wait == WaitKind::Child && h.promise().child) {
-            parent = h;
-            h = h.promise().child;
-        }
-        if (!h.done()) {
-            h.promise().started = true;
-            h.promise().wait = WaitKind::None;
-            const unsigned long long id = e.id;
-            h.resume();  // may start routines: `e` may move
-            const size_t now = static_cast<size_t>(
-                std::find_if(routines_.begin(), routines_.end(), [id](const RoutineEntry& r) { return r.id == id; }) -
-                routines_.begin());
-            if (now == routines_.size() || routines_[now].dead) return false;
-            index = now;
-            if (h.promise().wait == WaitKind::Child && h.promise().child) continue;  // start the child
-            if (!h.done()) return true;
-        }
-        // h finished.
-        if (h.promise().error) {
-            try {
-                std::rethrow_exception(h.promise().error);
-            } catch (const std::exception& ex) {
-                Log::Error(fmt::format("A routine stopped with an error: {}", ex.what()));
-            } catch (...) {
-                Log::Error("A routine stopped with an unknown error.");
-            }
-        }
-        if (!parent) {
-            routines_[index].handle.destroy();
-            routines_[index].handle = {};
-            routines_[index].dead = true;  // the loops skip it; the end of the pass erases it
-            return false;
-        }
-        parent.promise().child = {};
-        parent.promise().wait = WaitKind::None;
-        h.destroy();
-        // Loop: resume the parent in the same step.
-    }
-}
-
-void Engine::StopRoutine(RoutineId id) {
-    for (auto& r : routines_) {
-        if (r.id != id.value || r.dead) continue;
-        for (Routine::Handle h = r.handle; h;) {
-            Routine::Handle next = h.promise().child;
-            h.destroy();
-            h = next;
-        }
-        r.handle = {};
-        r.dead = true;
-    }
-}
-
-void Engine::StopRoutinesOf(const Component& owner) {
-    for (auto& r : routines_) {
-        if (r.dead || !r.owned) continue;
-        Component* o = r.owner.Get();
-        if (o == &owner) StopRoutine(RoutineId{r.id});
-    }
-}
-
-size_t Engine::RoutineCount() const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return !r.dead; }));
+void Engine::SortRenderOrder() {
+    // Stable: systems of one order draw in the order they joined.
+    renderOrder_ = systems_;
+    std::stable_sort(renderOrder_.begin(), renderOrder_.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->RenderOrder() < b->RenderOrder(); });
+    renderOrderDirty_ = false;
 }
 
 // ------------------------------------------------------------ two phases
@@ -858,7 +709,7 @@ void Engine::ParkTree(SceneObject& obj) {
             updatersDirty_ = true;
         }
         if (c->pendingStart_) ForgetStart(c.get());
-        StopRoutinesOf(*c);
+        scheduler_.StopRoutinesOf(*c);
         c->created_ = c->live_ = c->started_ = c->pendingStart_ = false;
         c->Rehandle();  // every Ref to the old clone now reads as empty
     }

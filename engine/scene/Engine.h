@@ -1,6 +1,6 @@
 #pragma once
-// The host: owns the scene objects, runs the frame loop and the services
-// that hang off it (time, delayed calls, routines, scenes).
+// The host: owns the scene objects, the clock and the scenes, and runs the
+// frame loop. Delayed calls and routines are its Scheduler's.
 //
 // One frame, in this order:
 //   1. Poll the platform: pointer down this frame, screen size.
@@ -24,15 +24,27 @@
 #include "engine/scene/Routine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Scheduler.h"
 
 namespace engine {
 
 class SceneManager;
 
 // Something the frame loop drives: physics, renderers, audio, overlays.
+// A system made with an engine is in that engine's loop for as long as both
+// live: it joins when made and leaves when destroyed, so no early return can
+// leave the engine holding a freed system. (AddSystem takes a system made
+// without one under the same rule.) Systems run in the order they joined.
 class EngineSystem {
 public:
-    virtual ~EngineSystem() = default;
+    EngineSystem() = default;
+    explicit EngineSystem(Engine& engine);
+    virtual ~EngineSystem();
+    EngineSystem(const EngineSystem&) = delete;
+    EngineSystem& operator=(const EngineSystem&) = delete;
+    // The engine whose loop this system is in, if any.
+    Engine* JoinedEngine() const { return joined_; }
+
     virtual void OnFrameStart() {}                 // after step 1
     virtual void OnPhysicsStep(float /*dt*/) {}    // step 4
     virtual void OnLateUpdate() {}                 // after step 6, before rendering
@@ -40,6 +52,10 @@ public:
     virtual int RenderOrder() const { return 0; }  // scene 0, UI 100, overlays 200
     virtual void OnEndOfFrame() {}                 // step 8, before destructions
     virtual void OnSceneUnloaded(const Scene&) {}
+
+private:
+    friend class Engine;
+    Engine* joined_ = nullptr;
 };
 
 struct EngineConfig {
@@ -75,12 +91,14 @@ public:
     SceneManager& Scenes() { return *scenes_; }
 
     // --- time ---
-    float deltaTime = 0;          // scaled
-    float unscaledDeltaTime = 0;
-    float timeScale = 1;
-    double time = 0;              // scaled seconds since start
-    double unscaledTime = 0;
-    long long frameCount = 0;
+    float DeltaTime() const { return deltaTime_; }  // scaled
+    float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float TimeScale() const { return timeScale_; }
+    // Negative scales stop time rather than run it backwards.
+    void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    double Now() const { return time_; }  // scaled seconds since start
+    double UnscaledNow() const { return unscaledTime_; }
+    long long FrameCount() const { return frameCount_; }
 
     // --- objects ---
     SceneObject* CreateObject(std::string name, Scene* scene = nullptr);
@@ -136,17 +154,13 @@ public:
     size_t Failures() const { return hookFailures_; }
 
     // --- systems ---
+    // A system leaves another engine's loop to join this one.
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
 
     // --- delayed calls and routines ---
-    void Invoke(Component& target, const MethodInfo& method, float seconds);
-    void CancelInvoke(const Component& target, const MethodInfo* method);
-    bool IsInvoking(const Component& target, const MethodInfo* method) const;
-    RoutineId StartRoutine(Routine routine, Component* owner);
-    void StopRoutine(RoutineId id);
-    void StopRoutinesOf(const Component& owner);
-    size_t RoutineCount() const;
+    Scheduler& GetScheduler() { return scheduler_; }
+    const Scheduler& GetScheduler() const { return scheduler_; }
 
     // --- two-phase loading (used by the data layer) ---
     // Between BeginBatch and CommitBatch new components get no hooks; Commit
@@ -190,8 +204,6 @@ private:
     void RunStarts();
     void RunUpdates();
     void ForgetStart(Component* c);
-    void RunDelayed();
-    void RunEndOfFrameRoutines();
     void ProcessDestroyQueue();
     void FreeObjectNow(SceneObject* obj, bool runHooks);
     void FreeComponentNow(Component* c, bool runHooks);
@@ -211,7 +223,15 @@ private:
     void QueueHooksOfTree(SceneObject& obj);
     static Object* MapToClone(Object* from, void* self);
     void UnloadScene(Scene& scene);
-    bool ResumeRoutine(size_t index);
+    void SortRenderOrder();
+
+    // The clock, advanced only by RunFrame.
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    float timeScale_ = 1;
+    double time_ = 0;
+    double unscaledTime_ = 0;
+    long long frameCount_ = 0;
 
     std::unique_ptr<Platform> ownedPlatform_;
     Platform* platform_ = nullptr;
@@ -228,25 +248,9 @@ private:
     std::vector<Transform*> walk_;
     std::vector<EngineSystem*> systems_;
     std::vector<EngineSystem*> renderOrder_;
+    bool renderOrderDirty_ = false;  // sorted before the next render: a joining system is not fully made yet
 
-    struct DelayedCall {
-        Ref<Component> target;
-        const MethodInfo* method;
-        double due;
-        unsigned long long seq;
-    };
-    std::vector<DelayedCall> delayed_;
-    unsigned long long delayedSeq_ = 0;
-
-    struct RoutineEntry {
-        unsigned long long id;
-        Routine::Handle handle;  // innermost running coroutine is found via child links
-        Ref<Component> owner;
-        bool owned;              // has an owner component
-        bool dead;
-    };
-    std::vector<RoutineEntry> routines_;
-    unsigned long long routineSeq_ = 0;
+    Scheduler scheduler_{*this};
 
     int batchDepth_ = 0;
     std::vector<Component*> batchComponents_;
@@ -297,13 +301,13 @@ T* FindFirst() {
 // The frame clock, as game code reads it.
 class Time {
 public:
-    static float DeltaTime() { return Engine::Current().deltaTime; }
-    static float UnscaledDeltaTime() { return Engine::Current().unscaledDeltaTime; }
-    static float TimeScale() { return Engine::Current().timeScale; }
-    static void SetTimeScale(float s) { Engine::Current().timeScale = s < 0 ? 0 : s; }
-    static double Now() { return Engine::Current().time; }
-    static double UnscaledNow() { return Engine::Current().unscaledTime; }
-    static long long FrameCount() { return Engine::Current().frameCount; }
+    static float DeltaTime() { return Engine::Current().DeltaTime(); }
+    static float UnscaledDeltaTime() { return Engine::Current().UnscaledDeltaTime(); }
+    static float TimeScale() { return Engine::Current().TimeScale(); }
+    static void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
+    static double Now() { return Engine::Current().Now(); }
+    static double UnscaledNow() { return Engine::Current().UnscaledNow(); }
+    static long long FrameCount() { return Engine::Current().FrameCount(); }
 };
 
 }  // namespace engine

@@ -70,7 +70,7 @@ void SceneObject::RefreshActiveInHierarchy() {
                 if (c.enabled_ && activeInHierarchy_) e.SetLive(c, true);
             } else {
                 e.SetLive(c, false);
-                e.StopRoutinesOf(c);
+                e.GetScheduler().StopRoutinesOf(c);
             }
         }
     }

@@ -32,6 +32,7 @@ void Gather(const SceneObject& obj, std::vector<Graphic*>& out) {
 }  // namespace
 
 UISystem::UISystem() { CurrentSystem() = this; }
+UISystem::UISystem(Engine& engine) : EngineSystem(engine) { CurrentSystem() = this; }
 
 UISystem::~UISystem() {
     if (CurrentSystem() == this) CurrentSystem() = nullptr;

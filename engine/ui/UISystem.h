@@ -24,6 +24,7 @@ class Selectable;
 class UISystem final : public EngineSystem {
 public:
     UISystem();
+    explicit UISystem(Engine& engine);  // joins its loop
     ~UISystem() override;
     UISystem(const UISystem&) = delete;
     UISystem& operator=(const UISystem&) = delete;

@@ -42,7 +42,7 @@ float Autoplayer::JumpDistance(const GameManager& game, float dt) {
 void Autoplayer::OnLateUpdate() {
     const engine::Engine& eng = engine::Engine::Current();
     // One press a frame; a press queued last frame has just been read.
-    if (eng.frameCount <= lastTapFrame_ + 1) return;
+    if (eng.FrameCount() <= lastTapFrame_ + 1) return;
     // Whatever covers the game takes the press first, as it would a finger's.
     const std::optional<engine::Vector2> cover = overlayPress_ ? overlayPress_() : std::nullopt;
     if (Waited(overlaySince_, cover.has_value(), settings_.overlayDelay)) {
@@ -135,6 +135,6 @@ void Autoplayer::Tap(engine::Vector2 position) {
     } else {
         engine::Input::QueueFingerTap(position);
     }
-    lastTapFrame_ = engine::Engine::Current().frameCount;
+    lastTapFrame_ = engine::Engine::Current().FrameCount();
     ++taps_;
 }

@@ -27,6 +27,8 @@ public:
 
     Autoplayer() = default;
     explicit Autoplayer(Settings settings) : settings_(settings) {}
+    // Plays in the engine's loop for as long as it lives.
+    Autoplayer(engine::Engine& engine, Settings settings) : EngineSystem(engine), settings_(settings) {}
 
     // After every component has run: a tap queued now lands in the next frame.
     void OnLateUpdate() override;

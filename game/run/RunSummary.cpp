@@ -10,7 +10,7 @@
 std::string RunSummaryJson() {
     engine::Engine& eng = engine::Engine::Current();
     nlohmann::ordered_json out;
-    out["frames"] = eng.frameCount;
+    out["frames"] = eng.FrameCount();
     const engine::Scene* scene = eng.Scenes().ActiveScene();
     out["scene"] = scene ? scene->name : std::string();
     const GameManager* game = engine::FindFirst<GameManager>();

@@ -305,58 +305,63 @@ void SdkCore::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(c
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         Record& record = records_[ad->Id()];
-        const int latency = config_.eventLatencyMs;
-        auto failToShow = [&](AdErrorCode code, std::string message) {
-            PostLocked(ReportKind::FailedToShow, ad->Id(), record.unitId, latency,
-                       [ad, error = AdError{code, std::move(message)}] { ad->FailedToShow().Raise(error); });
-        };
-        if (record.format == AdFormat::Rewarded && !onReward) {
+        if (record.format == AdFormat::Rewarded && !onReward)
             misuse.push_back(fmt::format("Ads: {} was shown without a reward callback.", DescribeLocked(ad->Id())));
-        }
-        if (record.destroyed) {
-            misuse.push_back(fmt::format("Ads: show of destroyed {}.", DescribeLocked(ad->Id())));
-            failToShow(AdErrorCode::AdDestroyed, "The ad has been destroyed.");
-        } else if (record.used) {
-            failToShow(AdErrorCode::AlreadyShown, "The ad has already been shown.");
-        } else if (record.expired) {
-            failToShow(AdErrorCode::NotReady, "The ad has expired; load a new one.");
-        } else if (shown_) {
-            failToShow(AdErrorCode::AnotherAdShowing, "Another full-screen ad is already showing.");
-        } else {
-            record.used = true;
-            std::optional<std::string> failure;
-            std::optional<bool> reward;
-            if (!scriptedShows_.empty()) {
-                failure = std::move(scriptedShows_.front().failure);
-                reward = scriptedShows_.front().reward;
-                scriptedShows_.pop_front();
-            } else if (config_.showFailRate > 0 &&
-                       std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.showFailRate) {
-                failure = "The ad failed to show.";
-            }
-            if (failure) {
-                failToShow(AdErrorCode::Internal, std::move(*failure));
-            } else {
-                Shown shown;
-                shown.ad = ad;
-                shown.onReward = std::move(onReward);
-                shown.format = record.format;
-                shown.unitId = record.unitId;
-                shown.countdown = record.format == AdFormat::Rewarded ? config_.rewardedCountdownSeconds
-                                                                      : config_.interstitialCloseDelaySeconds;
-                shown.secondsLeft = shown.countdown;
-                // A rewarded ad can always be closed; early, that forfeits the reward.
-                shown.closeAvailable = record.format == AdFormat::Rewarded;
-                shown.rewardGranted = reward.value_or(config_.rewardGranted);
-                shown_ = std::move(shown);
-                ++screenRevision_;
-                PostLocked(ReportKind::Opened, ad->Id(), record.unitId, latency, [ad] { ad->Opened().Raise(); });
-                if (shown_->countdown <= 0) FinishCountdownLocked();
-            }
-        }
+        if (record.destroyed) misuse.push_back(fmt::format("Ads: show of destroyed {}.", DescribeLocked(ad->Id())));
+        ShowLocked(ad, record, std::move(onReward));
         misuses_.insert(misuses_.end(), misuse.begin(), misuse.end());
     }
     for (const std::string& line : misuse) engine::Log::Error(line);
+}
+
+std::optional<AdError> SdkCore::RefusalLocked(const Record& record) const {
+    if (record.destroyed) return AdError{AdErrorCode::AdDestroyed, "The ad has been destroyed."};
+    if (record.used) return AdError{AdErrorCode::AlreadyShown, "The ad has already been shown."};
+    if (record.expired) return AdError{AdErrorCode::NotReady, "The ad has expired; load a new one."};
+    if (shown_) return AdError{AdErrorCode::AnotherAdShowing, "Another full-screen ad is already showing."};
+    return std::nullopt;
+}
+
+std::optional<std::string> SdkCore::NextShowFailureLocked(std::optional<bool>& reward) {
+    if (!scriptedShows_.empty()) {
+        AdScript::ShowOutcome outcome = std::move(scriptedShows_.front());
+        scriptedShows_.pop_front();
+        reward = outcome.reward;
+        return std::move(outcome.failure);
+    }
+    if (config_.showFailRate > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.showFailRate)
+        return "The ad failed to show.";
+    return std::nullopt;
+}
+
+void SdkCore::FailToShowLocked(const std::shared_ptr<FullScreenAd>& ad, const Record& record, AdError error) {
+    PostLocked(ReportKind::FailedToShow, ad->Id(), record.unitId, config_.eventLatencyMs,
+               [ad, error = std::move(error)] { ad->FailedToShow().Raise(error); });
+}
+
+void SdkCore::ShowLocked(const std::shared_ptr<FullScreenAd>& ad, Record& record,
+                         std::function<void(const Reward&)> onReward) {
+    if (auto refusal = RefusalLocked(record)) return FailToShowLocked(ad, record, std::move(*refusal));
+    record.used = true;
+    std::optional<bool> reward;
+    if (auto failure = NextShowFailureLocked(reward))
+        return FailToShowLocked(ad, record, AdError{AdErrorCode::Internal, std::move(*failure)});
+
+    Shown shown;
+    shown.ad = ad;
+    shown.onReward = std::move(onReward);
+    shown.format = record.format;
+    shown.unitId = record.unitId;
+    shown.countdown = record.format == AdFormat::Rewarded ? config_.rewardedCountdownSeconds
+                                                          : config_.interstitialCloseDelaySeconds;
+    shown.secondsLeft = shown.countdown;
+    // A rewarded ad can always be closed; early, that forfeits the reward.
+    shown.closeAvailable = record.format == AdFormat::Rewarded;
+    shown.rewardGranted = reward.value_or(config_.rewardGranted);
+    shown_ = std::move(shown);
+    ++screenRevision_;
+    PostLocked(ReportKind::Opened, ad->Id(), record.unitId, config_.eventLatencyMs, [ad] { ad->Opened().Raise(); });
+    if (shown_->countdown <= 0) FinishCountdownLocked();
 }
 
 void SdkCore::FinishCountdownLocked() {

@@ -153,6 +153,13 @@ private:
     bool PendingUpToLocked(Clock::time_point until, uint64_t seqLimit) const;
     bool IsQueuedLocked(uint64_t seq) const;
     AdScript::LoadOutcome DecideLoadLocked(AdFormat format, const std::string& unitId);
+    // A show, step by step: refused (destroyed, used, expired, another on
+    // screen), failed (scripted or by the fail rate), or opened.
+    void ShowLocked(const std::shared_ptr<FullScreenAd>& ad, Record& record,
+                    std::function<void(const Reward&)> onReward);
+    std::optional<AdError> RefusalLocked(const Record& record) const;
+    std::optional<std::string> NextShowFailureLocked(std::optional<bool>& reward);
+    void FailToShowLocked(const std::shared_ptr<FullScreenAd>& ad, const Record& record, AdError error);
     void FinishCountdownLocked();
     void CloseLocked();
     std::shared_ptr<FullScreenAd> MakeFullScreen(AdFormat format, const std::string& unitId);

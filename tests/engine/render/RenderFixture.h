@@ -20,6 +20,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/support/Frames.h"
 
 class HeadlessRenderTest : public ::testing::Test {
 protected:
@@ -29,9 +30,7 @@ protected:
         engine::RenderSettings::Reset();
         engine::Screen::SetSize(1080, 1920);
     }
-    void Frame(int n = 1, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) eng.RunFrame(dt);
-    }
+    void Frame(int n = 1, float dt = test_support::kFrameStep) { test_support::RunFrames(eng, n, dt); }
     engine::Engine eng{engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR}};
 };
 
@@ -65,9 +64,7 @@ protected:
         eng.reset();
         platform.reset();
     }
-    void Frame(int n = 1, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) eng->RunFrame(dt);
-    }
+    void Frame(int n = 1, float dt = test_support::kFrameStep) { test_support::RunFrames(*eng, n, dt); }
 
     std::unique_ptr<engine::SdlPlatform> platform;
     std::unique_ptr<engine::Engine> eng;

@@ -82,7 +82,7 @@ TEST_F(EngineTest, DelayedCallsRunOnScaledTime) {
     Frame();
     Journal::Lines().clear();
     p->Invoke("Ping", 0.5f);
-    engine.timeScale = 0.5f;  // half speed: 0.5 s of game time takes 1 s
+    engine.SetTimeScale(0.5f);  // half speed: 0.5 s of game time takes 1 s
     for (int i = 0; i < 119; ++i) engine.RunFrame(1.0f / 120);
     EXPECT_EQ(std::count(Journal::Lines().begin(), Journal::Lines().end(), "probe.ping"), 0);
     engine.RunFrame(1.0f / 120);
@@ -142,7 +142,7 @@ TEST_F(EngineTest, RoutineWaitsResumeWhenTheyShould) {
     Frame();
     // Seconds and end of frame land in the same frame.
     EXPECT_EQ(out, (std::vector<std::string>{"begin 1", "next 2", "seconds 32", "eof 32"}));
-    EXPECT_EQ(engine.RoutineCount(), 0u);
+    EXPECT_EQ(engine.GetScheduler().RoutineCount(), 0u);
 }
 
 TEST_F(EngineTest, NestedRoutineAndCondition) {
@@ -167,7 +167,7 @@ TEST_F(EngineTest, RoutineStopsWhenOwnerDestroyed) {
     Destroy(&p->Owner());
     Frame(60);
     EXPECT_EQ(out.size(), 1u);
-    EXPECT_EQ(engine.RoutineCount(), 0u);
+    EXPECT_EQ(engine.GetScheduler().RoutineCount(), 0u);
 }
 
 TEST_F(EngineTest, ReparentKeepsWorldPlacementOrLocal) {

@@ -71,13 +71,13 @@ TEST_F(EngineTest, ConditionOfAnyCaptureResumesOnceWhenItHolds) {
         p->StartRoutine(shape.make(g));
         Frame(3);
         EXPECT_EQ(g.resumed, 0);
-        EXPECT_EQ(engine.RoutineCount(), 1u);
+        EXPECT_EQ(engine.GetScheduler().RoutineCount(), 1u);
         g.open = true;
         Frame();
         EXPECT_EQ(g.resumed, 1);
         Frame(2);
         EXPECT_EQ(g.resumed, 1);
-        EXPECT_EQ(engine.RoutineCount(), 0u);
+        EXPECT_EQ(engine.GetScheduler().RoutineCount(), 0u);
         EXPECT_EQ(g.token.use_count(), 1);
         engine.DestroyImmediate(&p->Owner());
     }
@@ -91,7 +91,7 @@ TEST_F(EngineTest, ConditionThatAlreadyHoldsDoesNotWait) {
         auto* p = engine.CreateObject("waiter")->AddComponent<Probe>();
         p->StartRoutine(shape.make(g));
         EXPECT_EQ(g.resumed, 1);
-        EXPECT_EQ(engine.RoutineCount(), 0u);
+        EXPECT_EQ(engine.GetScheduler().RoutineCount(), 0u);
         EXPECT_EQ(g.token.use_count(), 1);
         engine.DestroyImmediate(&p->Owner());
     }
@@ -104,8 +104,8 @@ TEST_F(EngineTest, RoutineStoppedWhileWaitingReleasesItsCondition) {
         auto* p = engine.CreateObject("waiter")->AddComponent<Probe>();
         const RoutineId id = p->StartRoutine(shape.make(g));
         Frame(2);
-        engine.StopRoutine(id);
-        EXPECT_EQ(engine.RoutineCount(), 0u);
+        engine.GetScheduler().StopRoutine(id);
+        EXPECT_EQ(engine.GetScheduler().RoutineCount(), 0u);
         EXPECT_EQ(g.token.use_count(), 1);
         g.open = true;
         Frame(2);

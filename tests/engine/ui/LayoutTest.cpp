@@ -75,7 +75,7 @@ TEST_F(FitterTest, ContainerFollowsItsTextAtOnceWhenRebuilt) {
 TEST_F(FitterTest, ContainerFollowsTextChangedDuringTheFrameBeforeItIsDrawn) {
     auto* relabel = engine.CreateObject("Relabel")->AddComponent<Relabel>();
     relabel->label = label;
-    relabel->atFrame = engine.frameCount + 1;
+    relabel->atFrame = engine.FrameCount() + 1;
     relabel->text = "99999";
     WidthAtRender probe;
     probe.rect = container;

@@ -13,6 +13,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Engine.h"
+#include "tests/support/Frames.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -47,9 +48,7 @@ protected:
         engine::Input::Reset();
     }
 
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 60);
-    }
+    void Frame(int n = 1) { test_support::RunFrames(engine, n); }
     // Pointer events land in the poll of the next frame.
     void Down(engine::Vector2 p) {
         platform.steps.push_back([p] { engine::Input::ReportPointerDown(p); });

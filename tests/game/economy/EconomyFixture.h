@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Frames.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/MainThreadQueue.h"
@@ -42,9 +43,7 @@ protected:
         engine::Prefs::DeleteAll();
     }
 
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) eng.RunFrame(1.0f / 60);
-    }
+    void Frame(int n = 1) { test_support::RunFrames(eng, n); }
     // A press and its lift at a screen point (pixels, origin bottom-left).
     void Tap(engine::Vector2 at) {
         engine::Input::QueueFingerTap(at);

@@ -25,6 +25,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/Player.h"
 #include "game/run/RegisterSceneTypes.h"
+#include "tests/support/Frames.h"
 
 inline constexpr const char* kGameScene = "scenes/Game.scene.json";
 
@@ -39,11 +40,7 @@ inline float AngleGap(float a, float b) {
 class RunTest : public ::testing::Test {
 protected:
     RunTest() {
-        engine::Prefs::Use(nullptr);
-        engine::Prefs::DeleteAll();
-        engine::AudioListener::SetVolume(1);
-        engine::Screen::ClearSafeArea();
-        engine::Screen::SetSize(1080, 1920);
+        test_support::ResetProcessState();
         engine::Random::InitState(7);
         RegisterEverything();
         eng.AddSystem(&ui);
@@ -60,10 +57,8 @@ protected:
     void Load() {
         eng.Scenes().LoadScene(0);
     }
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) eng.RunFrame(dt);
-    }
-    void Seconds(float s) { Frame(int(std::lround(s / dt))); }
+    void Frame(int n = 1) { test_support::RunFrames(eng, n, dt); }
+    void Seconds(float s) { test_support::RunSeconds(eng, s, dt); }
     // A finger's press lands in the next frame and lifts in the one after.
     void Tap() { engine::Input::QueueFingerTap({540, 960}); }
 

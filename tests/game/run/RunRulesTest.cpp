@@ -145,7 +145,7 @@ TEST_F(RunTest, MissedTapDropsTheBallAndEndsTheRunHalfASecondLater) {
         ++frames;
     }
     ASSERT_FALSE(GameManager::GameStarted) << "the ball ran off the first plank";
-    const double missAt = eng.time;
+    const double missAt = eng.Now();
     const float z = Ball().Position().z;
     EXPECT_GE(z, 4) << "past the end of the first plank";
     EXPECT_LT(z, 4.1f);
@@ -153,7 +153,7 @@ TEST_F(RunTest, MissedTapDropsTheBallAndEndsTheRunHalfASecondLater) {
     EXPECT_FALSE(player.rb->IsKinematic());
     EXPECT_NEAR(player.rb->Velocity().y, -5, 0.2f) << "the downward impulse acts at once";
     GameOverScreen& panel = *game.gameOverScreen;
-    while (eng.time - missAt < 0.49) Frame();
+    while (eng.Now() - missAt < 0.49) Frame();
     EXPECT_FALSE(panel.Owner().ActiveSelf());
     Seconds(0.02f);
     EXPECT_TRUE(panel.Owner().ActiveSelf()) << "the end half a second after the miss";

@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/Frames.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/platform/Input.h"
@@ -36,7 +37,7 @@ namespace adsworld {
 namespace fs = std::filesystem;
 using Tollwick::AdmobAdManager::AdmobAdManager;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFrame = test_support::kFrameStep;
 
 // Every answer a show request got, with the thread it came on.
 class AnswerLog {
@@ -166,10 +167,8 @@ protected:
         return *engine_;
     }
     void Frame(float dt = kFrame) { engine_->RunFrame(dt); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
-    void RunSeconds(float seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5f)); }
+    void Frames(int n) { test_support::RunFrames(*engine_, n); }
+    void RunSeconds(float seconds) { Frames(test_support::FramesIn(seconds)); }
     void Load(const std::string& scene) {
         ASSERT_TRUE(engine_->Scenes().LoadScene(scene));
         Frame();

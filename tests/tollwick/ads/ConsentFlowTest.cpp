@@ -85,7 +85,7 @@ protected:
         engine_->AddSystem(overlay_.get());
         engine_->Scenes().activeSceneChanged.AddListener(
             [this](const engine::Scene&, const engine::Scene& next) {
-                if (next.name == "Next") nextLoadedAt_ = engine_->time;
+                if (next.name == "Next") nextLoadedAt_ = engine_->Now();
             });
         Load("Consent");
     }
@@ -118,7 +118,7 @@ protected:
             }
         }
         EXPECT_EQ(formSeen, c.formShown);
-        return engine_->time;
+        return engine_->Now();
     }
 
     void PressAt(engine::Vector2 at) {
