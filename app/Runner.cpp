@@ -36,6 +36,14 @@
 
 namespace {
 
+// A seeded run is the same run every time, advertisements included: the ad
+// stand-in takes the game's seed unless its own settings name one.
+std::string AdsSettings(const Options& opt) {
+    if (!opt.seedGiven || opt.ads.find("seed=") != std::string::npos) return opt.ads;
+    const std::string seed = fmt::format("seed={}", opt.seed & 0xFFFFFFFFu);
+    return opt.ads.empty() ? seed : seed + "," + opt.ads;
+}
+
 // Next to the executable (an unpacked archive, the build tree), or where
 // `make install` puts them; OCTAROLL_ASSETS wins.
 std::filesystem::path AssetsDir() {
@@ -130,7 +138,7 @@ int RunGame(const Options& opt) {
         // The overlays take the pointer before the UI does, so a tap on an
         // advertisement never reaches a button under it.
         try {
-            Tollwick::AdmobAdManager::InstallAds(opt.ads, opt.headless, dataDir, opt.autoplay);
+            Tollwick::AdmobAdManager::InstallAds(AdsSettings(opt), opt.headless, dataDir, opt.autoplay);
         } catch (const std::exception& ex) {
             return Fail(ex.what());
         }
