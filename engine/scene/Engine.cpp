@@ -18,6 +18,22 @@
 
 namespace engine {
 
+std::unique_ptr<SceneObject> Engine::TakeOwned(std::vector<std::unique_ptr<SceneObject>>& list, SceneObject& obj) {
+    const size_t index = obj.engineIndex_;
+    std::unique_ptr<SceneObject> owned = std::move(list[index]);
+    if (index + 1 != list.size()) {
+        list[index] = std::move(list.back());
+        list[index]->engineIndex_ = index;
+    }
+    list.pop_back();
+    return owned;
+}
+
+void Engine::GiveOwned(std::vector<std::unique_ptr<SceneObject>>& list, std::unique_ptr<SceneObject> owned) {
+    owned->engineIndex_ = list.size();
+    list.push_back(std::move(owned));
+}
+
 namespace {
 std::vector<std::function<void()>>& StartupHooks() {
     static std::vector<std::function<void()>> hooks;
@@ -372,14 +388,7 @@ void Engine::ReleaseObject(SceneObject* obj) {
         forget(batchObjects_, batchComponents_);
         for (auto& outer : outerBatches_) forget(outer.objects, outer.components);
     }
-    const size_t index = obj->engineIndex_;
-    std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
-    if (index + 1 != objects_.size()) {
-        objects_[index] = std::move(objects_.back());
-        objects_[index]->engineIndex_ = index;
-    }
-    objects_.pop_back();
-    owned.reset();
+    TakeOwned(objects_, *obj).reset();
 }
 
 void Engine::FreeComponentNow(Component* c, bool runHooks) {
@@ -687,13 +696,7 @@ void Engine::FreeLimbsOf(SceneObject* root) {
 void Engine::FreeParked(SceneObject& obj) {
     for (Transform* child : obj.GetTransform().children_) FreeParked(child->Owner());
     obj.GetTransform().children_.clear();
-    const size_t index = obj.engineIndex_;
-    std::unique_ptr<SceneObject> owned = std::move(parked_[index]);
-    if (index + 1 != parked_.size()) {
-        parked_[index] = std::move(parked_.back());
-        parked_[index]->engineIndex_ = index;
-    }
-    parked_.pop_back();
+    TakeOwned(parked_, obj).reset();
 }
 
 void Engine::ParkTree(SceneObject& obj) {
@@ -716,15 +719,7 @@ void Engine::ParkTree(SceneObject& obj) {
     obj.Rehandle();
     obj.hooksSuspended_ = false;
     obj.scene_ = nullptr;
-    const size_t index = obj.engineIndex_;
-    std::unique_ptr<SceneObject> owned = std::move(objects_[index]);
-    if (index + 1 != objects_.size()) {
-        objects_[index] = std::move(objects_.back());
-        objects_[index]->engineIndex_ = index;
-    }
-    objects_.pop_back();
-    obj.engineIndex_ = parked_.size();
-    parked_.push_back(std::move(owned));
+    GiveOwned(parked_, TakeOwned(objects_, obj));
 }
 
 void Engine::ResetTree(SceneObject& obj, const SceneObject& proto) {
@@ -773,15 +768,7 @@ void Engine::RemapTree(SceneObject& obj) {
 }
 
 void Engine::UnparkTree(SceneObject& obj, Scene* scene) {
-    const size_t index = obj.engineIndex_;
-    std::unique_ptr<SceneObject> owned = std::move(parked_[index]);
-    if (index + 1 != parked_.size()) {
-        parked_[index] = std::move(parked_.back());
-        parked_[index]->engineIndex_ = index;
-    }
-    parked_.pop_back();
-    obj.engineIndex_ = objects_.size();
-    objects_.push_back(std::move(owned));
+    GiveOwned(objects_, TakeOwned(parked_, obj));
     obj.scene_ = scene;
     for (Transform* child : obj.GetTransform().children_) UnparkTree(child->Owner(), scene);
 }

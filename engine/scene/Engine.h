@@ -252,6 +252,11 @@ private:
 
     Scheduler scheduler_{*this};
 
+    // The engine's lists of objects (live ones, parked retired trees): each
+    // object knows its place, and a removal swaps the last one into the hole.
+    static std::unique_ptr<SceneObject> TakeOwned(std::vector<std::unique_ptr<SceneObject>>& list, SceneObject& obj);
+    static void GiveOwned(std::vector<std::unique_ptr<SceneObject>>& list, std::unique_ptr<SceneObject> owned);
+
     int batchDepth_ = 0;
     std::vector<Component*> batchComponents_;
     std::vector<SceneObject*> batchObjects_;
