@@ -6,19 +6,13 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RegisterRenderTypes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UITypes.h"
-#include "game/run/RegisterRunTypes.h"
+#include "game/run/RegisterSceneTypes.h"
 #include "tollwick/ads/AdsInstall.h"
-#include "tollwick/runtime/RegisterRuntimeTypes.h"
-#include "tollwick/tracking/TrackingTypes.h"
 
 namespace {
 
@@ -26,14 +20,8 @@ engine::Engine& TheEngine() {
     static std::unique_ptr<engine::Engine> e = [] {
         engine::Log::SetConsole(false);
         auto made = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR});
-        engine::RegisterPhysicsTypes();
-        engine::RegisterAudioTypes();
-        engine::RegisterRenderTypes();
-        engine::RegisterUITypes();
+        RegisterSceneTypes();
         Tollwick::AdmobAdManager::InstallAdManager();
-        Tollwick::AppTrackingTransparency::RegisterTrackingTypes();
-        Tollwick::RegisterRuntimeTypes();
-        RegisterRunTypes();
         return made;
     }();
     return *e;

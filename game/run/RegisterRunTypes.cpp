@@ -74,5 +74,4 @@ void RegisterRunTypes() {
         .Field("newBestMark", &RunFeedback::newBestMark)
         .Field("punch", &RunFeedback::punch)
         .Field("pulseSeconds", &RunFeedback::pulseSeconds);
-    Tollwick::UI::ReviveScreen::Register();
 }

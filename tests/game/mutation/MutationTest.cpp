@@ -14,23 +14,16 @@
 #include <random>
 #include <sstream>
 
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/platform/Input.h"
 #include "engine/physics/PhysicsSystem.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/render/RegisterRenderTypes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UITypes.h"
-#include "game/run/RegisterRunTypes.h"
+#include "game/run/RegisterSceneTypes.h"
 #include "tests/support/TestDir.h"
 #include "tollwick/ads/AdsInstall.h"
-#include "tollwick/editor_variables/RegisterEditorVariableTypes.h"
-#include "tollwick/runtime/RegisterRuntimeTypes.h"
-#include "tollwick/tracking/TrackingTypes.h"
 
 namespace fs = std::filesystem;
 using engine::Json;
@@ -153,15 +146,8 @@ protected:
         fs::copy(OCTAROLL_ASSETS_DIR, dir_.Path() / "assets", fs::copy_options::recursive);
         engine::Resources::UnloadAll();
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, (dir_.Path() / "assets").string()});
-        engine::RegisterPhysicsTypes();
-        engine::RegisterAudioTypes();
-        engine::RegisterRenderTypes();
-        engine::RegisterUITypes();
+        RegisterSceneTypes();
         Tollwick::AdmobAdManager::InstallAdManager();
-        Tollwick::AppTrackingTransparency::RegisterTrackingTypes();
-        Tollwick::RegisterRuntimeTypes();
-        Tollwick::EditorVariables::RegisterEditorVariableTypes();
-        RegisterRunTypes();
         engine::Log::SetConsole(false);
     }
     void TearDown() override {
