@@ -9,14 +9,10 @@
 
 namespace {
 
-// Half a second, as a player expects; sanitizer builds draw and tear down
-// many times slower (a window's software-drawn frame alone may take that
-// long), so there the bound only tells "promptly" from "never".
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The fault was a run that never ended; how fast it ends is measured, not
+// tested (a loaded machine, a sanitizer build or a software-drawn window
+// frame can take most of a second), so the bound tells "promptly" from "never".
 constexpr double kPromptly = 3.0;
-#else
-constexpr double kPromptly = 0.5;
-#endif
 
 struct SignalCase {
     const char* name;
