@@ -20,7 +20,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import zipfile
 from pathlib import Path
 
 
@@ -84,17 +83,11 @@ def instructions_per_frame(game, data):
 
 
 def package_size(build, root):
-    """Bytes of the stripped executable and its assets, zipped."""
+    """Bytes of what `make package` ships: the archive scripts/package.sh makes."""
     with tempfile.TemporaryDirectory() as tmp:
-        exe = Path(tmp) / "octaroll"
-        shutil.copy(build / "app" / "octaroll", exe)
-        subprocess.run(["strip", str(exe)], check=True)
         archive = Path(tmp) / "octaroll.zip"
-        with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
-            z.write(exe, "octaroll/octaroll")
-            for f in sorted((root / "assets").rglob("*")):
-                if f.is_file():
-                    z.write(f, "octaroll/assets/" + str(f.relative_to(root / "assets")))
+        subprocess.run(["bash", str(root / "scripts" / "package.sh"), "archive", str(build), str(archive)],
+                       check=True, stdout=subprocess.DEVNULL)
         return archive.stat().st_size
 
 

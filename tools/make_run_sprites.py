@@ -16,35 +16,19 @@ only, so running the tool again gives the same files byte for byte.
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+from make_sprites import coverage, write_png
 
 SIZE = 256
-SAMPLES = 4
 
 
-def write_png(path, size, inside):
-    rows = bytearray()
-    for py in range(size):
-        rows.append(0)
-        for px in range(size):
-            hits = 0
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    x = (px + (sx + 0.5) / SAMPLES) / size * 2 - 1
-                    y = (py + (sy + 0.5) / SAMPLES) / size * 2 - 1
-                    hits += 1 if inside(x, y) else 0
-            rows += bytes((255, 255, 255, round(hits * 255 / (SAMPLES * SAMPLES))))
+def write_shape(path, inside):
+    """White, with the shape's coverage as alpha; the shape is tested in -1..1."""
+    def in_unit(px, py):
+        return inside(px / SIZE * 2 - 1, py / SIZE * 2 - 1)
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-                + chunk(b"IEND", b""))
+    write_png(path, SIZE, SIZE, lambda x, y: (1, 1, 1, coverage(in_unit, x, y)))
 
 
 def ring(width):
@@ -78,7 +62,7 @@ def main():
     for name, shape in (("RingBold", ring(0.16)), ("RingNormal", ring(0.07)), ("Disc", disc), ("Play", play),
                         ("Burst", burst)):
         path = os.path.join(folder, name + ".png")
-        write_png(path, SIZE, shape)
+        write_shape(path, shape)
         print(os.path.relpath(path))
 
 

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include <fmt/format.h>
+
+#include "engine/core/JsonNesting.h"
 #include <nlohmann/json.hpp>
 
 #include "services/localization/LocalizationError.h"
@@ -37,10 +39,14 @@ StringTable StringTable::LoadFile(const std::filesystem::path& file) {
 }
 
 StringTable StringTable::Parse(std::string_view text, std::string_view source) {
+    if (const size_t at = engine::JsonNesting::TooDeepAt(text); at != std::string::npos) {
+        throw LocalizationError(fmt::format("{}: nested deeper than {} levels (at byte {})", source,
+                                            engine::JsonNesting::kLimit, at));
+    }
     nlohmann::json json;
     try {
         json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also numbers too large for any type
         throw LocalizationError(fmt::format("{}: not valid JSON: {}", source, e.what()));
     }
     if (!json.is_object()) {

@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include <fmt/format.h>
+
+#include "engine/core/JsonNesting.h"
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -135,10 +137,15 @@ NotificationSchedule Parse(const std::filesystem::path& path) {
         throw NotificationStoreError(fmt::format("{}: cannot read the schedule: {}", path.string(),
                                                  std::error_code(errno, std::generic_category()).message()));
     }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (const size_t at = engine::JsonNesting::TooDeepAt(text); at != std::string::npos) {
+        throw NotificationStoreError(fmt::format("{}: nested deeper than {} levels (at byte {})", path.string(),
+                                                 engine::JsonNesting::kLimit, at));
+    }
     Json json;
     try {
-        json = Json::parse(in);
-    } catch (const Json::parse_error& e) {
+        json = Json::parse(text);
+    } catch (const Json::exception& e) {  // also numbers too large for any type
         throw NotificationStoreError(fmt::format("{}: not valid JSON: {}", path.string(), e.what()));
     }
     return FromJson(json, path.string());

@@ -8,8 +8,11 @@ namespace Tollwick::AdmobAdManager {
 
 void AdOverlaySystem::OnFrameStart() {
     // What the player saw when pressing is what the last frame drew.
-    bool swallow = covered_;
-    if (engine::Input::RawPointerDown() && !(cardAbove_ && cardAbove_())) {
+    // A card above ours (the reminders' permission request) keeps the pointer
+    // too, whichever overlay runs first.
+    const bool above = cardAbove_ && cardAbove_();
+    bool swallow = covered_ || above;
+    if (engine::Input::RawPointerDown() && !above) {
         const engine::Vector2 at = engine::Input::PointerPosition();
         const OverlayLayout& layout = Layout();
         if (covered_) {
@@ -38,7 +41,7 @@ void AdOverlaySystem::OnEndOfFrame() {
     // Set here as well, so that the next frame starts covered whichever
     // system reads the pointer first.
     covered_ = (sdk_ && sdk_->SwallowsTaps()) || (consent_ && consent_->SwallowsTaps());
-    engine::Input::SetSwallowed(covered_);
+    engine::Input::SetSwallowed(covered_ || (cardAbove_ && cardAbove_()));
 }
 
 void AdOverlaySystem::OnRender() {

@@ -88,11 +88,15 @@ TEST(StringTable, ErrorsNameTheFileThePathAndWhatWasExpected) {
         {"{\"a\": ", "t.json: not valid JSON"},
         {"[\"a\"]", "t.json: at /: expected an object from keys to texts"},
         {R"({"ok": "fine", "a/b": null})", "t.json: at /a~1b: expected a text"},
+        {nullptr, "t.json: nested deeper than"},
+        {R"({"big": 1e999})", "t.json: not valid JSON"},
     };
+    const std::string deep = "{\"a\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
     for (const Case& c : cases) {
+        const std::string text = c.text ? c.text : deep;
         try {
-            StringTable::Parse(c.text, "t.json");
-            ADD_FAILURE() << "no error for " << c.text;
+            StringTable::Parse(text, "t.json");
+            ADD_FAILURE() << "no error for " << text.substr(0, 40);
         } catch (const LocalizationError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }

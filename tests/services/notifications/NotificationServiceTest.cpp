@@ -166,6 +166,15 @@ TEST_F(ScheduleFolder, ABrokenFileIsMovedAsideByTheGameButOnlyReportedByTheListi
         EXPECT_EQ(Read(dir_ / "notifications.json.bad"), c.text);
         fs::remove(dir_ / "notifications.json.bad");
     }
+    // A file nested past the readers' limit is refused before it is parsed.
+    std::ofstream(file_) << std::string(5000, '[') << std::string(5000, ']');
+    try {
+        NotificationStore::ReadFile(file_);
+        ADD_FAILURE() << "no error for a deeply nested file";
+    } catch (const NotificationStoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("nested deeper than"), std::string::npos) << e.what();
+    }
+    fs::remove(file_);
     // No file at all is an empty schedule, and looking creates none.
     EXPECT_TRUE(NotificationStore::ReadFile(dir_ / "none.json").notifications.empty());
     EXPECT_FALSE(fs::exists(dir_ / "none.json"));
