@@ -430,15 +430,17 @@ struct PhysicsSystem::Impl {
     }
 
     void Sync() {
-        for (size_t i = 0; i < nodes.size();) {
-            if (!nodes[i]->Empty()) {
-                ++i;
-                continue;
+        // One pass: emptied nodes go to the spares, the rest close up in order.
+        size_t kept = 0;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (nodes[i]->Empty()) {
+                Spare(std::move(nodes[i]));
+            } else {
+                if (kept != i) nodes[kept] = std::move(nodes[i]);
+                ++kept;
             }
-            std::unique_ptr<PhysicsNode> owned = std::move(nodes[i]);
-            nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
-            Spare(std::move(owned));
         }
+        nodes.resize(kept);
         for (auto& owned : nodes) {
             PhysicsNode& n = *owned;
             if (n.dirty) {
