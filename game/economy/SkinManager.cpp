@@ -68,30 +68,28 @@ std::optional<std::vector<int>> SkinManager::ReadStoredOwned() const {
     return owned;
 }
 
-std::vector<int> SkinManager::GetUnlockedSkins() const {
-    if (Catalogue().unlockAllSkins) {
-        std::vector<int> all(Skins().size());
-        for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
-        return all;
-    }
-    return ReadStoredOwned().value_or(std::vector<int>{0});
+std::optional<std::vector<int>> SkinManager::Owned() const {
+    if (!Catalogue().unlockAllSkins) return ReadStoredOwned();
+    std::vector<int> all(Skins().size());
+    for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
+    return all;
 }
+
+void SkinManager::StoreOwned(std::vector<int> owned, int index) {
+    owned.push_back(index);
+    PrefKeys::UNLOCKED_SKINS.Set(JoinOwned(owned));
+}
+
+std::vector<int> SkinManager::GetUnlockedSkins() const { return Owned().value_or(std::vector<int>{0}); }
 
 bool SkinManager::IsSkinUnlocked(int index) const {
     return Catalogue().unlockAllSkins || Contains(GetUnlockedSkins(), index);
 }
 
 bool SkinManager::UnlockSkin(int index) {
-    std::vector<int> owned;
-    if (Catalogue().unlockAllSkins) {
-        owned = GetUnlockedSkins();
-    } else if (auto stored = ReadStoredOwned()) {
-        owned = std::move(*stored);
-    } else {
-        return false;
-    }
-    owned.push_back(index);
-    PrefKeys::UNLOCKED_SKINS.Set(JoinOwned(owned));
+    std::optional<std::vector<int>> owned = Owned();
+    if (!owned) return false;
+    StoreOwned(std::move(*owned), index);
     return true;
 }
 
@@ -99,7 +97,7 @@ void SkinManager::SetSelected(int index) { PrefKeys::SELECTED_SKIN.Set(index); }
 
 int SkinManager::GetSelectedSkinIndex() {
     const int stored = PrefKeys::SELECTED_SKIN.Get();
-    std::optional<std::vector<int>> owned = Catalogue().unlockAllSkins ? GetUnlockedSkins() : ReadStoredOwned();
+    const std::optional<std::vector<int>> owned = Owned();
     // Unreadable, the owned list cannot tell a bad choice from a good one:
     // skin 0 is worn, and the choice is kept for when the list reads again.
     if (!owned) return 0;
@@ -118,10 +116,11 @@ bool SkinManager::BuySkin(int index) {
     const int price = SkinPrice();
     const int gems = GameManager::Gems();
     if (gems < price) return false;
-    if (!Catalogue().unlockAllSkins && !ReadStoredOwned()) return false;
+    std::optional<std::vector<int>> owned = Owned();
+    if (!owned) return false;  // no gems taken for a skin that cannot be stored
     engine::PrefsBatch purchase;
     GameManager::SetGems(gems - price);
-    UnlockSkin(index);
+    StoreOwned(std::move(*owned), index);
     purchase.Commit();
     return true;
 }

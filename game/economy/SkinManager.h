@@ -52,5 +52,10 @@ private:
     const SkinSettings& Catalogue() const;
     // The owned list as stored, with a warning when it does not read.
     std::optional<std::vector<int>> ReadStoredOwned() const;
+    // Every skin when all are unlocked, else the stored list; none while
+    // that list does not read.
+    std::optional<std::vector<int>> Owned() const;
+    // Appends `index` to `owned` and stores the list (saved at once).
+    static void StoreOwned(std::vector<int> owned, int index);
     int SkinCount() const { return static_cast<int>(Skins().size()); }
 };
