@@ -1,9 +1,11 @@
 #include "engine/audio/AudioTypes.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/data/Resources.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/scene/Engine.h"
 
 namespace engine {
 
@@ -20,6 +22,7 @@ void RegisterAudioTypes() {
     Resources::RegisterLoader(".wav", [](const std::filesystem::path& file) -> std::unique_ptr<Asset> {
         return AudioClip::LoadWav(file);
     });
+    Engine::AddProcessReset("audio", [] { AudioListener::SetVolume(1); });
 }
 
 }  // namespace engine

@@ -2,8 +2,10 @@
 
 #include "engine/data/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/scene/Engine.h"
 
 namespace engine {
 
@@ -22,6 +24,10 @@ void RegisterPhysicsTypes() {
     TypeRegistry::Register<SphereCollider>("SphereCollider")
         .Base<Collider>()
         .Property("radius", &SphereCollider::Radius, &SphereCollider::SetRadius);
+    Engine::AddProcessReset("physics", [] {
+        Physics::queriesHitTriggers = true;
+        Physics::SetGravity({0, -9.81f, 0});
+    });
 }
 
 }  // namespace engine

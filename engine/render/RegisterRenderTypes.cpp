@@ -7,10 +7,13 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderStats.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Engine.h"
 
 namespace engine {
 
@@ -87,6 +90,10 @@ void RegisterRenderTypes() {
         .Method("Play", &PS::Play)
         .Method("Clear", &PS::Clear)
         .Method("Emit", &PS::Emit);
+    Engine::AddProcessReset("render", [] {
+        RenderSettings::Reset();
+        RenderStats::Reset();
+    });
 }
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -39,6 +41,10 @@ std::vector<std::function<void()>>& StartupHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
 }
+std::vector<std::pair<std::string, std::function<void()>>>& ProcessResets() {
+    static std::vector<std::pair<std::string, std::function<void()>>> resets;
+    return resets;
+}
 }  // namespace
 
 namespace detail {
@@ -70,8 +76,7 @@ Engine::Engine(EngineConfig config) {
     updaters_.reserve(1024);
     startQueue_.reserve(256);
     destroyQueue_.reserve(256);
-    Input::Reset();
-    Application::ResetQuit();
+    ResetProcessState();
     MainThreadQueue::Instance().Open();
 }
 
@@ -103,6 +108,20 @@ Engine& Engine::Current() {
 
 void Engine::AddStartupHook(std::function<void()> hook) { StartupHooks().push_back(std::move(hook)); }
 void Engine::ClearStartupHooks() { StartupHooks().clear(); }
+
+void Engine::AddProcessReset(const char* name, std::function<void()> reset) {
+    auto& resets = ProcessResets();
+    for (const auto& [known, _] : resets) {
+        if (known == name) return;
+    }
+    resets.emplace_back(name, std::move(reset));
+}
+
+void Engine::ResetProcessState() {
+    Input::Reset();
+    Application::ResetQuit();
+    for (auto& [name, reset] : ProcessResets()) reset();
+}
 
 // ---------------------------------------------------------------- the loop
 

@@ -78,6 +78,15 @@ public:
     static void AddStartupHook(std::function<void()> hook);
     static void ClearStartupHooks();
 
+    // What an engine that has gone may leave in the process: the pointer,
+    // a quit request, and whatever the rooms above add here (physics and
+    // render settings, the listener's volume, the ad manager's statics).
+    // Every new engine starts by forgetting it. The screen, the preference
+    // store and the random seed are left alone: the app sets them on purpose
+    // before its engine starts. Each reset is added once, under its name.
+    static void AddProcessReset(const char* name, std::function<void()> reset);
+    static void ResetProcessState();
+
     // --- the loop ---
     // One frame with the given frame time (seconds, before time scale).
     void RunFrame(float dt);

@@ -1,12 +1,12 @@
 #pragma once
 // Stepping a headless engine in tests: frames and seconds at one default
-// step, and the reset of process-wide state (screen, input, preferences,
-// listener volume) that no test may inherit from the one before it.
+// step, and the reset of process-wide state that no test may inherit from
+// the one before it.
 
 #include <cmath>
 
-#include "engine/audio/AudioListener.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Engine.h"
@@ -15,6 +15,8 @@ namespace test_support {
 
 // The frame time every helper uses unless a test asks for another.
 inline constexpr float kFrameStep = 1.0f / 60;
+// The headless app's frame time: tests of physics and of a run step at it.
+inline constexpr float kFineStep = 1.0f / 120;
 
 inline void RunFrames(engine::Engine& engine, int frames, float step = kFrameStep) {
     for (int i = 0; i < frames; ++i) engine.RunFrame(step);
@@ -27,15 +29,17 @@ inline void RunSeconds(engine::Engine& engine, float seconds, float step = kFram
     RunFrames(engine, FramesIn(seconds, step), step);
 }
 
-// A phone's portrait screen without a safe area, no pointer, an empty
-// in-memory preference store and full volume.
+// What a new engine forgets (the pointer, physics and render settings, the
+// volume, the ad manager's statics), and what the app sets before its
+// engine on purpose: here a phone's portrait screen without a safe area and
+// an empty in-memory preference store. Nothing waits for the main thread.
 inline void ResetProcessState() {
+    engine::Engine::ResetProcessState();
     engine::Prefs::Use(nullptr);
     engine::Prefs::DeleteAll();
-    engine::AudioListener::SetVolume(1);
     engine::Screen::ClearSafeArea();
     engine::Screen::SetSize(1080, 1920);
-    engine::Input::Reset();
+    engine::MainThreadQueue::Instance().Clear();
 }
 
 }  // namespace test_support

@@ -60,7 +60,7 @@ public:
     static bool BannerAdsDisabled();
     // The settings loaded at start-up (empty ones when the asset is missing).
     static AdmobAdSettings& Settings();
-    // Forgets everything static, for a new engine in the same process (tests).
+    // Forgets everything static; every new engine does (RegisterAdTypes adds it).
     static void ResetStatics();
 
     int LevelsToShowInterstitialAd() const;

@@ -1,5 +1,7 @@
 #include "tollwick/ads/AdsInstall.h"
 
+#include "engine/scene/Engine.h"
+
 #include <memory>
 
 #include <fmt/format.h>
@@ -72,6 +74,7 @@ void RegisterAdTypes() {
     AdmobAdManager::Register();
     AdmobUMPManager::Register();
     PrivacyChoicesButton::Register();
+    engine::Engine::AddProcessReset("ads", [] { AdmobAdManager::ResetStatics(); });
 }
 
 void InstallAdManager() {

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/data/Resources.h"
 #include "engine/scene/Engine.h"
+#include "tests/support/Frames.h"
 
 // A headless engine with its audio device opened but paused: the test mixes
 // block by block with Render and reads the mixer's state.
@@ -19,9 +20,9 @@ class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::RegisterAudioTypes();
-        engine::AudioListener::SetVolume(1);
+        test_support::ResetProcessState();
     }
-    void TearDown() override { engine::AudioListener::SetVolume(1); }
+    void TearDown() override { test_support::ResetProcessState(); }
 
     // A clip whose every sample is `value`.
     engine::AudioClip* Constant(float value, int frames = 48000) {

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/Template.h"
+#include "tests/support/Frames.h"
 
 using namespace engine;
 
@@ -223,10 +224,10 @@ TEST_F(AudioTest, DestroyedSourcesStopSafelyWhileTheDeviceMixes) {
             s->Play();
             made.push_back(&s->Owner());
         }
-        engine.RunFrame(1.0f / 120);
+        engine.RunFrame(test_support::kFineStep);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         for (SceneObject* o : made) Destroy(o);
-        engine.RunFrame(1.0f / 120);
+        engine.RunFrame(test_support::kFineStep);
     }
     EXPECT_TRUE(audio.Snapshot().sources.empty());
     EXPECT_EQ(audio.Mixer().VoiceCount(), 0u);
@@ -250,6 +251,6 @@ TEST(AudioLifetime, SourcesOutliveTheirSystemQuietly) {
     s->Play();  // no sound output any more: silence, no crash
     EXPECT_FALSE(s->IsPlaying());
     Destroy(&s->Owner());
-    engine.RunFrame(1.0f / 120);
+    engine.RunFrame(test_support::kFineStep);
     EXPECT_EQ(engine.FindObject("Speaker"), nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Template.h"
+#include "tests/support/Frames.h"
 
 using namespace engine;
 
@@ -108,13 +109,13 @@ TEST(PhysicsLifetime, SystemOrEngineMayGoFirstWithBodiesAlive) {
         SceneObject* o = engine.CreateObject("Ball");
         o->AddComponent<Rigidbody>()->SetKinematic(true);
         auto* box = o->AddComponent<BoxCollider>();
-        engine.RunFrame(1.0f / 120);
+        engine.RunFrame(test_support::kFineStep);
         physics.reset();  // the system first: components carry on without a world
         EXPECT_EQ(PhysicsSystem::LiveBulletObjects(), before);
         box->SetSize({2, 2, 2});
         RaycastHit hit;
         EXPECT_FALSE(Physics::Raycast({0, 5, 0}, Vector3::down, FLT_MAX, LayerMask::Everything(), hit));
-        engine.RunFrame(1.0f / 120);
+        engine.RunFrame(test_support::kFineStep);
         // A new system takes in what is already there.
         PhysicsSystem again(engine);
         EXPECT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down, FLT_MAX, LayerMask::Everything(), hit));
@@ -125,7 +126,7 @@ TEST(PhysicsLifetime, SystemOrEngineMayGoFirstWithBodiesAlive) {
         auto engine = std::make_unique<Engine>();
         PhysicsSystem physics(*engine);
         engine->CreateObject("Box")->AddComponent<BoxCollider>();
-        engine->RunFrame(1.0f / 120);
+        engine->RunFrame(test_support::kFineStep);
         engine.reset();  // the engine first
         EXPECT_EQ(physics.CollisionObjectCount(), 0);
     }

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Engine.h"
+#include "tests/support/Frames.h"
 
 // Writes down every trigger contact that begins on its object.
 struct TriggerLog : engine::Component {
@@ -22,13 +23,11 @@ class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::RegisterPhysicsTypes();
-        engine::Physics::queriesHitTriggers = true;
+        test_support::ResetProcessState();
     }
-    void TearDown() override { engine::Physics::queriesHitTriggers = true; }
+    void TearDown() override { test_support::ResetProcessState(); }
 
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 120);
-    }
+    void Frame(int n = 1) { test_support::RunFrames(engine, n, test_support::kFineStep); }
 
     engine::BoxCollider* Box(const std::string& name, engine::Vector3 pos, engine::Vector3 size,
                              engine::Transform* parent = nullptr) {

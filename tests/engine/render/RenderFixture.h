@@ -27,8 +27,7 @@ protected:
     void SetUp() override {
         engine::RegisterRenderTypes();
         engine::RegisterUITypes();  // the demo scene carries a UI panel
-        engine::RenderSettings::Reset();
-        engine::Screen::SetSize(1080, 1920);
+        test_support::ResetProcessState();
     }
     void Frame(int n = 1, float dt = test_support::kFrameStep) { test_support::RunFrames(eng, n, dt); }
     engine::Engine eng{engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR}};
@@ -43,8 +42,7 @@ protected:
         if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine::RegisterRenderTypes();
         engine::RegisterUITypes();  // the demo scene carries a UI panel
-        engine::RenderSettings::Reset();
-        engine::Input::Reset();
+        test_support::ResetProcessState();
         engine::Application::SetFocused(true);
         engine::SdlPlatformOptions opt;
         opt.width = kWidth;

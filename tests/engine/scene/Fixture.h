@@ -6,6 +6,7 @@
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
+#include "tests/support/Frames.h"
 
 // A headless engine with a log of lifecycle calls, for tests of the core.
 struct Journal {
@@ -46,8 +47,6 @@ protected:
         Journal::Lines().clear();
         RegisterProbe();
     }
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.RunFrame(1.0f / 120);
-    }
+    void Frame(int n = 1) { test_support::RunFrames(engine, n, test_support::kFineStep); }
     engine::Engine engine{engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR}};
 };

@@ -5,6 +5,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "tests/support/Frames.h"
 
 using namespace engine;
 
@@ -83,10 +84,10 @@ TEST_F(EngineTest, DelayedCallsRunOnScaledTime) {
     Journal::Lines().clear();
     p->Invoke("Ping", 0.5f);
     engine.SetTimeScale(0.5f);  // half speed: 0.5 s of game time takes 1 s
-    for (int i = 0; i < 119; ++i) engine.RunFrame(1.0f / 120);
+    test_support::RunFrames(engine, 119, test_support::kFineStep);
     EXPECT_EQ(std::count(Journal::Lines().begin(), Journal::Lines().end(), "probe.ping"), 0);
-    engine.RunFrame(1.0f / 120);
-    engine.RunFrame(1.0f / 120);
+    engine.RunFrame(test_support::kFineStep);
+    engine.RunFrame(test_support::kFineStep);
     EXPECT_EQ(std::count(Journal::Lines().begin(), Journal::Lines().end(), "probe.ping"), 1);
 }
 
@@ -208,16 +209,16 @@ TEST(EngineQueue, StepsPostedAfterShutdownAreRefused) {
     {
         engine::Engine first;
         EXPECT_TRUE(engine::MainThreadQueue::Post([&] { ++ran; }));
-        first.RunFrame(1.0f / 120);
+        first.RunFrame(test_support::kFineStep);
         EXPECT_EQ(ran, 1);
     }
     engine::LogCapture log;
     EXPECT_FALSE(engine::MainThreadQueue::Post([&] { ran += 10; }));
     EXPECT_TRUE(log.ContainsSubstring("after the engine shut down"));
     engine::Engine second;
-    second.RunFrame(1.0f / 120);
+    second.RunFrame(test_support::kFineStep);
     EXPECT_EQ(ran, 1);
     EXPECT_TRUE(engine::MainThreadQueue::Post([&] { ran += 100; }));
-    second.RunFrame(1.0f / 120);
+    second.RunFrame(test_support::kFineStep);
     EXPECT_EQ(ran, 101);
 }

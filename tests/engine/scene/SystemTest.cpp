@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Engine.h"
+#include "tests/support/Frames.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(EngineSystems, RunInJoinOrderAndDrawByRenderOrder) {
     Recorder overlay(engine, journal, "overlay", 200);
     Recorder ui(engine, journal, "ui", 100);
     Recorder scene(engine, journal, "scene", 0);
-    engine.RunFrame(1.0f / 60);
+    engine.RunFrame(test_support::kFrameStep);
     const std::vector<std::string> expected = {"overlay.start", "ui.start",   "scene.start",
                                                "scene.render",  "ui.render",  "overlay.render"};
     EXPECT_EQ(journal, expected);
@@ -43,7 +44,7 @@ TEST(EngineSystems, ASystemLeavesTheLoopWhenItGoes) {
     auto early = std::make_unique<Recorder>(engine, journal, "early", 0);
     Recorder stays(engine, journal, "stays", 0);
     early.reset();  // as an early return would
-    engine.RunFrame(1.0f / 60);
+    engine.RunFrame(test_support::kFrameStep);
     const std::vector<std::string> expected = {"stays.start", "stays.render"};
     EXPECT_EQ(journal, expected);
     EXPECT_EQ(stays.JoinedEngine(), &engine);
@@ -66,8 +67,8 @@ TEST(EngineSystems, AddingToASecondEngineLeavesTheFirst) {
     Recorder moving(first, journal, "moving", 0);
     engine::Engine second;
     second.AddSystem(&moving);
-    first.RunFrame(1.0f / 60);
+    first.RunFrame(test_support::kFrameStep);
     EXPECT_TRUE(journal.empty());
-    second.RunFrame(1.0f / 60);
+    second.RunFrame(test_support::kFrameStep);
     EXPECT_EQ(journal.size(), 2u);
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIPainter.h"
+#include "tests/support/Frames.h"
 
 using engine::RectTransform;
 using engine::Vector2;
@@ -78,7 +79,7 @@ protected:
         eng.reset();
         platform.reset();
     }
-    void Frame() { eng->RunFrame(1.0f / 60); }
+    void Frame() { eng->RunFrame(test_support::kFrameStep); }
 
     std::unique_ptr<engine::SdlPlatform> platform;
     std::unique_ptr<engine::Engine> eng;

@@ -37,15 +37,13 @@ public:
 class UITest : public ::testing::Test {
 protected:
     UITest() {
-        engine::Input::Reset();
-        engine::Screen::ClearSafeArea();
-        engine::Screen::SetSize(1080, 1920);
+        test_support::ResetProcessState();
         engine::RegisterUITypes();
         engine.AddSystem(&ui);
     }
     ~UITest() override {
         engine.RemoveSystem(&ui);
-        engine::Input::Reset();
+        test_support::ResetProcessState();
     }
 
     void Frame(int n = 1) { test_support::RunFrames(engine, n); }

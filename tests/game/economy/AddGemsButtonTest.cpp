@@ -20,16 +20,6 @@ const engine::Color kWaiting{0.3f, 0.3f, 0.4f, 1};
 
 class FreeGems : public adsworld::AdsWorld {
 protected:
-    void SetUp() override {
-        AdsWorld::SetUp();
-        engine::Prefs::Use(nullptr);
-        engine::Prefs::DeleteAll();
-    }
-    void TearDown() override {
-        engine::Prefs::DeleteAll();
-        AdsWorld::TearDown();
-    }
-
     // The game scene with a rewarded ad loaded and ready.
     void Ready() {
         WriteGameWorld();

@@ -27,20 +27,14 @@
 class EconomyTest : public ::testing::Test {
 protected:
     EconomyTest() {
-        engine::Prefs::Use(nullptr);
-        engine::Prefs::DeleteAll();
-        engine::Input::Reset();
-        engine::MainThreadQueue::Instance().Clear();
-        engine::Screen::ClearSafeArea();
+        test_support::ResetProcessState();
         engine::Screen::SetSize(540, 960);
         RegisterEverything();
         eng.AddSystem(&ui);
     }
     ~EconomyTest() override {
         eng.RemoveSystem(&ui);
-        engine::Input::Reset();
-        engine::MainThreadQueue::Instance().Clear();
-        engine::Prefs::DeleteAll();
+        test_support::ResetProcessState();
     }
 
     void Frame(int n = 1) { test_support::RunFrames(eng, n); }

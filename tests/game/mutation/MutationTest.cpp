@@ -24,6 +24,7 @@
 #include "game/run/RegisterSceneTypes.h"
 #include "tests/support/TestDir.h"
 #include "tollwick/ads/AdsInstall.h"
+#include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
 using engine::Json;
@@ -145,6 +146,7 @@ protected:
     void SetUp() override {
         fs::copy(OCTAROLL_ASSETS_DIR, dir_.Path() / "assets", fs::copy_options::recursive);
         engine::Resources::UnloadAll();
+        test_support::ResetProcessState();
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, (dir_.Path() / "assets").string()});
         RegisterSceneTypes();
         Tollwick::AdmobAdManager::InstallAdManager();
@@ -211,7 +213,7 @@ TEST_F(Mutants, EveryMutantLoadsOrFailsWithAClearError) {
                         // starts a run.
                         for (int f = 0; f < 90; ++f) {
                             if (f % 30 == 2) engine::Input::QueueFingerTap({540, 960});
-                            engine_->RunFrame(1.0f / 120);
+                            engine_->RunFrame(test_support::kFineStep);
                         }
                     } catch (const engine::DataError& e) {
                         verdict = e.File().empty() ? 3 : 1;

@@ -24,8 +24,6 @@ protected:
     RunEndTest() {
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(OCTAROLL_ASSETS_DIR);
-        AdmobAdManager::ResetStatics();
-        engine::MainThreadQueue::Instance().Clear();
         Tollwick::AdmobAdManager::InstallAdManager();
         // The game scene is the only one here: the manager starts with it.
         settings_ = engine::Resources::Load<AdmobAdSettings>("AdmobAdSettings");

@@ -48,9 +48,7 @@ protected:
     }
     ~RunTest() override {
         eng.RemoveSystem(&ui);
-        engine::Input::Reset();
-        engine::Prefs::DeleteAll();
-        engine::AudioListener::SetVolume(1);
+        test_support::ResetProcessState();
     }
 
     // Opens the game scene; its start-up runs with the first frame.

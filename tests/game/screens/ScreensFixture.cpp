@@ -12,10 +12,7 @@ std::string ScreenCase::Name() const {
 }
 
 ScreensTest::ScreensTest() {
-    engine::Prefs::Use(nullptr);
-    engine::Prefs::DeleteAll();
-    engine::Input::Reset();
-    engine::MainThreadQueue::Instance().Clear();
+    test_support::ResetProcessState();
     RegisterEverything();
     Tollwick::AdmobAdManager::PrivacyChoicesButton::Register();  // on the settings panel
     eng.AddSystem(&ui);
@@ -25,11 +22,7 @@ ScreensTest::ScreensTest() {
 ScreensTest::~ScreensTest() {
     eng.RemoveSystem(&ui);
     Tollwick::Localization::UninstallLocalization();
-    engine::Input::Reset();
-    engine::MainThreadQueue::Instance().Clear();
-    engine::Prefs::DeleteAll();
-    engine::Screen::ClearSafeArea();
-    engine::Screen::SetSize(1080, 1920);
+    test_support::ResetProcessState();
 }
 
 void ScreensTest::Open(const char* scene, const ScreenCase& screen, const std::string& language) {
@@ -61,9 +54,7 @@ void ScreensTest::OpenSettingsAndMoreGames() {
     Frame(4);
 }
 
-void ScreensTest::Frame(int n) {
-    for (int i = 0; i < n; ++i) eng.RunFrame(1.0f / 120);
-}
+void ScreensTest::Frame(int n) { test_support::RunFrames(eng, n, test_support::kFineStep); }
 
 void ScreensTest::TapOn(const std::string& name) {
     engine::SceneObject& target = Find(name);

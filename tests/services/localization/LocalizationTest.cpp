@@ -21,6 +21,7 @@
 #include "services/localization/Localization.h"
 #include "services/localization/LocalizationError.h"
 #include "services/localization/StringTable.h"
+#include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
 using namespace services::localization;
@@ -36,10 +37,10 @@ protected:
                                             testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        engine::MainThreadQueue::Instance().Clear();
+        test_support::ResetProcessState();
     }
     void TearDown() override {
-        engine::MainThreadQueue::Instance().Clear();
+        test_support::ResetProcessState();
         fs::remove_all(dir_);
     }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
@@ -109,13 +110,13 @@ TEST_F(LocalizationFolder, AnAnswerComesInALaterFrameNeverInTheOneThatAsked) {
     Write("UI.es.json", R"({"SHOP": "TIENDA"})");
     Localization spanish(dir_, Lang("es"));
     engine::Engine engine(engine::EngineConfig{nullptr, dir_.string()});
-    engine.RunFrame(1.0f / 60);
+    engine.RunFrame(test_support::kFrameStep);
 
     const StringHandle handle = spanish.Resolve({"UI", "SHOP"});
     const StringHandle missing = spanish.Resolve({"UI", "GONE"});
     EXPECT_FALSE(handle.IsDone());
     EXPECT_EQ(handle.Result(), "");
-    engine.RunFrame(1.0f / 60);
+    engine.RunFrame(test_support::kFrameStep);
     ASSERT_TRUE(handle.IsDone());
     EXPECT_EQ(handle.Result(), "TIENDA");
     EXPECT_EQ(missing.Result(), "GONE");

@@ -79,11 +79,7 @@ protected:
         fs::create_directories(dir_ / "Resources");
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(dir_);
-        engine::MainThreadQueue::Instance().Clear();
-        engine::Input::Reset();
-        engine::Screen::SetSize(1080, 1920);
-        engine::Screen::ClearSafeArea();
-        AdmobAdManager::ResetStatics();
+        test_support::ResetProcessState();
         Tollwick::AdmobAdManager::InstallAdManager();
         Tollwick::AppTrackingTransparency::RegisterTrackingTypes();
     }
@@ -99,9 +95,7 @@ protected:
             EXPECT_EQ(sdk_->MisuseCount(), 0u) << (sdk_->Misuses().empty() ? "" : sdk_->Misuses().front());
             sdk_.reset();
         }
-        engine::MainThreadQueue::Instance().Clear();
-        engine::Input::Reset();
-        AdmobAdManager::ResetStatics();
+        test_support::ResetProcessState();
         engine::Resources::UnloadAll();
         fs::remove_all(dir_);
     }
@@ -166,7 +160,7 @@ protected:
         engine_->Scenes().SetBuildList(std::move(buildList));
         return *engine_;
     }
-    void Frame(float dt = kFrame) { engine_->RunFrame(dt); }
+    void Frame(float dt = kFrame) { test_support::RunFrames(*engine_, 1, dt); }
     void Frames(int n) { test_support::RunFrames(*engine_, n); }
     void RunSeconds(float seconds) { Frames(test_support::FramesIn(seconds)); }
     void Load(const std::string& scene) {

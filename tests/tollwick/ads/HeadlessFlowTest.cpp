@@ -15,8 +15,6 @@ using Tollwick::AdmobAdManager::InstalledConsent;
 
 namespace {
 
-constexpr float kAppFrame = 1.0f / 120.0f;  // the headless app's frame time
-
 class HeadlessFlow : public AdsWorld {
 protected:
     void SetUp() override {
@@ -47,9 +45,7 @@ protected:
         EXPECT_EQ(sdk->MisuseCount(), 0u);
         AdsWorld::TearDown();
     }
-    void RunAppFrames(int n) {
-        for (int i = 0; i < n; ++i) engine_->RunFrame(kAppFrame);
-    }
+    void RunAppFrames(int n) { test_support::RunFrames(*engine_, n, test_support::kFineStep); }
 
     std::vector<std::string> scenes_;
 };
@@ -80,13 +76,13 @@ TEST_F(HeadlessFlow, AdvertisementsCloseByThemselvesAndAnswer) {
     RunAppFrames(600);
     ASSERT_NE(AdmobAdManager::Instance(), nullptr);
     Manager().ShowRewardedAdIfLoaded(answers_.Callback());
-    RunAppFrames(static_cast<int>((InstalledAdSdk()->Config().rewardedCountdownSeconds + 1) / kAppFrame));
+    RunAppFrames(static_cast<int>((InstalledAdSdk()->Config().rewardedCountdownSeconds + 1) / test_support::kFineStep));
     EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
     EXPECT_TRUE(log_.Contains("Rewarded ad closed."));
     EXPECT_TRUE(Manager().IsRewardedAdReady()) << "reloaded after the close";
 
     Manager().ShowInterstitialAdIfLoaded(otherAnswers_.Callback());
-    RunAppFrames(static_cast<int>((InstalledAdSdk()->Config().interstitialCloseDelaySeconds + 1) / kAppFrame));
+    RunAppFrames(static_cast<int>((InstalledAdSdk()->Config().interstitialCloseDelaySeconds + 1) / test_support::kFineStep));
     EXPECT_EQ(otherAnswers_.Values(), std::vector<bool>{true});
     EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
 }

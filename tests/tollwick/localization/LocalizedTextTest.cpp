@@ -18,13 +18,12 @@
 #include "engine/ui/UITypes.h"
 #include "tollwick/localization/LocalizationInstall.h"
 #include "tollwick/localization/LocalizedText.h"
+#include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
 using Tollwick::Localization::LocalizedText;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 class Labels : public testing::Test {
 protected:
@@ -41,7 +40,7 @@ protected:
             {"type": "LocalizedText", "fields": {"table": "UI", "key": "TAP TO PLAY"}}]}]})");
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(dir_);
-        engine::MainThreadQueue::Instance().Clear();
+        test_support::ResetProcessState();
         engine::RegisterUITypes();
         Tollwick::Localization::RegisterLocalizationTypes();
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, dir_.string()});
@@ -50,7 +49,7 @@ protected:
     void TearDown() override {
         engine_.reset();
         Tollwick::Localization::UninstallLocalization();
-        engine::MainThreadQueue::Instance().Clear();
+        test_support::ResetProcessState();
         engine::Resources::UnloadAll();
         fs::remove_all(dir_);
     }
@@ -58,6 +57,7 @@ protected:
         fs::create_directories((dir_ / rel).parent_path());
         std::ofstream(dir_ / rel) << text;
     }
+    void Frame(int n = 1) { test_support::RunFrames(*engine_, n); }
     engine::Text& Prompt() { return *engine_->FindObject("Prompt")->GetComponent<engine::Text>(); }
 
     fs::path dir_;
@@ -69,24 +69,22 @@ protected:
 TEST_F(Labels, ALabelIsBlankForAFrameThenInThePlayersLanguage) {
     Tollwick::Localization::InstallLocalization("ru");
     engine_->Scenes().LoadScene(0);
-    engine_->RunFrame(kFrame);
+    Frame();
     EXPECT_EQ(Prompt().GetText(), "") << "no flash of English";
-    engine_->RunFrame(kFrame);
-    engine_->RunFrame(kFrame);
+    Frame(2);
     EXPECT_EQ(Prompt().GetText(), "НАЖМИ, ЧТОБЫ ИГРАТЬ");
 
     // A new key, and a label enabled again, ask again.
     auto* label = engine_->FindObject("Prompt")->GetComponent<LocalizedText>();
     label->SetKey("SCORE");
-    engine_->RunFrame(kFrame);
-    engine_->RunFrame(kFrame);
+    Frame(2);
     EXPECT_EQ(Prompt().GetText(), "СЧЁТ");
 }
 
 TEST_F(Labels, WithoutAServiceTheLabelKeepsItsText) {
     Tollwick::Localization::UninstallLocalization();
     engine_->Scenes().LoadScene(0);
-    for (int i = 0; i < 3; ++i) engine_->RunFrame(kFrame);
+    Frame(3);
     EXPECT_EQ(Prompt().GetText(), "TAP TO PLAY");
 }
 

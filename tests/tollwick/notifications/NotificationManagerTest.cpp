@@ -25,6 +25,7 @@
 #include "services/notifications/NotificationService.h"
 #include "tollwick/notifications/NotificationManager.h"
 #include "tollwick/notifications/NotificationsInstall.h"
+#include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -37,8 +38,6 @@ using Tollwick::NotificationManager::NotificationManager;
 using Clock = std::chrono::system_clock;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 json Plain(const char* title, int hours) {
     return {{"format", "String"}, {"titleString", title}, {"messageString", std::string(title) + " text"},
@@ -65,10 +64,7 @@ protected:
         Write("localization/Reminders.de.json", R"({"come back": "Komm zurück", "gems wait": "Edelsteine warten"})");
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(dir_);
-        engine::MainThreadQueue::Instance().Clear();
-        engine::Input::Reset();
-        engine::Prefs::Use(nullptr);
-        engine::Prefs::DeleteAll();
+        test_support::ResetProcessState();
         NotificationManager::IsAppOpenedWithNotification = false;
         NotificationManager::Register();
         engine::Engine::ClearStartupHooks();
@@ -83,8 +79,7 @@ protected:
         service_.reset();
         localization_.reset();
         engine::Engine::ClearStartupHooks();
-        engine::MainThreadQueue::Instance().Clear();
-        engine::Prefs::DeleteAll();
+        test_support::ResetProcessState();
         engine::Resources::UnloadAll();
         fs::remove_all(dir_);
     }
@@ -119,8 +114,8 @@ protected:
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            engine_->RunFrame(kFrame);
-            service_->Tick(kFrame);  // what the overlay system does in the app
+            test_support::RunFrames(*engine_, 1);
+            service_->Tick(test_support::kFrameStep);  // what the overlay system does in the app
         }
     }
     const std::vector<LocalNotification>& Scheduled() const { return service_->Schedule().notifications; }
@@ -251,10 +246,10 @@ TEST_F(Reminders, ARequestPendingFor30SecondsTimesOutAndIsMadeAgainNextStart) {
     Start("ask");
     Frames(1);
     ASSERT_TRUE(service_->HasPrompt());
-    Frames(static_cast<int>(29.5f / kFrame));
+    Frames(static_cast<int>(29.5f / test_support::kFrameStep));
     EXPECT_FALSE(log_.Contains("NOTIFICATION PERMISSION REQUEST HAS BEEN TIMED OUT."));
     EXPECT_TRUE(service_->HasPrompt());
-    Frames(static_cast<int>(1.0f / kFrame));
+    Frames(static_cast<int>(1.0f / test_support::kFrameStep));
     EXPECT_EQ(log_.Count("NOTIFICATION PERMISSION REQUEST HAS BEEN TIMED OUT."), 1u);
     EXPECT_FALSE(service_->HasPrompt()) << "the card outlived its request";
     EXPECT_FALSE(engine::Prefs::HasKey("notificationsRequested"));

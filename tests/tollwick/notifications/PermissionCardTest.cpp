@@ -20,6 +20,7 @@
 #include "tollwick/ads/AdOverlaySystem.h"
 #include "tollwick/notifications/PermissionCardLayout.h"
 #include "tollwick/notifications/PermissionOverlaySystem.h"
+#include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
 using namespace services::notifications;
@@ -28,8 +29,6 @@ using Tollwick::NotificationManager::PermissionCardLayout;
 using Tollwick::NotificationManager::PermissionOverlaySystem;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 class GamePointer : public engine::EngineSystem {
 public:
@@ -40,15 +39,12 @@ public:
 }  // namespace
 
 TEST(PermissionCard, APressAnswersTheCardAndReachesNothingUnderIt) {
-    engine::MainThreadQueue::Instance().Clear();
-    engine::Input::Reset();
-    engine::Screen::SetSize(1080, 1920);
-    engine::Screen::ClearSafeArea();
+    test_support::ResetProcessState();
     engine::Engine engine;
     NotificationService service(NotificationStore::InMemory(), NotificationsConfig{});
     services::consent::ConsentInformation consent(services::consent::ConsentStore::InMemory());
     consent.Update({}, [](const auto&) {});
-    engine.RunFrame(kFrame);
+    test_support::RunFrames(engine, 1);
     consent.LoadAndShowConsentFormIfRequired([](const auto&) {});
     ASSERT_TRUE(consent.HasForm());
 
@@ -61,7 +57,7 @@ TEST(PermissionCard, APressAnswersTheCardAndReachesNothingUnderIt) {
     engine.AddSystem(&game);
 
     const PermissionRequest request = service.RequestPermission();
-    engine.RunFrame(kFrame);
+    test_support::RunFrames(engine, 1);
     ASSERT_TRUE(card.Covers());
     const auto allow = card.Layout().allowButton;
     const auto deny = card.Layout().denyButton;
@@ -77,17 +73,17 @@ TEST(PermissionCard, APressAnswersTheCardAndReachesNothingUnderIt) {
     const float y0 = std::max(allow->y, under->y), y1 = std::min(allow->YMax(), under->YMax());
     ASSERT_TRUE(x0 < x1 && y0 < y1) << "the two buttons no longer overlap; press elsewhere";
     engine::Input::QueueTap({(x0 + x1) * 0.5f, (y0 + y1) * 0.5f});
-    engine.RunFrame(kFrame);
+    test_support::RunFrames(engine, 1);
     EXPECT_EQ(request.Status(), PermissionStatus::Allowed);
     EXPECT_TRUE(consent.HasForm()) << "the press went through to the consent card";
     EXPECT_EQ(game.presses, 0);
-    engine.RunFrame(kFrame);
+    test_support::RunFrames(engine, 1);
     EXPECT_FALSE(card.Covers());
 
     engine.RemoveSystem(&game);
     engine.RemoveSystem(&card);
     engine.RemoveSystem(&ads);
-    engine::Input::Reset();
+    test_support::ResetProcessState();
 }
 
 TEST(PermissionCard, ItsTextsAreThePlayersLanguage) {

@@ -29,6 +29,7 @@
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/runtime/URLOpener.h"
 #include "tollwick/ui/RegisterUIWidgetTypes.h"
+#include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -70,6 +71,7 @@ protected:
         for (const char* name : {"A", "B", "C"}) fs::copy_file(PictureFile(), dir / "sprites" / (std::string(name) + ".png"));
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(dir);
+        test_support::ResetProcessState();
         engine::RegisterRenderTypes();
         engine::RegisterUITypes();
         Tollwick::RegisterRuntimeTypes();
@@ -94,9 +96,7 @@ protected:
         std::ofstream(dir / "Resources" / "GamePromotionCanvas.template.json") << kCanvas;
         std::ofstream(dir / "templates" / "Cell.template.json") << kCell;
     }
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) eng->RunFrame(1.0f / 60);
-    }
+    void Frame(int n = 1) { test_support::RunFrames(*eng, n); }
     engine::Button* OpenButton() {
         engine::SceneObject* o = eng->CreateObject("MoreGames");
         o->AddComponent<GamePromotionButton>();

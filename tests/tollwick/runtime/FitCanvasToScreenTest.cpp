@@ -14,17 +14,19 @@
 #include "engine/ui/UITypes.h"
 #include "tollwick/runtime/FitCanvasToScreen.h"
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
+#include "tests/support/Frames.h"
 
 namespace {
 
 class CanvasFit : public testing::Test {
 protected:
     CanvasFit() {
+        test_support::ResetProcessState();
         engine::RegisterUITypes();
         Tollwick::RegisterRuntimeTypes();
         eng.Scenes().CreateEmpty("Fit");
     }
-    ~CanvasFit() override { engine::Screen::SetSize(1080, 1920); }
+    ~CanvasFit() override { test_support::ResetProcessState(); }
 
     engine::Canvas& Make() {
         engine::SceneObject* o = eng.CreateObject("Canvas");
@@ -62,9 +64,9 @@ TEST_F(CanvasFit, TheWholeReferenceFitsEveryScreenShape) {
 TEST_F(CanvasFit, ATurnedWindowIsFollowedInTheNextFrame) {
     engine::Screen::SetSize(540, 960);
     engine::Canvas& canvas = Make();
-    eng.RunFrame(1.0f / 60);
+    test_support::RunFrames(eng, 1);
     engine::Screen::SetSize(960, 540);
-    eng.RunFrame(1.0f / 60);
+    test_support::RunFrames(eng, 1);
     EXPECT_EQ(canvas.matchWidthOrHeight, 1.0f) << "a landscape window matches its height";
     ExpectReferenceFits(canvas, 960, 540);
 }

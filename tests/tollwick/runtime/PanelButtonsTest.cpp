@@ -24,6 +24,7 @@
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/runtime/SoundSwitch.h"
 #include "tollwick/runtime/URLOpener.h"
+#include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
 
@@ -44,8 +45,8 @@ protected:
         std::ofstream(dir / "templates" / "Broken.template.json") << R"({"root": {"name": "B", "components": [{"type": "Nope"}]}})";
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(dir);
+        test_support::ResetProcessState();
         engine::Prefs::Use(store.get());
-        engine::AudioListener::SetVolume(1);
         engine::RegisterRenderTypes();
         engine::RegisterUITypes();
         Tollwick::RegisterRuntimeTypes();
@@ -57,8 +58,7 @@ protected:
         Tollwick::URLOpener::RecordLinksInto(nullptr);
         eng.reset();
         engine::Resources::UnloadAll();
-        engine::Prefs::Use(nullptr);
-        engine::AudioListener::SetVolume(1);
+        test_support::ResetProcessState();
         fs::remove_all(dir);
     }
 
@@ -66,9 +66,7 @@ protected:
     T* Make(const char* name = "Button") {
         return eng->CreateObject(name)->AddComponent<T>();
     }
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) eng->RunFrame(1.0f / 60);
-    }
+    void Frame(int n = 1) { test_support::RunFrames(*eng, n); }
     engine::TemplateRef<engine::Canvas> Panel(const char* file) {
         auto* t = static_cast<engine::Template*>(
             engine::Resources::LoadPath(file, engine::TypeRegistry::Of<engine::Template>()));

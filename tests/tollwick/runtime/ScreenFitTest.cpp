@@ -22,6 +22,7 @@
 #include "tollwick/runtime/Grid2D.h"
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/runtime/SafeArea.h"
+#include "tests/support/Frames.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -42,6 +43,7 @@ void ExpectNear(Vector3 got, Vector3 want, const char* what) {
 class ScreenFit : public testing::Test {
 protected:
     ScreenFit() {
+        test_support::ResetProcessState();
         engine::RegisterRenderTypes();
         engine::RegisterUITypes();
         Tollwick::RegisterRuntimeTypes();
@@ -50,8 +52,7 @@ protected:
     }
     ~ScreenFit() override {
         eng.reset();
-        engine::Screen::SetSize(1080, 1920);
-        engine::Screen::ClearSafeArea();
+        test_support::ResetProcessState();
     }
 
     // An orthographic main camera on the origin, looking down +Z.
@@ -75,7 +76,7 @@ protected:
         o->GetTransform().SetPosition({centre.x, centre.y, 0});
         return r;
     }
-    void Frame() { eng->RunFrame(1.0f / 60); }
+    void Frame() { test_support::RunFrames(*eng, 1); }
 
     std::vector<std::unique_ptr<engine::Texture2D>> textures;
     std::unique_ptr<engine::Engine> eng;

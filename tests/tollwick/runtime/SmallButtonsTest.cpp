@@ -28,6 +28,7 @@
 #include "tollwick/runtime/RestartSceneButton.h"
 #include "tollwick/runtime/SoundOnOff.h"
 #include "tollwick/runtime/SoundSwitch.h"
+#include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
 using Tollwick::SoundOnOff;
@@ -39,8 +40,8 @@ protected:
         dir = fs::temp_directory_path() / ("tollwick-runtime-" + std::to_string(::getpid()));
         fs::create_directories(dir / "scenes");
         for (const char* name : {"First", "Second"}) std::ofstream(dir / "scenes" / (std::string(name) + ".scene.json")) << R"({"objects": []})";
+        test_support::ResetProcessState();
         engine::Prefs::Use(store.get());
-        engine::AudioListener::SetVolume(1);
         engine::RegisterRenderTypes();
         engine::RegisterUITypes();
         Tollwick::RegisterRuntimeTypes();
@@ -50,8 +51,7 @@ protected:
     }
     ~SmallButtonsTest() override {
         eng.reset();
-        engine::Prefs::Use(nullptr);
-        engine::AudioListener::SetVolume(1);
+        test_support::ResetProcessState();
         engine::Application::ResetQuit();
         fs::remove_all(dir);
     }
@@ -65,9 +65,7 @@ protected:
         T* c = o->AddComponent<T>();
         return c;
     }
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) eng->RunFrame(1.0f / 60);
-    }
+    void Frame(int n = 1) { test_support::RunFrames(*eng, n); }
     engine::Sprite* Sprite(const char* name) {
         textures.push_back(engine::Texture2D::FromPixels(4, 4, std::vector<uint8_t>(64, 255)));
         engine::Sprite* s = engine::Sprite::Create(textures.back().get(), {0, 0, 4, 4}, {0.5f, 0.5f});

@@ -18,13 +18,12 @@
 #include "tollwick/tracking/ContextScreenManager.h"
 #include "tollwick/tracking/ContextScreenView.h"
 #include "tollwick/tracking/TrackingTypes.h"
+#include "tests/support/Frames.h"
 
 using namespace Tollwick::AppTrackingTransparency;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // Counts how often its object is switched on and off.
 class Switches : public engine::Component {
@@ -48,20 +47,20 @@ protected:
         engine::RegisterUITypes();
         RegisterTrackingTypes();
         engine::TypeRegistry::Register<Switches>("Switches");
-        engine::Screen::SetSize(1080, 1920);
+        test_support::ResetProcessState();
     }
     void TearDown() override {
         engine_.reset();
         engine::Resources::UnloadAll();
         fs::remove_all(dir_);
-        engine::Screen::SetSize(1080, 1920);
+        test_support::ResetProcessState();
     }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
     void Start(std::vector<std::string> buildList) {
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, dir_.string()});
         engine_->Scenes().SetBuildList(std::move(buildList));
     }
-    void Frame() { engine_->RunFrame(kFrame); }
+    void Frame() { test_support::RunFrames(*engine_, 1); }
 
     fs::path dir_;
     engine::LogCapture log_;

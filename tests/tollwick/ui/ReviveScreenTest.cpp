@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "tollwick/ui/ReviveScreen.h"
+#include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
 using Tollwick::UI::ReviveScreen;
@@ -26,6 +27,7 @@ protected:
         dir = fs::temp_directory_path() / ("tollwick-ui-" + std::to_string(::getpid()));
         fs::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes" / "Empty.scene.json") << R"({"objects": []})";
+        test_support::ResetProcessState();
         eng = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, dir.string()});
         eng->Scenes().LoadNow("scenes/Empty.scene.json", 0);
 
@@ -60,9 +62,7 @@ protected:
         s->SetName(name);
         return s;
     }
-    void Frame(int n = 1, float dt = 0.1f) {
-        for (int i = 0; i < n; ++i) eng->RunFrame(dt);
-    }
+    void Frame(int n = 1, float dt = 0.1f) { test_support::RunFrames(*eng, n, dt); }
     void Show() {
         screen->Show([this](bool accepted) { answers.push_back(accepted); });
     }

@@ -37,6 +37,7 @@
 #include "tollwick/urls/RegisterURLTypes.h"
 #include "tollwick/urls/StoreButton.h"
 #include "tollwick/urls/URLManager.h"
+#include "tests/support/Frames.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ protected:
     SettingsPanel() {
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(OCTAROLL_ASSETS_DIR);
+        test_support::ResetProcessState();
         engine::Prefs::Use(store.get());
         engine::RegisterRenderTypes();
         engine::RegisterUITypes();
@@ -64,9 +66,7 @@ protected:
         Tollwick::URLManager::URLManager::ResetCaches();
         eng.reset();
         engine::Resources::UnloadAll();
-        engine::Prefs::Use(nullptr);
-        engine::Screen::SetSize(1080, 1920);
-        engine::Screen::ClearSafeArea();
+        test_support::ResetProcessState();
     }
 
     // The settings button the game scene carries, pressed once.
@@ -79,7 +79,7 @@ protected:
         o->GetComponent<engine::Button>()->Press();
         Frame();
     }
-    void Frame() { eng->RunFrame(1.0f / 60); }
+    void Frame() { test_support::RunFrames(*eng, 1); }
     engine::SceneObject& Object(const char* name) {
         engine::SceneObject* found = eng->FindObject(name);
         EXPECT_NE(found, nullptr) << name;

@@ -19,6 +19,7 @@
 #include "tollwick/ui/RegisterUIWidgetTypes.h"
 #include "tollwick/ui/RoundedButton.h"
 #include "tollwick/ui/SwitchToggle.h"
+#include "tests/support/Frames.h"
 
 using engine::Color;
 using engine::Vector2;
@@ -42,6 +43,7 @@ void ExpectVector(Vector2 got, Vector2 want, const char* what) {
 class Widgets : public testing::Test {
 protected:
     Widgets() {
+        test_support::ResetProcessState();
         engine::RegisterRenderTypes();
         engine::RegisterUITypes();
         Tollwick::RegisterRuntimeTypes();
@@ -167,7 +169,7 @@ TEST_F(Widgets, LoadingAButtonAppliesNothingToItsImages) {
     Button(R"({"foregroundImage": "face", "backgroundImage": "shadow", "outlineImage": "outline",
                "foregroundRect": "face", "outlineRect": "outline", "color": [1, 0, 0, 1], "cornerRadius": 3,
                "shadowEnabled": false, "outlineDistance": 8})");
-    eng->RunFrame(1.0f / 60);
+    test_support::RunFrames(*eng, 1);
     ExpectColor(ImageOf("Face").GetColor(), Color::white, "face as authored");
     EXPECT_FLOAT_EQ(ImageOf("Face").PixelsPerUnitMultiplier(), 1);
     ExpectVector(RectOf("Face").OffsetMin(), {7, 3}, "face where it was authored");
@@ -197,7 +199,7 @@ protected:
 
 TEST_F(Switch, KeepsItsAuthoredLookUntilTheFirstChange) {
     SwitchToggle& s = Make(true);
-    eng->RunFrame(1.0f / 60);
+    test_support::RunFrames(*eng, 1);
     s.SetIsOn(true);
     EXPECT_TRUE(raised.empty()) << "the same state raises nothing";
     ExpectVector(RectOf("Circle").AnchorMin(), {0.3f, 0.2f}, "circle as authored");

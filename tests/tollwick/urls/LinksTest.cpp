@@ -22,6 +22,7 @@
 #include "tollwick/urls/RegisterURLTypes.h"
 #include "tollwick/urls/StoreButton.h"
 #include "tollwick/urls/URLManager.h"
+#include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -55,6 +56,7 @@ protected:
         fs::create_directories(dir / "Resources");
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(dir);
+        test_support::ResetProcessState();
         engine::RegisterUITypes();
         Tollwick::RegisterRuntimeTypes();
         Tollwick::URLManager::RegisterURLTypes();
@@ -85,7 +87,7 @@ protected:
     engine::Button* Button() {
         engine::SceneObject* o = eng->CreateObject("Button");
         o->AddComponent<T>();
-        eng->RunFrame(1.0f / 60);
+        test_support::RunFrames(*eng, 1);
         return o->GetComponent<engine::Button>();
     }
 
