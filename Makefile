@@ -54,7 +54,7 @@ soak: build
 
 # Forty mutants of every kind for every shipped file (CI runs three).
 mutate: build
-	OCTAROLL_MUTANTS=40 ./$(BUILD)/tests/game/mutation/test_game_mutation
+	OCTAROLL_MUTANTS=40 ./$(BUILD)/tests/assets/test_assets --gtest_filter='Mutants.*'
 
 # The loaders and the stored strings under libFuzzer, built with clang in a
 # folder of its own, for FUZZ_SECONDS per target.

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Fixture.h"
+#include "tests/engine/scene/Fixture.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
