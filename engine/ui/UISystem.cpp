@@ -2,6 +2,7 @@
 
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -38,7 +39,10 @@ UISystem::~UISystem() {
     if (CurrentSystem() == this) CurrentSystem() = nullptr;
 }
 
-UISystem* UISystem::Current() { return CurrentSystem(); }
+UISystem* UISystem::Current() {
+    UISystem* ui = CurrentSystem();
+    return ui && ui->JoinedEngine() && ui->JoinedEngine() == Engine::CurrentOrNull() ? ui : nullptr;
+}
 
 Selectable* UISystem::PressedControl() const { return pressed_.Get(); }
 

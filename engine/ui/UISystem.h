@@ -29,7 +29,7 @@ public:
     UISystem(const UISystem&) = delete;
     UISystem& operator=(const UISystem&) = delete;
 
-    // The system added last, if any.
+    // The system of the current engine, or nullptr.
     static UISystem* Current();
 
     void OnFrameStart() override;
