@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
+#include "engine/platform/AtomicWrite.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {
@@ -224,17 +225,8 @@ void Resources::Save(const Asset& asset, const fs::path& file) {
     Json doc = Json::object();
     doc["type"] = type->name;
     doc["fields"] = WriteFields(asset, *type, ctx);
-    // Write beside and rename, so a crash never leaves half a file.
-    const fs::path tmp = file.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw DataError(file.string(), "", "cannot write the file");
-        out << doc.dump(2) << '\n';
-        if (!out) throw DataError(file.string(), "", "cannot write the file");
-    }
-    std::error_code ec;
-    fs::rename(tmp, file, ec);
-    if (ec) throw DataError(file.string(), "", "cannot replace the file: " + ec.message());
+    std::string error;
+    if (!WriteFileAtomically(file, doc.dump(2) + "\n", error)) throw DataError(file.string(), "", error);
 }
 
 Asset* Resources::Add(std::unique_ptr<Asset> asset, std::string path) {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicWrite.h"
 
 namespace services::consent {
 namespace {
@@ -80,30 +81,10 @@ bool ConsentStore::Clear() {
 
 bool ConsentStore::Write() const {
     if (!path_) return true;
-    std::error_code ec;
-    if (path_->has_parent_path()) std::filesystem::create_directories(path_->parent_path(), ec);
-    // A new file then a rename: a crash leaves the old answer or the new one.
-    std::filesystem::path temp = *path_;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << nlohmann::json{{"consent", *answer_}}.dump() << '\n';
-        out.flush();
-        if (!out) {
-            engine::Log::Error(
-                fmt::format("Consent: could not write '{}'; the answer is kept until the game ends.", temp.string()));
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, *path_, ec);
-    if (ec) {
-        engine::Log::Error(fmt::format("Consent: could not save '{}': {}; the answer is kept until the game ends.",
-                                       path_->string(), ec.message()));
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    std::string error;
+    if (engine::WriteFileAtomically(*path_, nlohmann::json{{"consent", *answer_}}.dump() + "\n", error)) return true;
+    engine::Log::Error(fmt::format("Consent: {}; the answer is kept until the game ends.", error));
+    return false;
 }
 
 }  // namespace services::consent

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicWrite.h"
 
 namespace services::notifications {
 namespace {
@@ -181,30 +182,10 @@ NotificationSchedule NotificationStore::ReadFile(const std::filesystem::path& pa
 
 bool NotificationStore::Save() const {
     if (!path_) return true;
-    std::error_code ec;
-    if (path_->has_parent_path()) std::filesystem::create_directories(path_->parent_path(), ec);
-    std::filesystem::path temp = *path_;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << ToJson(schedule_).dump(2) << '\n';
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            engine::Log::Error(fmt::format("Notifications: could not write '{}'; the schedule is kept in memory.",
-                                           temp.string()));
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, *path_, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        engine::Log::Error(fmt::format("Notifications: could not replace '{}': {}; the schedule is kept in memory.",
-                                       path_->string(), ec.message()));
-        return false;
-    }
-    return true;
+    std::string error;
+    if (engine::WriteFileAtomically(*path_, ToJson(schedule_).dump(2) + "\n", error)) return true;
+    engine::Log::Error(fmt::format("Notifications: {}; the schedule is kept in memory.", error));
+    return false;
 }
 
 std::string NotificationStore::LocalIsoTime(Clock::time_point time) {

@@ -16,7 +16,7 @@ struct BrokenCase {
 };
 
 void EditJson(const fs::path& file, const std::function<void(nlohmann::json&)>& edit) {
-    auto doc = nlohmann::json::parse(ReadText(file));
+    auto doc = nlohmann::json::parse(ReadBytes(file));
     edit(doc);
     WriteText(file, doc.dump());
 }
@@ -35,7 +35,7 @@ TEST(BrokenData, StopsTheGameWithAClearMessageNeverAnAbort) {
          {"TrackPlank.json", "expected a Material asset", "/root/children/0/children/0/components/0/fields/material"}},
         {"no plank template named",
          [](const fs::path& a) {
-             const std::string text = ReadText(a / "scenes/Game.scene.json");
+             const std::string text = ReadBytes(a / "scenes/Game.scene.json");
              const std::string field = R"("cubePrefab": "templates/Cube.template.json")";
              WriteText(a / "scenes/Game.scene.json", text.substr(0, text.find(field)) + R"("cubePrefab": null)" +
                                                          text.substr(text.find(field) + field.size()));
@@ -51,7 +51,7 @@ TEST(BrokenData, StopsTheGameWithAClearMessageNeverAnAbort) {
          {"Cube.template.json", "nested deeper than"}},
         {"a start scene cut short",
          [](const fs::path& a) {
-             const std::string text = ReadText(a / "scenes/Consent.scene.json");
+             const std::string text = ReadBytes(a / "scenes/Consent.scene.json");
              WriteText(a / "scenes/Consent.scene.json", text.substr(0, text.size() / 2));
          },
          {"Consent.scene.json", "not valid JSON"}},

@@ -19,7 +19,7 @@ TEST(PrefsCommand, PrintingNeverChangesTheDisk) {
     r = app.Run({"prefs", "--data-dir", app.DataArg()});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("prefs.sqlite3"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadText(store), std::string(3000, 'x'));
+    EXPECT_EQ(ReadBytes(store), std::string(3000, 'x'));
     EXPECT_EQ(std::distance(fs::directory_iterator(app.Data()), fs::directory_iterator()), 1);
 }
 

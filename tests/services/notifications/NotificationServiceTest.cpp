@@ -16,6 +16,7 @@
 #include "services/notifications/NotificationStore.h"
 #include "services/notifications/NotificationsConfig.h"
 #include "services/notifications/NotificationsConfigError.h"
+#include "tests/support/TestDir.h"
 
 namespace fs = std::filesystem;
 using namespace services::notifications;
@@ -90,10 +91,6 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    static std::string Read(const fs::path& p) {
-        std::ifstream in(p);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     NotificationService Service(const char* settings) {
         return NotificationService(NotificationStore::AtPath(file_), NotificationsConfig::ParseOption(settings));
     }
@@ -158,12 +155,12 @@ TEST_F(ScheduleFolder, ABrokenFileIsMovedAsideByTheGameButOnlyReportedByTheListi
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(file_.string()), std::string::npos) << e.what();
         }
-        EXPECT_EQ(Read(file_), c.text) << "the listing changed the file";
+        EXPECT_EQ(ReadBytes(file_), c.text) << "the listing changed the file";
 
         NotificationService game = Service("deny");
         EXPECT_TRUE(game.Schedule().notifications.empty());
         EXPECT_FALSE(fs::exists(file_));
-        EXPECT_EQ(Read(dir_ / "notifications.json.bad"), c.text);
+        EXPECT_EQ(ReadBytes(dir_ / "notifications.json.bad"), c.text);
         fs::remove(dir_ / "notifications.json.bad");
     }
     // A file nested past the readers' limit is refused before it is parsed.

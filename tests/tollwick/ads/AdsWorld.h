@@ -31,6 +31,7 @@
 #include "tollwick/ads/AdmobAdManager.h"
 #include "tollwick/ads/AdsInstall.h"
 #include "tollwick/tracking/TrackingTypes.h"
+#include "tests/support/TestDir.h"
 
 namespace adsworld {
 
@@ -64,10 +65,6 @@ private:
     std::vector<std::thread::id> threads_;
 };
 
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class AdsWorld : public testing::Test {
 protected:

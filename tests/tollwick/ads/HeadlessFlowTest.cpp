@@ -90,25 +90,25 @@ TEST_F(HeadlessFlow, AdvertisementsCloseByThemselvesAndAnswer) {
 // The shipped data itself: the order of the scenes puts consent before the
 // first advertisement request.
 TEST(ShippedAssets, ConsentComesBeforeTheAdManagerStarts) {
-    const nlohmann::json build = nlohmann::json::parse(ReadFile(fs::path(OCTAROLL_ASSETS_DIR) / "scenes/build.json"));
+    const nlohmann::json build = nlohmann::json::parse(ReadBytes(fs::path(OCTAROLL_ASSETS_DIR) / "scenes/build.json"));
     const auto index = [&](const std::string& path) {
         const auto it = std::find(build.begin(), build.end(), path);
         return it == build.end() ? -1 : static_cast<int>(it - build.begin());
     };
     const nlohmann::json settings =
-        nlohmann::json::parse(ReadFile(fs::path(OCTAROLL_ASSETS_DIR) / "Resources/AdmobAdSettings.json"));
+        nlohmann::json::parse(ReadBytes(fs::path(OCTAROLL_ASSETS_DIR) / "Resources/AdmobAdSettings.json"));
     const int initializationScene = settings["fields"]["initializationScene"];
     EXPECT_EQ(index("scenes/Consent.scene.json"), 0);
     EXPECT_EQ(index("scenes/ContextScreen.scene.json"), 1);
     EXPECT_EQ(index("scenes/Game.scene.json"), initializationScene);
 
     const nlohmann::json consent =
-        nlohmann::json::parse(ReadFile(fs::path(OCTAROLL_ASSETS_DIR) / "scenes/Consent.scene.json"));
+        nlohmann::json::parse(ReadBytes(fs::path(OCTAROLL_ASSETS_DIR) / "scenes/Consent.scene.json"));
     const auto& flow = consent["objects"][0]["components"][0]["fields"];
     EXPECT_TRUE(flow["loadSceneAfterComplete"].get<bool>());
     EXPECT_EQ(index(flow["scenePath"]), 1);
     const nlohmann::json context =
-        nlohmann::json::parse(ReadFile(fs::path(OCTAROLL_ASSETS_DIR) / "scenes/ContextScreen.scene.json"));
+        nlohmann::json::parse(ReadBytes(fs::path(OCTAROLL_ASSETS_DIR) / "scenes/ContextScreen.scene.json"));
     EXPECT_EQ(context["objects"][0]["components"][0]["fields"]["scenePath"], "scenes/Game.scene.json");
     const auto& banners = settings["fields"]["bannerIncludedScenePaths"];
     EXPECT_NE(std::find(banners.begin(), banners.end(), "scenes/Game.scene.json"), banners.end());

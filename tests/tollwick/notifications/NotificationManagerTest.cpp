@@ -26,6 +26,7 @@
 #include "tollwick/notifications/NotificationManager.h"
 #include "tollwick/notifications/NotificationsInstall.h"
 #include "tests/support/Frames.h"
+#include "tests/support/TestDir.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -192,10 +193,7 @@ TEST_F(Reminders, SwitchedOffTheManagerTouchesNothingAndGoes) {
     Start();
     Frames(3);
     ASSERT_EQ(Scheduled().size(), 1u);
-    auto fileText = [&] {
-        std::ifstream in(dir_ / "notifications.json");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    auto fileText = [&] { return ReadBytes(dir_ / "notifications.json"); };
     const std::string before = fileText();
 
     WriteSettings(json::array({Plain("b", 1)}), false);

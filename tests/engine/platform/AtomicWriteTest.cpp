@@ -1,0 +1,72 @@
+// A file saved by WriteFileAtomically is the old one or the new one, whole,
+// whenever the game is killed, and a save that cannot be made says so and
+// leaves the old file alone.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/platform/AtomicWrite.h"
+#include "tests/support/KillChild.h"
+#include "tests/support/TestDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Big enough that a kill lands inside a write far more often than between two.
+std::string Filled(char c) { return std::string(8 << 20, c); }
+
+TEST(AtomicWrite, AKillMidWriteLeavesTheOldFileOrTheNewOneWhole) {
+    TestDir dir;
+    const fs::path file = dir.Path() / "save.json";
+    const std::string old = "{\"gems\": 40}\n";
+    for (int delayMs : {0, 3, 11, 29}) {
+        SCOPED_TRACE(delayMs);
+        std::string error;
+        ASSERT_TRUE(engine::WriteFileAtomically(file, old, error)) << error;
+        KillChildWhenReady(
+            [&](int ready) {
+                const std::string a = Filled('a'), b = Filled('b');
+                std::string ignored;
+                (void)!::write(ready, "r", 1);
+                for (int i = 0;; ++i) engine::WriteFileAtomically(file, i % 2 ? b : a, ignored);
+            },
+            std::chrono::milliseconds(delayMs));
+        const std::string left = ReadBytes(file);
+        const bool whole = left == old || left == Filled('a') || left == Filled('b');
+        EXPECT_TRUE(whole) << "a file of " << left.size() << " bytes was left";
+        // The next save goes ahead whatever the kill left beside the file.
+        ASSERT_TRUE(engine::WriteFileAtomically(file, old, error)) << error;
+        EXPECT_EQ(ReadBytes(file), old);
+        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    }
+}
+
+TEST(AtomicWrite, ASaveThatCannotBeMadeSaysWhyAndKeepsTheOldFile) {
+    TestDir dir;
+    std::ofstream(dir.Path() / "plain") << "not a folder";
+    fs::create_directories(dir.Path() / "folder" / "inside");
+    struct Case {
+        const char* name;
+        fs::path file;
+        const char* said;
+    };
+    for (const Case& c : {Case{"under a plain file", dir.Path() / "plain" / "save.json", "could not write"},
+                          Case{"over a folder", dir.Path() / "folder", "could not replace"}}) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(engine::WriteFileAtomically(c.file, "{}", error));
+        EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        EXPECT_NE(error.find(c.file.filename().string()), std::string::npos) << "the error names the file: " << error;
+        EXPECT_FALSE(fs::exists(c.file.string() + ".tmp")) << "nothing is left beside it";
+    }
+    EXPECT_EQ(ReadBytes(dir.Path() / "plain"), "not a folder");
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "folder" / "inside"));
+}
+
+}  // namespace
