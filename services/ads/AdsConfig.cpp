@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "engine/core/JsonNesting.h"
+#include "engine/core/OptionList.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,13 +24,6 @@ using Kind = AdsConfigError::Kind;
 
 constexpr int kMaxLatencyMs = 600000;
 constexpr double kMaxSeconds = 3600.0;
-
-std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
 
 [[noreturn]] void Fail(Kind kind, const std::string& message) { throw AdsConfigError(kind, message); }
 
@@ -82,8 +76,8 @@ AdUnit ParseUnit(std::string_view text, const std::string& where) {
     const auto colon = text.rfind(':');
     std::string_view id = text;
     if (colon != std::string_view::npos) {
-        id = Trim(text.substr(0, colon));
-        const std::string_view formatName = Trim(text.substr(colon + 1));
+        id = engine::OptionList::Trim(text.substr(0, colon));
+        const std::string_view formatName = engine::OptionList::Trim(text.substr(colon + 1));
         unit.format = AdFormatFromName(formatName);
         if (!unit.format) {
             Fail(Kind::BadValue,
@@ -198,31 +192,21 @@ AdsConfig AdsConfig::ParseOption(std::string_view text) { return ParseOption(tex
 AdsConfig AdsConfig::LoadFile(const std::filesystem::path& path) { return LoadFile(path, AdsConfig{}); }
 
 AdsConfig AdsConfig::ParseOption(std::string_view text, AdsConfig base) {
-    if (Trim(text).empty()) {
+    const auto entries = engine::OptionList::Split(text);
+    if (entries.empty()) {
         Fail(Kind::Syntax, "--ads: the value is empty; write key=value pairs separated by commas, "
                            "e.g. fill=0.8,latency=200");
     }
     std::set<std::string, std::less<>> seen;
-    size_t index = 0;
-    while (true) {
-        ++index;
-        const auto comma = text.find(',');
-        const std::string_view entry = Trim(text.substr(0, comma));
+    for (const auto& [index, entry, key, value, bare] : entries) {
         if (entry.empty()) Fail(Kind::Syntax, fmt::format("--ads: entry {} is empty", index));
-        const auto eq = entry.find('=');
-        if (eq == std::string_view::npos) {
-            Fail(Kind::Syntax, fmt::format("--ads: '{}' has no value; write {}=<value>", entry, entry));
-        }
-        const std::string_view key = Trim(entry.substr(0, eq));
-        const std::string_view value = Trim(entry.substr(eq + 1));
+        if (bare) Fail(Kind::Syntax, fmt::format("--ads: '{}' has no value; write {}=<value>", entry, entry));
         if (key.empty()) Fail(Kind::Syntax, fmt::format("--ads: '{}' has no key", entry));
         if (value.empty()) Fail(Kind::BadValue, fmt::format("--ads: {} has an empty value", key));
         if (key != "unit" && !seen.emplace(key).second) {
             Fail(Kind::Duplicate, fmt::format("--ads: {} is given twice", key));
         }
         ApplyOption(base, key, value);
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
     }
     return base;
 }

@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/scene/Routine.h"
 
 namespace services::localization {
 
@@ -16,6 +19,10 @@ public:
     // The text once done; empty before.
     const std::string& Result() const;
     bool Valid() const { return static_cast<bool>(state_); }
+
+    // Waits, checking once a frame, until every handle is done or `seconds`
+    // of unscaled time have passed; the handles then say which answered.
+    static engine::Routine WaitAll(std::vector<StringHandle> handles, float seconds);
 
 private:
     friend class Localization;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/OptionList.h"
 #include "services/notifications/NotificationsConfigError.h"
 
 namespace services::notifications {
@@ -27,13 +28,6 @@ constexpr std::array<std::pair<PermissionAnswer, std::string_view>, 6> kAnswers{
 constexpr std::string_view kAnswerList = "ask, allow, deny, dont-ask-again, pending or blocked";
 
 [[noreturn]] void Fail(Kind kind, const std::string& message) { throw NotificationsConfigError(kind, message); }
-
-std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
 
 bool FindAnswer(std::string_view text, PermissionAnswer& out) {
     for (const auto& [answer, name] : kAnswers) {
@@ -68,30 +62,27 @@ std::string_view PermissionAnswerName(PermissionAnswer answer) {
 NotificationsConfig NotificationsConfig::ParseOption(std::string_view text) { return ParseOption(text, NotificationsConfig{}); }
 
 NotificationsConfig NotificationsConfig::ParseOption(std::string_view text, NotificationsConfig base) {
-    if (Trim(text).empty()) {
+    const auto entries = engine::OptionList::Split(text);
+    if (entries.empty()) {
         Fail(Kind::Syntax, fmt::format("--notifications: the value is empty; give an answer ({}) and optionally "
                                        "latency=<ms>, e.g. allow,latency=500",
                                        kAnswerList));
     }
     bool answerSeen = false;
     bool latencySeen = false;
-    size_t index = 0;
-    while (true) {
-        ++index;
-        const auto comma = text.find(',');
-        const std::string_view entry = Trim(text.substr(0, comma));
-        if (entry.empty()) Fail(Kind::Syntax, fmt::format("--notifications: entry {} is empty", index));
-        const auto eq = entry.find('=');
-        std::string_view key = eq == std::string_view::npos ? std::string_view("answer") : Trim(entry.substr(0, eq));
-        const std::string_view value = eq == std::string_view::npos ? entry : Trim(entry.substr(eq + 1));
+    for (const auto& e : entries) {
+        const std::string_view entry = e.text;
+        if (entry.empty()) Fail(Kind::Syntax, fmt::format("--notifications: entry {} is empty", e.index));
+        // A bare entry is the answer.
+        const std::string_view key = e.bare ? std::string_view("answer") : e.key;
+        const std::string_view value = e.value;
         if (key.empty()) Fail(Kind::Syntax, fmt::format("--notifications: '{}' has no key", entry));
         if (value.empty()) Fail(Kind::BadValue, fmt::format("--notifications: {} has an empty value", key));
         if (key == "answer") {
             if (answerSeen) Fail(Kind::Duplicate, "--notifications: the answer is given twice");
             answerSeen = true;
             if (!FindAnswer(value, base.answer)) {
-                const bool bare = eq == std::string_view::npos;
-                Fail(bare ? Kind::UnknownKey : Kind::BadValue,
+                Fail(e.bare ? Kind::UnknownKey : Kind::BadValue,
                      fmt::format("--notifications: '{}' is not an answer ({}) nor latency=<ms>", value, kAnswerList));
             }
         } else if (key == "latency") {
@@ -101,8 +92,6 @@ NotificationsConfig NotificationsConfig::ParseOption(std::string_view text, Noti
         } else {
             Fail(Kind::UnknownKey, fmt::format("--notifications: unknown key '{}' (known: answer, latency)", key));
         }
-        if (comma == std::string_view::npos) break;
-        text.remove_prefix(comma + 1);
     }
     return base;
 }

@@ -22,8 +22,8 @@ engine::Routine LocalizedText::Apply() {
     auto* service = services::localization::Localization::Current();
     const services::localization::StringHandle handle = service->Resolve({table, key});
     if (auto* text = GetComponent<engine::Text>()) text->SetText("");
-    const double deadline = engine::Time::UnscaledNow() + kTimeoutSeconds;
-    while (!handle.IsDone() && engine::Time::UnscaledNow() < deadline) co_await engine::NextFrame{};
+    std::vector<services::localization::StringHandle> answers(1, handle);  // named: g++ 12 and braces in co_await
+    co_await services::localization::StringHandle::WaitAll(std::move(answers), kTimeoutSeconds);
     // Late or lost: the label asks once more, at once, rather than stay blank.
     const std::string shown = handle.IsDone() ? handle.Result() : services::localization::Localize(table, key);
     if (auto* text = GetComponent<engine::Text>()) text->SetText(shown);

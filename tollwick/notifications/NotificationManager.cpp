@@ -78,11 +78,10 @@ engine::Routine NotificationManager::ScheduleLocalized(const Notification& entry
     }
     const StringHandle title = localization->Resolve(entry.titleLocalized);
     const StringHandle message = localization->Resolve(entry.messageLocalized);
-    const double deadline = engine::Time::UnscaledNow() + kLocalizationTimeoutSeconds;
-    // Checked once a frame. A plain loop: no awaiter here holds a closure.
-    while (!(title.IsDone() && message.IsDone()) && engine::Time::UnscaledNow() < deadline) {
-        co_await engine::NextFrame{};
-    }
+    std::vector<StringHandle> answers;  // named: g++ 12 and braces in co_await
+    answers.push_back(title);
+    answers.push_back(message);
+    co_await StringHandle::WaitAll(std::move(answers), kLocalizationTimeoutSeconds);
     if (!title.IsDone() || !message.IsDone()) {
         engine::Log::Warning("The localization service did not answer in time; the reminder's keys are sent as they are.");
         ScheduleNotification(title.IsDone() ? title.Result() : entry.titleLocalized.key,
