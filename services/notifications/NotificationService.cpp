@@ -22,7 +22,28 @@ NotificationService::NotificationService(NotificationStore store, NotificationsC
     : store_(std::move(store)), config_(config) {}
 
 NotificationService::~NotificationService() {
+    batchDepth_ = 0;
+    SaveChanges();
     if (current == this) current = nullptr;
+}
+
+void NotificationService::BeginBatch() { ++batchDepth_; }
+
+void NotificationService::EndBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0) SaveChanges();
+}
+
+void NotificationService::Changed() {
+    unsaved_ = true;
+    if (batchDepth_ == 0) SaveChanges();
+}
+
+void NotificationService::SaveChanges() {
+    if (!unsaved_) return;
+    // A failed write is logged by the store; the next change tries again.
+    unsaved_ = false;
+    if (store_.Path()) ++scheduleWrites_;
+    store_.Save();
 }
 
 NotificationService* NotificationService::Current() { return current; }
@@ -31,7 +52,7 @@ void NotificationService::SetCurrent(NotificationService* service) { current = s
 
 void NotificationService::CancelAllNotifications() {
     store_.Schedule().notifications.clear();
-    store_.Save();
+    Changed();
 }
 
 void NotificationService::RegisterNotificationChannel(const NotificationChannel& channel) {
@@ -42,7 +63,7 @@ void NotificationService::RegisterNotificationChannel(const NotificationChannel&
     } else {
         channels.push_back(channel);
     }
-    store_.Save();
+    Changed();
 }
 
 int NotificationService::SendNotification(LocalNotification notification, std::string_view channelId) {
@@ -56,7 +77,7 @@ int NotificationService::SendNotification(LocalNotification notification, std::s
     notification.id = s.nextId++;
     notification.channel = std::string(channelId);
     s.notifications.push_back(std::move(notification));
-    store_.Save();
+    Changed();
     return s.notifications.back().id;
 }
 
@@ -92,7 +113,7 @@ PermissionRequest NotificationService::RequestPermission() {
 void NotificationService::Settle(State& state, PermissionStatus status) {
     state.status = status;
     store_.Schedule().permission = status;
-    store_.Save();
+    Changed();
 }
 
 void NotificationService::Tick(float seconds) {
@@ -134,7 +155,7 @@ bool NotificationService::AnswerPrompt(bool allow) {
         }
     }
     store_.Schedule().permission = status;
-    store_.Save();
+    Changed();
     std::erase_if(open_, [](const std::weak_ptr<State>& s) { return s.expired() || s.lock()->status != PermissionStatus::RequestPending; });
     return true;
 }

@@ -57,17 +57,32 @@ public:
     bool AnswerPrompt(bool allow);
 
     const NotificationSchedule& Schedule() const { return store_.Schedule(); }
+
+    // Every change is saved at once, except between BeginBatch and EndBatch:
+    // those are saved together at the last EndBatch (and by the destructor
+    // if it never came). The permission overlay holds one over each frame,
+    // so a start-up writes the file once, not once per reminder. The file is
+    // replaced whole: a kill keeps the last saved schedule.
+    void BeginBatch();
+    void EndBatch();
+    // Times the schedule's file was written.
+    long long ScheduleWrites() const { return scheduleWrites_; }
     const NotificationsConfig& Config() const { return config_; }
 
 private:
     using State = PermissionRequest::State;
     void Settle(State& state, PermissionStatus status);
     PermissionStatus ScriptedStatus() const;
+    void Changed();
+    void SaveChanges();
 
     NotificationStore store_;
     NotificationsConfig config_;
     std::optional<LocalNotification> openedBy_;
     std::vector<std::weak_ptr<State>> open_;  // requests still pending
+    int batchDepth_ = 0;
+    bool unsaved_ = false;
+    long long scheduleWrites_ = 0;
 };
 
 }  // namespace services::notifications

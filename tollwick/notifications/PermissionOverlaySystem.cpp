@@ -5,7 +5,15 @@
 
 namespace Tollwick::NotificationManager {
 
+PermissionOverlaySystem::~PermissionOverlaySystem() {
+    if (batching_ && service_) service_->EndBatch();
+}
+
 void PermissionOverlaySystem::OnFrameStart() {
+    if (service_ && !batching_) {
+        service_->BeginBatch();
+        batching_ = true;
+    }
     if (covered_ && engine::Input::RawPointerDown()) {
         const engine::Vector2 at = engine::Input::PointerPosition();
         const PermissionCardLayout& layout = Layout();
@@ -22,6 +30,9 @@ void PermissionOverlaySystem::OnFrameStart() {
 void PermissionOverlaySystem::OnEndOfFrame() {
     covered_ = service_ && service_->HasPrompt();
     if (covered_) engine::Input::SetSwallowed(true);
+    // The frame's changes to the schedule, in one write.
+    if (batching_) service_->EndBatch();
+    batching_ = false;
 }
 
 void PermissionOverlaySystem::OnRender() {

@@ -16,7 +16,10 @@ namespace Tollwick::NotificationManager {
 class PermissionOverlaySystem : public engine::EngineSystem {
 public:
     // The service is not owned and may be none.
+    // It holds the service's changes over each frame and saves them at its
+    // end, so the service must outlive it.
     explicit PermissionOverlaySystem(services::notifications::NotificationService* service) : service_(service) {}
+    ~PermissionOverlaySystem() override;
 
     // None (headless): nothing is drawn, taps are still routed.
     void SetPainter(AdmobAdManager::OverlayPainter* painter) { painter_ = painter; }
@@ -40,6 +43,7 @@ private:
     bool built_ = false;
     bool shown_ = false;
     bool covered_ = false;
+    bool batching_ = false;
     int width_ = 0;
     int height_ = 0;
     engine::Rect safeArea_;

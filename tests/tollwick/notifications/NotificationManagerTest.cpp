@@ -25,6 +25,7 @@
 #include "services/notifications/NotificationService.h"
 #include "tollwick/notifications/NotificationManager.h"
 #include "tollwick/notifications/NotificationsInstall.h"
+#include "tollwick/notifications/PermissionOverlaySystem.h"
 #include "tests/support/Frames.h"
 #include "tests/support/TestDir.h"
 
@@ -186,6 +187,28 @@ TEST_F(Reminders, EachStartCancelsRegistersAndSchedulesFromNow) {
         EXPECT_EQ(service.Permission(), PermissionStatus::Denied);
         EXPECT_EQ(engine::Prefs::GetInt("notificationsRequested"), 1);
     }
+}
+
+TEST_F(Reminders, AStartWritesTheScheduleOnceAndEachFrameAtMostOnce) {
+    WriteSettings(json::array({Plain("a", 24), Plain("b", 72), Plain("c", 168)}));
+    NotificationService& service = Start();
+    // As the app drives it: the overlay holds each frame's changes.
+    Tollwick::NotificationManager::PermissionOverlaySystem overlay(&service);
+    engine_->AddSystem(&overlay);
+    test_support::RunFrames(*engine_, 3);
+    ASSERT_EQ(Scheduled().size(), 3u);
+    EXPECT_EQ(service.ScheduleWrites(), 1) << "cancel, channel, permission and three reminders: one write";
+    const auto saved = NotificationStore::ReadFile(dir_ / "notifications.json");
+    EXPECT_EQ(saved.notifications.size(), 3u);
+    EXPECT_EQ(saved.channels.size(), 1u);
+    EXPECT_EQ(saved.permission, PermissionStatus::Denied);
+
+    test_support::RunFrames(*engine_, 2);
+    EXPECT_EQ(service.ScheduleWrites(), 1) << "frames without changes write nothing";
+    // A change outside a frame is saved at once.
+    service.CancelAllNotifications();
+    EXPECT_EQ(service.ScheduleWrites(), 2);
+    EXPECT_TRUE(NotificationStore::ReadFile(dir_ / "notifications.json").notifications.empty());
 }
 
 TEST_F(Reminders, SwitchedOffTheManagerTouchesNothingAndGoes) {
