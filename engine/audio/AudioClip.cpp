@@ -31,7 +31,8 @@ std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file)
     // SDL 2.26's audio stream drops the tail of a resampled sound at its
     // flush; the one-shot converter keeps every frame.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, kChannels, kSampleRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, kChannels,
+                          kSampleRate) < 0) {
         SDL_FreeWAV(buffer);
         throw DataError(path, "", fmt::format("cannot convert this WAV format: {}", SDL_GetError()));
     }

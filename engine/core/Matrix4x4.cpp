@@ -135,7 +135,8 @@ Matrix4x4 Matrix4x4::Perspective(float fovYDegrees, float aspect, float zNear, f
     if (!(aspect > 0.0f) || !std::isfinite(aspect))
         throw std::invalid_argument(fmt::format("perspective aspect must be positive, got {}", aspect));
     if (zNear == zFar || !std::isfinite(zNear) || !std::isfinite(zFar))
-        throw std::invalid_argument(fmt::format("perspective near and far planes must differ, got {} and {}", zNear, zFar));
+        throw std::invalid_argument(
+            fmt::format("perspective near and far planes must differ, got {} and {}", zNear, zFar));
     const float f = 1.0f / std::tan(fovYDegrees * 0.5f * Mathf::Deg2Rad);
     Matrix4x4 out;
     out(0, 0) = f / aspect;

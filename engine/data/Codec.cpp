@@ -12,7 +12,8 @@ namespace engine::codec {
 namespace {
 std::string MissingObject(const LoadContext& c, const std::string& id) {
     if (c.IsAmbiguous(id))
-        return fmt::format("the name '{}' is used by several objects in this file; give the one you mean an \"id\"", id);
+        return fmt::format("the name '{}' is used by several objects in this file; give the one you mean an \"id\"",
+                           id);
     return fmt::format("no object with the id '{}' in this file", id);
 }
 }  // namespace
@@ -203,7 +204,8 @@ void ReadBoundCalls(const Json& j, std::vector<BoundCall>& out, bool hasEventArg
             auto sk = ctx.Push("arg");
             if (method->arg == ArgKind::Object) {
                 const TypeInfo* any = TypeRegistry::Of<SceneObject>();
-                ReadObjectRef(l["arg"], *any, ctx, [&call](Object* o) { call.fixedArg = o ? o->GetHandle() : Handle{}; });
+                ReadObjectRef(l["arg"], *any, ctx,
+                              [&call](Object* o) { call.fixedArg = o ? o->GetHandle() : Handle{}; });
             } else {
                 call.fixedArg = ReadFixedArg(l["arg"], method->arg, ctx);
             }

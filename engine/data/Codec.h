@@ -199,7 +199,9 @@ struct Codec<Ref<T>> {
 
 template <class T>
 struct Codec<TemplateRef<T>> {
-    static void Read(const Json& j, TemplateRef<T>& out, LoadContext& ctx) { out = TemplateRef<T>(codec::ReadTemplate(j, ctx)); }
+    static void Read(const Json& j, TemplateRef<T>& out, LoadContext& ctx) {
+        out = TemplateRef<T>(codec::ReadTemplate(j, ctx));
+    }
     static void Write(const TemplateRef<T>& r, Json& out, SaveContext&) { out = codec::WriteObjectRef(r.Get()); }
 };
 
@@ -211,7 +213,9 @@ struct Codec<UIEvent> {
 
 template <class A>
 struct Codec<UIEvent1<A>> {
-    static void Read(const Json& j, UIEvent1<A>& out, LoadContext& ctx) { codec::ReadBoundCalls(j, out.bound, true, ctx); }
+    static void Read(const Json& j, UIEvent1<A>& out, LoadContext& ctx) {
+        codec::ReadBoundCalls(j, out.bound, true, ctx);
+    }
     static void Write(const UIEvent1<A>& e, Json& out, SaveContext&) { out = codec::WriteBoundCalls(e.bound); }
 };
 

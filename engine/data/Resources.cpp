@@ -31,7 +31,9 @@ State& S() {
 
 std::string NameOfResource(const std::string& filename) {
     for (std::string_view ext : {".template.json", ".json"}) {
-        if (filename.size() > ext.size() && filename.ends_with(ext)) return filename.substr(0, filename.size() - ext.size());
+        if (filename.size() > ext.size() && filename.ends_with(ext)) {
+            return filename.substr(0, filename.size() - ext.size());
+        }
     }
     return fs::path(filename).stem().string();
 }
@@ -43,7 +45,8 @@ void BuildIndex() {
     const fs::path dir = s.root / "Resources";
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         if (ec) break;
         if (!it->is_regular_file()) continue;
         const std::string rel = fs::relative(it->path(), s.root).generic_string();
@@ -72,7 +75,9 @@ void Resources::SetRoot(fs::path assetsDir) {
 
 const fs::path& Resources::Root() { return S().root; }
 
-void Resources::RegisterLoader(std::string extension, Loader loader) { S().loaders[std::move(extension)] = std::move(loader); }
+void Resources::RegisterLoader(std::string extension, Loader loader) {
+    S().loaders[std::move(extension)] = std::move(loader);
+}
 
 void Resources::CheckRequired(const TypeInfo& type, const Json* fields, LoadContext& ctx) {
     for (const TypeInfo* t = &type; t; t = t->base) {
@@ -116,8 +121,9 @@ Object* Resources::LoadPath(std::string_view pathIn, const TypeInfo* expected) {
     const std::string path = Normalise(pathIn);
     auto check = [&](Asset* a) -> Object* {
         if (expected && expected->isInstance && !expected->isInstance(a)) {
-            throw DataError(path, "", fmt::format("expected a {} asset, found {}", expected->name,
-                                                  a->Type() && !a->Type()->name.empty() ? a->Type()->name : "another kind"));
+            throw DataError(path, "",
+                            fmt::format("expected a {} asset, found {}", expected->name,
+                                        a->Type() && !a->Type()->name.empty() ? a->Type()->name : "another kind"));
         }
         return a;
     };
@@ -135,7 +141,9 @@ Object* Resources::LoadPath(std::string_view pathIn, const TypeInfo* expected) {
         const Json doc = SceneLoader::ReadJsonFile(file.string());
         LoadContext ctx(file.string());
         ctx.SetAllowObjectRefs(false);
-        if (!doc.is_object()) ctx.Fail("expected an asset: {\"type\": ..., \"fields\": {...}} or a template {\"root\": {...}}");
+        if (!doc.is_object()) {
+            ctx.Fail("expected an asset: {\"type\": ..., \"fields\": {...}} or a template {\"root\": {...}}");
+        }
         if (doc.contains("root")) {
             asset = std::make_unique<Template>(file.string(), doc["root"]);
             asset->SetType(TypeRegistry::Of<Template>());
@@ -220,7 +228,9 @@ Template* Resources::LoadTemplate(std::string_view name) {
 void Resources::Save(const Asset& asset, const fs::path& file) {
     const TypeInfo* type = asset.Type();
     if (!type || type->name.empty()) throw DataError(file.string(), "", "only registered asset types can be saved");
-    if (type->beforeStore) type->beforeStore(const_cast<void*>(static_cast<const void*>(static_cast<const Object*>(&asset))));
+    if (type->beforeStore) {
+        type->beforeStore(const_cast<void*>(static_cast<const void*>(static_cast<const Object*>(&asset))));
+    }
     SaveContext ctx(file.string());
     Json doc = Json::object();
     doc["type"] = type->name;

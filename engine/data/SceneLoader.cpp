@@ -45,7 +45,8 @@ struct Builder {
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!ObjectKeys().count(it.key())) {
                 auto s = ctx.Push(it.key());
-                ctx.Fail("unknown key; an object has name, id, tag, layer, active, position, rotation, scale, components, children");
+                ctx.Fail("unknown key; an object has name, id, tag, layer, active, position, rotation, scale, "
+                         "components, children");
             }
         }
         // Reads an optional key of the object through its codec.

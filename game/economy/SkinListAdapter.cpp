@@ -7,7 +7,8 @@
 
 void SkinListAdapter::OnStart() {
     if (!skinManager || !listRowPrefab || !listItemPrefab || !container) {
-        engine::Log::Error("SkinListAdapter needs skinManager, listRowPrefab, listItemPrefab and container; the shop stays empty.");
+        engine::Log::Error(
+            "SkinListAdapter needs skinManager, listRowPrefab, listItemPrefab and container; the shop stays empty.");
         return;
     }
     skins = skinManager->Skins();
@@ -27,9 +28,10 @@ void SkinListAdapter::OnStart() {
             item->SetLocked(std::find(unlockedSkins.begin(), unlockedSkins.end(), j) == unlockedSkins.end());
             item->SetSelected(j == selectedItemIndex);
             item->SetPrice(price);
-            item->onItemSelected.AddListener([self = engine::Ref<SkinListAdapter>(this), ref = engine::Ref<SkinListItem>(item)] {
-                if (self) self->OnItemClicked(ref);
-            });
+            item->onItemSelected.AddListener(
+                [self = engine::Ref<SkinListAdapter>(this), ref = engine::Ref<SkinListItem>(item)] {
+                    if (self) self->OnItemClicked(ref);
+                });
             listItems.emplace_back(item);
         }
     }

@@ -23,7 +23,9 @@ std::string JoinOwned(const std::vector<int>& owned) {
     return text;
 }
 
-bool Contains(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
 }  // namespace
 
 const SkinSettings& SkinManager::Catalogue() const {

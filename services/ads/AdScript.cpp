@@ -4,7 +4,9 @@
 
 namespace services::ads {
 
-void AdScript::NextLoad(const std::string& unitId, LoadOutcome outcome) { core_->ScriptLoad(unitId, std::move(outcome)); }
+void AdScript::NextLoad(const std::string& unitId, LoadOutcome outcome) {
+    core_->ScriptLoad(unitId, std::move(outcome));
+}
 
 void AdScript::NextLoad(LoadOutcome outcome) { core_->ScriptLoad(std::nullopt, std::move(outcome)); }
 

@@ -41,7 +41,8 @@ const StringTable* Localization::Table(std::string_view table, std::string_view 
     if (it == tables_.end()) {
         std::optional<StringTable> loaded;
         if (!PlainName(table)) {
-            engine::Log::Error(fmt::format("Localization: '{}' is not a table name (letters, digits, _ and - only).", table));
+            engine::Log::Error(
+                fmt::format("Localization: '{}' is not a table name (letters, digits, _ and - only).", table));
         } else {
             const std::filesystem::path file = StringTable::FileFor(folder_, table, code);
             std::error_code ec;

@@ -68,7 +68,8 @@ void NotificationService::RegisterNotificationChannel(const NotificationChannel&
 
 int NotificationService::SendNotification(LocalNotification notification, std::string_view channelId) {
     NotificationSchedule& s = store_.Schedule();
-    const bool known = std::any_of(s.channels.begin(), s.channels.end(), [&](const auto& c) { return c.id == channelId; });
+    const bool known =
+        std::any_of(s.channels.begin(), s.channels.end(), [&](const auto& c) { return c.id == channelId; });
     if (!known) {
         engine::Log::Warning(fmt::format("Notifications: channel '{}' is not registered; the phone would not show "
                                          "this notification.",
@@ -147,7 +148,10 @@ std::optional<PermissionPromptCard> NotificationService::Prompt() const {
 bool NotificationService::AnswerPrompt(bool allow) {
     if (!HasPrompt()) return false;
     PermissionStatus status = PermissionStatus::Allowed;
-    if (!allow) status = Permission() == PermissionStatus::Denied ? PermissionStatus::DeniedDontAskAgain : PermissionStatus::Denied;
+    if (!allow) {
+        status =
+            Permission() == PermissionStatus::Denied ? PermissionStatus::DeniedDontAskAgain : PermissionStatus::Denied;
+    }
     // One card answers every request waiting on it.
     for (const auto& weak : open_) {
         if (const auto state = weak.lock(); state && state->asks && state->status == PermissionStatus::RequestPending) {
@@ -156,7 +160,9 @@ bool NotificationService::AnswerPrompt(bool allow) {
     }
     store_.Schedule().permission = status;
     Changed();
-    std::erase_if(open_, [](const std::weak_ptr<State>& s) { return s.expired() || s.lock()->status != PermissionStatus::RequestPending; });
+    std::erase_if(open_, [](const std::weak_ptr<State>& s) {
+        return s.expired() || s.lock()->status != PermissionStatus::RequestPending;
+    });
     return true;
 }
 

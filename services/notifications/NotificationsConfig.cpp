@@ -59,7 +59,9 @@ std::string_view PermissionAnswerName(PermissionAnswer answer) {
     return "ask";
 }
 
-NotificationsConfig NotificationsConfig::ParseOption(std::string_view text) { return ParseOption(text, NotificationsConfig{}); }
+NotificationsConfig NotificationsConfig::ParseOption(std::string_view text) {
+    return ParseOption(text, NotificationsConfig{});
+}
 
 NotificationsConfig NotificationsConfig::ParseOption(std::string_view text, NotificationsConfig base) {
     const auto entries = engine::OptionList::Split(text);

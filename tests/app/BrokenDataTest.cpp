@@ -31,7 +31,9 @@ TEST(BrokenData, StopsTheGameWithAClearMessageNeverAnAbort) {
          [](const fs::path& a) { EditJson(a / "templates/Cube.template.json", [](auto& d) { d["root"]["zz"] = 1; }); },
          {"Cube.template.json", "/root/zz", "unknown key"}},
         {"a material of another registered type",
-         [](const fs::path& a) { WriteText(a / "Resources/Materials/TrackPlank.json", R"({"type": "AdmobAdSettings", "fields": {}})"); },
+         [](const fs::path& a) {
+             WriteText(a / "Resources/Materials/TrackPlank.json", R"({"type": "AdmobAdSettings", "fields": {}})");
+         },
          {"TrackPlank.json", "expected a Material asset", "/root/children/0/children/0/components/0/fields/material"}},
         {"no plank template named",
          [](const fs::path& a) {

@@ -90,8 +90,10 @@ const std::vector<std::pair<const char*, Mutation>>& Mutations() {
          [](const std::string& text, Json, std::mt19937& rng) {
              std::vector<size_t> digits;
              for (size_t i = 0; i < text.size(); ++i) {
-                 if (text[i] >= '0' && text[i] <= '9' && (i + 1 == text.size() || text[i + 1] < '0' || text[i + 1] > '9'))
+                 if (text[i] >= '0' && text[i] <= '9' &&
+                     (i + 1 == text.size() || text[i + 1] < '0' || text[i + 1] > '9')) {
                      digits.push_back(i + 1);
+                 }
              }
              if (digits.empty()) return text;
              std::string out = text;
@@ -240,14 +242,16 @@ TEST_F(Mutants, EveryMutantLoadsOrFailsWithAClearError) {
                 } else if (WEXITSTATUS(status) == 1) {
                     ++refused;
                 } else {
-                    ADD_FAILURE() << "not a clear error (" << WEXITSTATUS(status) << "): " << what << "\nmutant: " << shown;
+                    ADD_FAILURE() << "not a clear error (" << WEXITSTATUS(status) << "): " << what
+                                  << "\nmutant: " << shown;
                 }
             }
         }
         std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
     }
     EXPECT_GT(refused, files.size());
-    std::fprintf(stderr, "%zu files: %zu mutants loaded, %zu refused with a clear error\n", files.size(), loaded, refused);
+    std::fprintf(stderr, "%zu files: %zu mutants loaded, %zu refused with a clear error\n", files.size(), loaded,
+                 refused);
     RecordProperty("loaded", static_cast<int>(loaded));
     RecordProperty("refused", static_cast<int>(refused));
 }

@@ -8,7 +8,8 @@
 
 std::string ScreenCase::Name() const {
     if (safeArea.width <= 0) return fmt::format("{}x{}", width, height);
-    return fmt::format("{}x{} safe {},{},{},{}", width, height, safeArea.x, safeArea.y, safeArea.width, safeArea.height);
+    return fmt::format("{}x{} safe {},{},{},{}", width, height, safeArea.x, safeArea.y, safeArea.width,
+                       safeArea.height);
 }
 
 ScreensTest::ScreensTest() {

@@ -23,7 +23,9 @@ const char* const kLanguages[] = {"en", "de", "fr", "es", "pt", "it", "ru", "tr"
 
 std::string Path(const engine::SceneObject& o) {
     std::string path = o.Name();
-    for (const engine::Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) path = t->Owner().Name() + "/" + path;
+    for (const engine::Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) {
+        path = t->Owner().Name() + "/" + path;
+    }
     return path;
 }
 
@@ -61,7 +63,9 @@ bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
 }
 
-std::string Describe(const Rect& r) { return fmt::format("({:.0f}, {:.0f}) {:.0f} x {:.0f}", r.x, r.y, r.width, r.height); }
+std::string Describe(const Rect& r) {
+    return fmt::format("({:.0f}, {:.0f}) {:.0f} x {:.0f}", r.x, r.y, r.width, r.height);
+}
 
 // The keys of one language's table of the game's texts.
 nlohmann::json Table(const std::string& language) {
@@ -152,7 +156,8 @@ TEST_F(ScreensTest, NothingToReadOrPressUnderANotch) {
 
 TEST_F(ScreensTest, NoButtonUnderTheBanner) {
     const ScreenCase cases[] = {
-        {540, 960, {}}, {1080, 1920, {}}, {1080, 1920, {0, 0, 1080, 1770}}, {1080, 2400, {}}, {960, 540, {}}, {1920, 1080, {}},
+        {540, 960, {}},   {1080, 1920, {}}, {1080, 1920, {0, 0, 1080, 1770}},
+        {1080, 2400, {}}, {960, 540, {}},   {1920, 1080, {}},
     };
     for (const ScreenCase& screen : cases) {
         for (const char* scene : {"Game", "Shop"}) {
@@ -168,8 +173,8 @@ TEST_F(ScreensTest, NoButtonUnderTheBanner) {
                 if (button->Owner().Name() == "TapToPlay") continue;
                 ++checked;
                 const Rect r = button->GetComponent<engine::RectTransform>()->WorldRect();
-                EXPECT_FALSE(Overlap(r, banner)) << Path(button->Owner()) << " at " << Describe(r) << " under the banner "
-                                                 << Describe(banner);
+                EXPECT_FALSE(Overlap(r, banner))
+                    << Path(button->Owner()) << " at " << Describe(r) << " under the banner " << Describe(banner);
             }
             EXPECT_GE(checked, 10);
         }

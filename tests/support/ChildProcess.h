@@ -112,7 +112,8 @@ private:
     // One round of reading; false once both pipes closed or time is up.
     bool Pump(std::chrono::steady_clock::time_point deadline) {
         pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0 || (out_ < 0 && err_ < 0)) return false;
         if (poll(fds, 2, static_cast<int>(left.count())) <= 0) return false;
         bool open = false;

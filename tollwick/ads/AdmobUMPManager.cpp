@@ -114,7 +114,8 @@ void AdmobUMPManager::ShowPrivacyOptionsForm(FormAnswer done, double timeoutSeco
         ConsentInformation* current = ConsentInformation::Current();
         if (request->answered) return;
         if (error || !current) {
-            request->Finish(error ? error : FormError{services::consent::FormErrorCode::Internal, "The consent SDK went away."});
+            request->Finish(
+                error ? error : FormError{services::consent::FormErrorCode::Internal, "The consent SDK went away."});
             return;
         }
         request->ShowForm(*current);

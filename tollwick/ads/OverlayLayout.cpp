@@ -68,7 +68,8 @@ void AddBanners(OverlayLayout& out, const services::ads::AdPresentation& ads, in
         Box(out, rect, kBannerEdge);
         const float edge = std::max(1.0f, unit);
         Box(out, {rect.x + edge, rect.y + edge, rect.width - 2 * edge, rect.height - 2 * edge}, kBanner);
-        Label(out, rect, Ui(strip.testAd ? "Test ad" : "Advertisement"), std::min(16 * unit, rect.height * 0.4f), kMuted);
+        Label(out, rect, Ui(strip.testAd ? "Test ad" : "Advertisement"), std::min(16 * unit, rect.height * 0.4f),
+              kMuted);
     }
 }
 

@@ -5,7 +5,9 @@
 namespace Tollwick::AdmobAdManager {
 
 void ShowWatch::GiveUp() {
-    if (Finish(false)) engine::Log::Warning("The ad SDK did not report on a show in time; it counts as failed to show.");
+    if (Finish(false)) {
+        engine::Log::Warning("The ad SDK did not report on a show in time; it counts as failed to show.");
+    }
 }
 
 }  // namespace Tollwick::AdmobAdManager

@@ -83,8 +83,9 @@ public:
         for (size_t i = 0; i < pieces.size(); ++i) {
             auto v = Tollwick::InvariantText::Parse<T>(pieces[i]);
             if (!v) {
-                throw std::invalid_argument(fmt::format("Piece {} of the comma-separated text, '{}', is not a valid {}.",
-                                                        i + 1, pieces[i], Tollwick::InvariantText::NameOf<T>()));
+                throw std::invalid_argument(
+                    fmt::format("Piece {} of the comma-separated text, '{}', is not a valid {}.", i + 1, pieces[i],
+                                Tollwick::InvariantText::NameOf<T>()));
             }
             out.push_back(std::move(*v));
         }

@@ -28,7 +28,8 @@ void NotificationManager::Initialize() {
         clone = manager->Instantiate();
     }
     if (!clone) {
-        engine::Log::Error("The NotificationManager template was not found; a notification manager is made without it.");
+        engine::Log::Error(
+            "The NotificationManager template was not found; a notification manager is made without it.");
         clone = engine::Engine::Current().CreateObject("NotificationManager");
         clone->AddComponent<NotificationManager>();
     }
@@ -72,7 +73,8 @@ engine::Routine NotificationManager::Start() {
 engine::Routine NotificationManager::ScheduleLocalized(const Notification& entry) {
     Localization* localization = Localization::Current();
     if (!localization) {
-        engine::Log::Error("The notification manager found no localization service; the reminder's keys are sent as they are.");
+        engine::Log::Error(
+            "The notification manager found no localization service; the reminder's keys are sent as they are.");
         ScheduleNotification(entry.titleLocalized.key, entry.messageLocalized.key, entry.duration);
         co_return;
     }
@@ -83,7 +85,8 @@ engine::Routine NotificationManager::ScheduleLocalized(const Notification& entry
     answers.push_back(message);
     co_await StringHandle::WaitAll(std::move(answers), kLocalizationTimeoutSeconds);
     if (!title.IsDone() || !message.IsDone()) {
-        engine::Log::Warning("The localization service did not answer in time; the reminder's keys are sent as they are.");
+        engine::Log::Warning(
+            "The localization service did not answer in time; the reminder's keys are sent as they are.");
         ScheduleNotification(title.IsDone() ? title.Result() : entry.titleLocalized.key,
                              message.IsDone() ? message.Result() : entry.messageLocalized.key, entry.duration);
         co_return;

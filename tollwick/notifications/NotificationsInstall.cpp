@@ -92,7 +92,8 @@ void InstallNotifications(const std::string& option, bool headless, const std::f
         engine->AddSystem(installed.overlay.get());
         installed.engine = engine;
     } else {
-        engine::Log::Error("Notifications: InstallNotifications ran before the engine existed; the permission card will not run.");
+        engine::Log::Error(
+            "Notifications: InstallNotifications ran before the engine existed; the permission card will not run.");
     }
     engine::Log::Info(fmt::format("Notifications: stand-in running with {}.", config.Describe()));
 }

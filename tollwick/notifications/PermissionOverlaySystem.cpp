@@ -52,7 +52,8 @@ const PermissionCardLayout& PermissionOverlaySystem::Layout() {
     width_ = width;
     height_ = height;
     safeArea_ = safeArea;
-    layout_ = shown ? PermissionCardLayout::Build(*service_->Prompt(), width, height, safeArea) : PermissionCardLayout{};
+    layout_ =
+        shown ? PermissionCardLayout::Build(*service_->Prompt(), width, height, safeArea) : PermissionCardLayout{};
     return layout_;
 }
 

@@ -22,7 +22,8 @@ void GamePromotionCanvas::OnStart() {
         }
         engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*container);
     } else {
-        engine::Log::Warning("The promotion panel '" + Owner().Name() + "' lacks its games, container or cell template.");
+        engine::Log::Warning("The promotion panel '" + Owner().Name() +
+                             "' lacks its games, container or cell template.");
     }
     if (closeButton) {
         closeButton->onClick.AddListener([self = engine::Ref<GamePromotionCanvas>(this)] {

@@ -23,7 +23,8 @@ void FillOutsideSafeArea::OnStart() {
     }
     spriteScale = spriteRenderer->Size();
     if (spriteScale.x == 0 || spriteScale.y == 0) {
-        engine::Log::Warning("FillOutsideSafeArea on '" + Owner().Name() + "' has a sprite of no size; it stays as it is.");
+        engine::Log::Warning("FillOutsideSafeArea on '" + Owner().Name() +
+                             "' has a sprite of no size; it stays as it is.");
         return;
     }
     const engine::Vector3 corner =

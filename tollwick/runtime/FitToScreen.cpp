@@ -18,7 +18,8 @@ void FitToScreen::OnStart() {
     engine::Camera* camera = engine::Camera::Main();
     engine::Sprite* old = renderer ? renderer->GetSprite() : nullptr;
     if (!camera || !old || !old->GetTexture()) {
-        engine::Log::Warning("FitToScreen on '" + Owner().Name() + "' needs a main camera and a sprite; it stays as it is.");
+        engine::Log::Warning("FitToScreen on '" + Owner().Name() +
+                             "' needs a main camera and a sprite; it stays as it is.");
         return;
     }
     const engine::Vector3 c = camera->ScreenToWorldPoint(

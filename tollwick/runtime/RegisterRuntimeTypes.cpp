@@ -38,7 +38,8 @@ void RegisterRuntimeTypes() {
     engine::TypeRegistry::Register<ExitButton>("ExitButton");
     engine::TypeRegistry::Register<LoadSceneButton>("LoadSceneButton").Field("scenePath", &LoadSceneButton::scenePath);
     engine::TypeRegistry::Register<RestartSceneButton>("RestartSceneButton");
-    engine::TypeRegistry::Register<HiddenGameObject>("HiddenGameObject").Method("RefreshHiddenState", &HiddenGameObject::RefreshHiddenState);
+    engine::TypeRegistry::Register<HiddenGameObject>("HiddenGameObject")
+        .Method("RefreshHiddenState", &HiddenGameObject::RefreshHiddenState);
     engine::TypeRegistry::Register<URLOpener>("URLOpener").Field("url", &URLOpener::url);
     engine::TypeRegistry::Register<OpenPanelButton>("OpenPanelButton")
         .Field("panel", &OpenPanelButton::panel)

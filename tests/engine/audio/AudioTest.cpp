@@ -29,7 +29,8 @@ TEST_F(AudioTest, ClipLoadsByResourceNameConvertedToTheMixFormat) {
     Uint32 len = 0;
     const std::string file = std::string(OCTAROLL_ASSETS_DIR) + "/Resources/Jump.wav";
     ASSERT_NE(SDL_LoadWAV(file.c_str(), &wavFormat, &buf, &len), nullptr);
-    const double seconds = double(len) / (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) / wavFormat.channels / wavFormat.freq;
+    const double seconds =
+        double(len) / (SDL_AUDIO_BITSIZE(wavFormat.format) / 8) / wavFormat.channels / wavFormat.freq;
     SDL_FreeWAV(buf);
     EXPECT_NEAR(jump->Length(), seconds, 0.005);
     EXPECT_EQ(jump->Data()->size(), size_t(jump->Frames()) * 2);
@@ -186,7 +187,8 @@ TEST_F(AudioTest, SourceFromDataPlaysItsClipOnAwake) {
     const Json root = Json::parse(R"({
         "name": "Speaker",
         "components": [{"type": "AudioSource",
-                        "fields": {"clip": "Resources/Coin.wav", "volume": 0.4, "pitch": 1.5, "playOnAwake": true}}]})");
+                        "fields": {"clip": "Resources/Coin.wav", "volume": 0.4, "pitch": 1.5,
+                        "playOnAwake": true}}]})");
     Template tpl("Speaker.template.json", root);
     SceneObject* obj = tpl.Instantiate();
     auto* s = obj->GetComponent<AudioSource>();

@@ -61,7 +61,8 @@ TEST(Log, SinksGetBareLinesWithTheirLevel) {
         LogLevel level;
         void (*write)(std::string_view);
     };
-    const Case cases[] = {{LogLevel::Info, &Log::Info}, {LogLevel::Warning, &Log::Warning}, {LogLevel::Error, &Log::Error}};
+    const Case cases[] = {
+        {LogLevel::Info, &Log::Info}, {LogLevel::Warning, &Log::Warning}, {LogLevel::Error, &Log::Error}};
     for (const auto& c : cases) {
         LogCapture capture;
         c.write("Banner ad loaded.");
@@ -86,7 +87,8 @@ TEST(Log, CaptureQueries) {
     EXPECT_EQ(capture.Count("Reward"), 0u);
     EXPECT_TRUE(capture.ContainsSubstring("twice"));
     EXPECT_FALSE(capture.ContainsSubstring("thrice"));
-    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"Reward granted.", "Reward granted.", "Reward granted twice."}));
+    EXPECT_EQ(capture.Lines(),
+              (std::vector<std::string>{"Reward granted.", "Reward granted.", "Reward granted twice."}));
     capture.Clear();
     EXPECT_TRUE(capture.Lines().empty());
     Log::Info("After clear.");

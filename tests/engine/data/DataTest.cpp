@@ -70,19 +70,22 @@ protected:
     fs::path dir;
 };
 
-const char* kTemplate = R"({"root": {"name": "Plank", "position": [5, 5, 5], "components": [{"type": "Probe", "fields": {"label": "root"}}],
+const char* kTemplate =
+    R"({"root": {"name": "Plank", "position": [5, 5, 5], "components": [{"type": "Probe", "fields": {"label": "root"}}],
   "children": [{"name": "Box", "components": [{"type": "Probe", "fields": {"label": "child"}}]}]}})";
 
 }  // namespace
 
 TEST_F(DataTest, ClonedTemplateRunsHooksAtOnceAndStartNextFrame) {
     Write("templates/Plank.template.json", kTemplate);
-    auto* tmpl = static_cast<Template*>(Resources::LoadPath("templates/Plank.template.json", TypeRegistry::Of<Template>()));
+    auto* tmpl =
+        static_cast<Template*>(Resources::LoadPath("templates/Plank.template.json", TypeRegistry::Of<Template>()));
     SceneObject* parent = engine.CreateObject("frame");
     parent->GetTransform().SetRotation(Quaternion::Euler(0, 0, 45));
     SceneObject* clone = tmpl->Instantiate({0, 0, 4}, Quaternion::identity, &parent->GetTransform());
     // Fields and references are set before any hook; hooks in file order.
-    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"root.created", "root.enabled", "child.created", "child.enabled"}));
+    EXPECT_EQ(Journal::Lines(),
+              (std::vector<std::string>{"root.created", "root.enabled", "child.created", "child.enabled"}));
     // World placement kept through the parenting.
     EXPECT_TRUE(Approximately(clone->GetTransform().Position(), Vector3(0, 0, 4)));
     EXPECT_EQ(clone->GetTransform().Rotation(), Quaternion::identity);
@@ -93,7 +96,10 @@ TEST_F(DataTest, ClonedTemplateRunsHooksAtOnceAndStartNextFrame) {
 
 TEST_F(DataTest, TemplatePrototypeIsReadableAndDormant) {
     Write("templates/Plank.template.json", kTemplate);
-    Write("scenes/Main.scene.json", R"({"objects": [{"name": "H", "components": [{"type": "Holder", "fields": {"spawn": "templates/Plank.template.json"}}]}]})");
+    Write(
+        "scenes/Main.scene.json",
+        R"({"objects": [{"name": "H", "components": [{"type": "Holder",
+            "fields": {"spawn": "templates/Plank.template.json"}}]}]})");
     engine.Scenes().LoadNow("scenes/Main.scene.json", 0);
     Journal::Lines().clear();
     auto* h = engine.FindFirst<Holder>();
@@ -108,10 +114,12 @@ TEST_F(DataTest, SceneLoadTakesEffectNextFrameAndKeepsSurvivors) {
     Write("scenes/First.scene.json", R"({"objects": [
         {"name": "Keeper", "components": [{"type": "Survivor"}, {"type": "Probe", "fields": {"label": "keeper"}}]},
         {"name": "Local", "components": [{"type": "Probe", "fields": {"label": "local"}}, {"type": "Loader"}]}]})");
-    Write("scenes/Second.scene.json", R"({"objects": [{"name": "New", "components": [{"type": "Probe", "fields": {"label": "new"}}]}]})");
+    Write("scenes/Second.scene.json",
+          R"({"objects": [{"name": "New", "components": [{"type": "Probe", "fields": {"label": "new"}}]}]})");
     engine.Scenes().SetBuildList({"scenes/First.scene.json", "scenes/Second.scene.json"});
     std::vector<std::string> events;
-    engine.Scenes().activeSceneChanged.AddListener([&](const Scene& a, const Scene& b) { events.push_back(a.name + ">" + b.name); });
+    engine.Scenes().activeSceneChanged.AddListener(
+        [&](const Scene& a, const Scene& b) { events.push_back(a.name + ">" + b.name); });
     engine.Scenes().sceneLoaded.AddListener([&](const Scene& s) { events.push_back("loaded " + s.name); });
     engine.Scenes().LoadScene(0);
     Frame(3);  // the load is asked for in frame 3's updates
@@ -168,16 +176,37 @@ struct BadCase {
 
 TEST_F(DataTest, ErrorsNameFileAndPathAndLeaveNothingBehind) {
     const BadCase cases[] = {
-        {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "/objects/0/components/0/type", "registered component type"},
-        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"lable": "x"}}]}]})", "/objects/0/components/0/fields/lable", "unknown field"},
-        {"wrong kind", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"label": 3}}]}]})", "/objects/0/components/0/fields/label", "expected a string"},
-        {"missing ref", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"probe": "ghost"}}]}]})", "/objects/0/components/0/fields/probe", "no object with the id 'ghost'"},
-        {"wrong component", R"({"objects": [{"name": "A", "id": "a"}, {"name": "B", "components": [{"type": "Holder", "fields": {"probe": "a"}}]}]})", "/objects/1/components/0/fields/probe", "no Probe component"},
-        {"unknown method", R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Holder", "fields": {"clicked": [{"target": "a", "component": "Probe", "method": "Pong"}]}}]}]})", "/objects/1/components/0/fields/clicked/0/method", "no registered method 'Pong'"},
-        {"missing asset", R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"spawn": "templates/None.template.json"}}]}]})", "", "no such asset file"},
-        {"nested child", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [1, 2]}]}]})", "/objects/0/children/0/position", "[x, y, z]"},
+        {"unknown type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "/objects/0/components/0/type", "registered component type"},
+        {"unknown field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"lable": "x"}}]}]})",
+         "/objects/0/components/0/fields/lable", "unknown field"},
+        {"wrong kind", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"label": 3}}]}]})",
+         "/objects/0/components/0/fields/label", "expected a string"},
+        {"missing ref",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"probe": "ghost"}}]}]})",
+         "/objects/0/components/0/fields/probe", "no object with the id 'ghost'"},
+        {"wrong component",
+         R"({"objects": [{"name": "A", "id": "a"}, {"name": "B", "components": [{"type": "Holder",
+             "fields": {"probe": "a"}}]}]})",
+         "/objects/1/components/0/fields/probe", "no Probe component"},
+        {"unknown method",
+         R"({"objects": [{"name": "A", "id": "a", "components": [{"type": "Probe"}]}, {"name": "B",
+             "components": [{"type": "Holder", "fields": {"clicked": [{"target": "a", "component": "Probe",
+             "method": "Pong"}]}}]}]})",
+         "/objects/1/components/0/fields/clicked/0/method", "no registered method 'Pong'"},
+        {"missing asset",
+         R"({"objects": [{"name": "A", "components": [{"type": "Holder",
+             "fields": {"spawn": "templates/None.template.json"}}]}]})",
+         "", "no such asset file"},
+        {"nested child", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [1, 2]}]}]})",
+         "/objects/0/children/0/position", "[x, y, z]"},
         {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour", "unknown key"},
-        {"shared name", R"({"objects": [{"name": "P", "components": [{"type": "Probe"}]}, {"name": "P", "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Holder", "fields": {"probe": "P"}}]}]})", "/objects/2/components/0/fields/probe", "used by several objects"},
+        {"shared name",
+         R"({"objects": [{"name": "P", "components": [{"type": "Probe"}]}, {"name": "P",
+             "components": [{"type": "Probe"}]}, {"name": "B", "components": [{"type": "Holder",
+             "fields": {"probe": "P"}}]}]})",
+         "/objects/2/components/0/fields/probe", "used by several objects"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,7 +275,8 @@ TEST_F(DataTest, BrokenTemplateFailsTheSceneThatNamesIt) {
         ADD_FAILURE() << "loaded a scene naming a broken template";
     } catch (const DataError& e) {
         EXPECT_EQ(e.Path(), "/objects/1/components/0/fields/spawn");
-        EXPECT_NE(std::string(e.what()).find("Bad.template.json: /root/zz: unknown key"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Bad.template.json: /root/zz: unknown key"), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(engine.ObjectCount(), before);
     EXPECT_TRUE(Journal::Lines().empty());
@@ -283,7 +313,8 @@ TEST_F(DataTest, DeepOrHugeInputIsAnErrorNotACrash) {
         EXPECT_EQ(engine.ObjectCount(), before);
     }
     // At the limit itself the tree loads.
-    Write("scenes/Deep.scene.json", R"({"objects": [)" + Nested(SceneLoader::kMaxTreeDepth - 1, R"({"name": "Deepest"})") + "]}");
+    Write("scenes/Deep.scene.json",
+          R"({"objects": [)" + Nested(SceneLoader::kMaxTreeDepth - 1, R"({"name": "Deepest"})") + "]}");
     engine.Scenes().LoadNow("scenes/Deep.scene.json", 0);
     EXPECT_NE(engine.FindObject("Deepest"), nullptr);
 }

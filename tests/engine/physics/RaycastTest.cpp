@@ -166,7 +166,8 @@ TEST_F(PhysicsTest, KinematicBodyMovedByItsParentsRollIsFoundWhereItNowIs) {
     ASSERT_TRUE(Down({2, 5, 0}, hit));
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-4f);
     Frame();
-    EXPECT_TRUE(Approximately(body->GetTransform().Position(), {2, 0, 0}, 1e-5f));  // a kinematic body is not moved back
+    EXPECT_TRUE(
+        Approximately(body->GetTransform().Position(), {2, 0, 0}, 1e-5f));  // a kinematic body is not moved back
     EXPECT_TRUE(Down({2, 5, 0}, hit));
 }
 

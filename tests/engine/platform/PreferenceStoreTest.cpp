@@ -301,7 +301,8 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
         {"another program's database",
          sqliteFile("CREATE TABLE scores(player TEXT, points INT); INSERT INTO scores VALUES('ann', 3);")},
         {"same table, no mark of ours",
-         sqliteFile("CREATE TABLE preferences(key TEXT PRIMARY KEY, value); INSERT INTO preferences VALUES('score', 5);")},
+         sqliteFile(
+             "CREATE TABLE preferences(key TEXT PRIMARY KEY, value); INSERT INTO preferences VALUES('score', 5);")},
         {"our mark, table gone", sqliteFile("PRAGMA application_id = 1329811538; CREATE TABLE other(x);")},
     };
     for (const auto& c : cases) {

@@ -22,7 +22,8 @@ namespace {
 class SceneDraw : public GlRenderTest {
 protected:
     Picture Capture() {
-        const std::string file = (fs::temp_directory_path() / ("octaroll-render-" + std::to_string(::getpid()) + ".png")).string();
+        const std::string file =
+            (fs::temp_directory_path() / ("octaroll-render-" + std::to_string(::getpid()) + ".png")).string();
         platform->RequestScreenshot(file);
         Frame();
         EXPECT_TRUE(platform->LastScreenshotOk()) << platform->LastScreenshotError();
@@ -173,7 +174,8 @@ TEST_F(SceneDraw, SecondCameraShowsItsLayerInItsRectangle) {
     EXPECT_TRUE(Near(pic.At(cx, cy), Color::red)) << Describe(pic.At(cx, cy));
     // Depth only: the preview's empty corners keep the main camera's picture.
     EXPECT_TRUE(Near(pic.At(kWidth * 0.61f, kHeight * 0.61f), Color::blue));
-    EXPECT_TRUE(Near(pic.At(kWidth * 0.5f, kHeight * 0.5f), Color::blue)) << Describe(pic.At(kWidth * 0.5f, kHeight * 0.5f));
+    EXPECT_TRUE(Near(pic.At(kWidth * 0.5f, kHeight * 0.5f), Color::blue))
+        << Describe(pic.At(kWidth * 0.5f, kHeight * 0.5f));
 
     preview->clearFlags = CameraClear::SolidColor;
     preview->backgroundColor = Color::white;
@@ -216,7 +218,8 @@ TEST_F(SceneDraw, BackFacesAreCulled) {
 TEST_F(SceneDraw, ScreenshotIsTheRightWayUp) {
     Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0}, true);
     MakeMesh(MeshShape::Box, {0, 3, 0}, Glow(Color::red), {2, 2, 1});
-    const std::string file = (fs::temp_directory_path() / ("octaroll-upright-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string file =
+        (fs::temp_directory_path() / ("octaroll-upright-" + std::to_string(::getpid()) + ".png")).string();
     platform->RequestScreenshot(file);
     Frame();
     Picture raw = Picture::Load(file);
@@ -341,7 +344,8 @@ TEST_F(SceneDraw, ANewContextGetsFreshGpuCopies) {
     ASSERT_TRUE(platform);
     Camera* cam = build();
     Picture second = Capture();
-    EXPECT_TRUE(Near(second.At(kWidth / 2, kHeight / 2), middle, 0.02f)) << Describe(second.At(kWidth / 2, kHeight / 2));
+    EXPECT_TRUE(Near(second.At(kWidth / 2, kHeight / 2), middle, 0.02f))
+        << Describe(second.At(kWidth / 2, kHeight / 2));
     const Vector3 s = cam->WorldToScreenPoint({0.4f, -0.85f, 0});
     EXPECT_TRUE(Near(second.At(s.x, s.y), Color::red));
 }

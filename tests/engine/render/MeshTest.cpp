@@ -55,7 +55,8 @@ TEST_P(BuiltinMesh, TrianglesWindClockwiseSeenFromOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BuiltinMesh,
-                         ::testing::Values(ShapeCase{MeshShape::Box, {1, 1, 1}}, ShapeCase{MeshShape::Sphere, {1, 1, 1}},
+                         ::testing::Values(ShapeCase{MeshShape::Box, {1, 1, 1}},
+                                           ShapeCase{MeshShape::Sphere, {1, 1, 1}},
                                            ShapeCase{MeshShape::Gem, {1, 0.8f, 1}},
                                            ShapeCase{MeshShape::Quad, {1, 1, 0}},
                                            ShapeCase{MeshShape::Cylinder, {1, 2, 1}}));

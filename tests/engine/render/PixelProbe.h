@@ -44,6 +44,6 @@ inline bool Near(engine::Color a, engine::Color b, float tol = 2.5f / 255) {
 }
 
 inline std::string Describe(engine::Color c) {
-    return "(" + std::to_string(int(std::lround(c.r * 255))) + ", " + std::to_string(int(std::lround(c.g * 255))) + ", " +
-           std::to_string(int(std::lround(c.b * 255))) + ")";
+    return "(" + std::to_string(int(std::lround(c.r * 255))) + ", " + std::to_string(int(std::lround(c.g * 255))) +
+           ", " + std::to_string(int(std::lround(c.b * 255))) + ")";
 }

@@ -102,7 +102,9 @@ TEST_F(RenderSettingsTest, BadSettingsAreReportedWithTheirPlaceAndIgnored) {
         eng->Scenes().LoadNow("scenes/Bad.scene.json", 0);
         EXPECT_FALSE(RenderSettings::Fog()) << c.render;
         bool named = false;
-        for (const auto& line : log.Lines()) named |= line.find("Bad.scene.json") != std::string::npos && line.find(c.place) != std::string::npos;
+        for (const auto& line : log.Lines()) {
+            named |= line.find("Bad.scene.json") != std::string::npos && line.find(c.place) != std::string::npos;
+        }
         EXPECT_TRUE(named) << c.render;
     }
 }

@@ -18,7 +18,8 @@ namespace {
 
 Texture2D* MakeTexture(int w, int h) {
     auto t = Texture2D::FromPixels(w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4, 255));
-    return static_cast<Texture2D*>(Resources::Add(std::move(t), "test/texture-" + std::to_string(w) + "x" + std::to_string(h)));
+    return static_cast<Texture2D*>(
+        Resources::Add(std::move(t), "test/texture-" + std::to_string(w) + "x" + std::to_string(h)));
 }
 
 class SpriteTest : public HeadlessRenderTest {
@@ -48,7 +49,9 @@ TEST_F(SpriteTest, CreateRefusesWhatCannotBeDrawn) {
         {"empty rectangle", tex, {0, 0, 0, 8}, 100},
         {"no pixels per unit", tex, {0, 0, 8, 8}, 0},
     };
-    for (const Case& c : cases) EXPECT_THROW(Sprite::Create(c.texture, c.rect, {0.5f, 0.5f}, c.ppu), std::invalid_argument) << c.what;
+    for (const Case& c : cases) {
+        EXPECT_THROW(Sprite::Create(c.texture, c.rect, {0.5f, 0.5f}, c.ppu), std::invalid_argument) << c.what;
+    }
     Sprite* ok = Sprite::Create(tex, {32, 16, 32, 16}, {0, 1}, 16);
     EXPECT_EQ(ok->Size(), Vector2(2, 1));
     EXPECT_EQ(ok->UvMin(), Vector2(0.5f, 0.5f));

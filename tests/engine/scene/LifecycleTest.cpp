@@ -14,7 +14,8 @@ TEST_F(EngineTest, ComponentHooksRunInOrderAcrossFrames) {
     o->AddComponent<Probe>();
     EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"probe.created", "probe.enabled"}));
     Frame();
-    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"probe.created", "probe.enabled", "probe.start", "probe.update"}));
+    EXPECT_EQ(Journal::Lines(),
+              (std::vector<std::string>{"probe.created", "probe.enabled", "probe.start", "probe.update"}));
 }
 
 TEST_F(EngineTest, InactiveObjectDefersCreatedUntilActivated) {
@@ -25,7 +26,8 @@ TEST_F(EngineTest, InactiveObjectDefersCreatedUntilActivated) {
     EXPECT_TRUE(Journal::Lines().empty());
     o->SetActive(true);
     Frame();
-    EXPECT_EQ(Journal::Lines(), (std::vector<std::string>{"probe.created", "probe.enabled", "probe.start", "probe.update"}));
+    EXPECT_EQ(Journal::Lines(),
+              (std::vector<std::string>{"probe.created", "probe.enabled", "probe.start", "probe.update"}));
     o->SetActive(false);
     Frame();
     EXPECT_EQ(Journal::Lines().back(), "probe.disabled");

@@ -35,10 +35,12 @@ protected:
         fs::create_directories(dir / "templates");
         std::ofstream(dir / "templates/Part.template.json") << R"({"root": {"name": "Part", "position": [1, 2, 3],
           "components": [{"type": "Part", "fields": {"counter": 7, "child": "box"}}],
-          "children": [{"name": "Box", "id": "box", "tag": "Track", "components": [{"type": "Probe", "fields": {"label": "box"}}]}]}})";
+          "children": [{"name": "Box", "id": "box", "tag": "Track", "components": [{"type": "Probe",
+              "fields": {"label": "box"}}]}]}})";
         Resources::UnloadAll();
         Resources::SetRoot(dir);
-        templ = static_cast<Template*>(Resources::LoadPath("templates/Part.template.json", TypeRegistry::Of<Template>()));
+        templ =
+            static_cast<Template*>(Resources::LoadPath("templates/Part.template.json", TypeRegistry::Of<Template>()));
         frame = &engine.CreateObject("frame")->GetTransform();
     }
     void TearDown() override {

@@ -28,7 +28,8 @@ AC MakeController() {
     c.parameters = {{"GemsAdded", AC::ParameterType::Bool}, {"Pop", AC::ParameterType::Trigger},
                     {"Speed", AC::ParameterType::Float, 2.5f}};
     c.states.push_back({"Idle", 1, true, 1, {}});
-    c.states.push_back({"Bounce", 0.5f, false, 1, {{nullptr, AC::Property::Scale, {K(0, {1}), K(0.25f, {1.5f}), K(0.5f, {1})}}}});
+    c.states.push_back(
+        {"Bounce", 0.5f, false, 1, {{nullptr, AC::Property::Scale, {K(0, {1}), K(0.25f, {1.5f}), K(0.5f, {1})}}}});
     c.states.push_back({"Fade", 1, false, 1, {{nullptr, AC::Property::Alpha, {K(0, {1}), K(1, {0})}}}});
     c.transitions.push_back({"Idle", "Bounce", {{"GemsAdded", AC::ConditionMode::If, 0}}, false, 1, false});
     c.transitions.push_back({"Bounce", "Idle", {}, true, 1, false});
@@ -128,7 +129,8 @@ TEST_F(UITest, AnimatorAndItsHooksComeFromData) {
       {"type": "Animator", "fields": {"controller": {
         "parameters": [{"name": "GemsAdded", "type": "Bool"}],
         "states": [{"name": "Idle"}, {"name": "Pop", "length": 0.2,
-                    "tracks": [{"property": "Scale", "keys": [{"time": 0, "value": [1]}, {"time": 0.2, "value": [2]}]}]}],
+                    "tracks": [{"property": "Scale", "keys": [{"time": 0, "value": [1]}, {"time": 0.2,
+                    "value": [2]}]}]}],
         "transitions": [{"from": "Idle", "to": "Pop", "conditions": [{"parameter": "GemsAdded", "mode": "If"}]},
                         {"from": "Pop", "to": "Idle", "hasExitTime": true},
                         {"from": "Pop", "to": "Gone"}]}}},

@@ -180,7 +180,8 @@ TEST_F(ImageTest, HorizontalFillFromTheRightShowsTheRightPart) {
 
 TEST_F(ImageTest, FillAmountIsStoredWithinZeroAndOne) {
     Image* img = MakeImage({10, 10});
-    const std::pair<float, float> cases[] = {{-0.5f, 0}, {1.5f, 1}, {0.3f, 0.3f}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    const std::pair<float, float> cases[] = {
+        {-0.5f, 0}, {1.5f, 1}, {0.3f, 0.3f}, {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (auto [in, stored] : cases) {
         img->SetFillAmount(in);
         EXPECT_EQ(img->FillAmount(), stored) << "set " << in;

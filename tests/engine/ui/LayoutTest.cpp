@@ -53,7 +53,9 @@ protected:
         group->childForceExpandWidth = group->childForceExpandHeight = false;
         auto* fitter = container->Owner().AddComponent<engine::ContentSizeFitter>();
         fitter->horizontalFit = fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-        label = MakeRect(&container->Owner(), "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0})->Owner().AddComponent<engine::Text>();
+        label = MakeRect(&container->Owner(), "Label", {0, 0}, {1, 1}, {0, 0}, {0, 0})
+                    ->Owner()
+                    .AddComponent<engine::Text>();
         label->SetFontSize(48);
         label->SetText("7");
         Frame();
@@ -169,9 +171,10 @@ TEST_P(GridTable, CellsFillFromTheStartCornerAlongTheStartAxis) {
 using G = engine::GridLayoutGroup;
 INSTANTIATE_TEST_SUITE_P(
     Layout, GridTable,
-    ::testing::Values(GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::UpperLeft, G::StartAxis::Horizontal, 4, {110, 60}},
-                      GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::UpperLeft, G::StartAxis::Horizontal, 6, {0, 120}},
-                      GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::UpperRight, G::StartAxis::Horizontal, 0, {220, 0}},
-                      GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::LowerLeft, G::StartAxis::Horizontal, 0, {0, 120}},
-                      GridCase{G::Constraint::FixedRowCount, 5, G::Corner::UpperLeft, G::StartAxis::Vertical, 3, {110, 60}},
-                      GridCase{G::Constraint::Flexible, 5, G::Corner::UpperLeft, G::StartAxis::Horizontal, 3, {0, 60}}));
+    ::testing::Values(
+        GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::UpperLeft, G::StartAxis::Horizontal, 4, {110, 60}},
+        GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::UpperLeft, G::StartAxis::Horizontal, 6, {0, 120}},
+        GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::UpperRight, G::StartAxis::Horizontal, 0, {220, 0}},
+        GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::LowerLeft, G::StartAxis::Horizontal, 0, {0, 120}},
+        GridCase{G::Constraint::FixedRowCount, 5, G::Corner::UpperLeft, G::StartAxis::Vertical, 3, {110, 60}},
+        GridCase{G::Constraint::Flexible, 5, G::Corner::UpperLeft, G::StartAxis::Horizontal, 3, {0, 60}}));

@@ -141,7 +141,8 @@ TEST_F(UITest, CanvasFollowsTheScreenWhenItChanges) {
 TEST_F(UITest, OffsetsInDataDoNotDependOnFieldOrder) {
     auto* canvas = MakeCanvas();
     const auto doc = engine::Json::parse(R"({"name": "Box", "components": [{"type": "RectTransform", "fields": {
-        "offsetMin": [20, -120], "offsetMax": [220, -20], "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1]}}]})");
+        "offsetMin": [20, -120], "offsetMax": [220, -20], "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0,
+            1]}}]})");
     engine::SceneObject* obj =
         engine::SceneLoader::LoadTree("inline.json", doc, canvas->GetScene(), &canvas->GetTransform(), true);
     ExpectCorners(*obj->GetComponent<RectTransform>(), {20, 1800}, {220, 1900});

@@ -51,11 +51,13 @@ const Language kLanguages[] = {
 TEST(ShippedFontTest, EveryLetterOfTheGamesLanguagesIsInBothCuts) {
     for (bool bold : {false, true}) {
         std::string error;
-        const auto font = Font::FromFile(std::string(OCTAROLL_ASSETS_DIR) + (bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf"), error);
+        const auto font = Font::FromFile(
+            std::string(OCTAROLL_ASSETS_DIR) + (bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf"), error);
         ASSERT_NE(font, nullptr) << error;
         for (const Language& lang : kLanguages) {
             for (char32_t cp : Decode(lang.letters)) {
-                EXPECT_TRUE(font->HasGlyph(cp)) << lang.name << " U+" << std::hex << uint32_t(cp) << (bold ? " bold" : "");
+                EXPECT_TRUE(font->HasGlyph(cp))
+                    << lang.name << " U+" << std::hex << uint32_t(cp) << (bold ? " bold" : "");
             }
         }
         EXPECT_NE(font->Kerning('A', 'V', 32), 0.0f) << (bold ? "bold" : "regular");

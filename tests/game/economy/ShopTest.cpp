@@ -14,7 +14,8 @@
 namespace {
 
 engine::Template* LoadTemplate(const char* path) {
-    return static_cast<engine::Template*>(engine::Resources::LoadPath(path, engine::TypeRegistry::Of<engine::Template>()));
+    return static_cast<engine::Template*>(
+        engine::Resources::LoadPath(path, engine::TypeRegistry::Of<engine::Template>()));
 }
 
 class ShopTest : public EconomyTest {
@@ -34,7 +35,8 @@ protected:
         layout->childForceExpandWidth = layout->childForceExpandHeight = false;
         adapter = grid->AddComponent<SkinListAdapter>();
         adapter->skinManager = &manager;
-        adapter->listRowPrefab = engine::TemplateRef<engine::RectTransform>(LoadTemplate("templates/ShopRow.template.json"));
+        adapter->listRowPrefab =
+            engine::TemplateRef<engine::RectTransform>(LoadTemplate("templates/ShopRow.template.json"));
         adapter->listItemPrefab = engine::TemplateRef<SkinListItem>(LoadTemplate("templates/ShopCell.template.json"));
         adapter->container = rect;
         adapter->onSkinUnlocked.AddListener([this] { ++unlockedEvents; });

@@ -35,8 +35,10 @@ TEST_F(RunTest, TwoGemsTouchedInOneFrameCountTwoEachWithItsSparkle) {
     GameManager& game = Game();
     const engine::Vector3 at = Ball().Position();
     engine::SceneObject* carrier = eng.CreateObject("Carrier");
-    engine::Ref<engine::SceneObject> a = TriggerAt(eng, "GemA", "Gem", &carrier->GetTransform(), at + engine::Vector3(0, 0, 0.05f));
-    engine::Ref<engine::SceneObject> b = TriggerAt(eng, "GemB", "Gem", &carrier->GetTransform(), at + engine::Vector3(0, 0, 0.1f));
+    engine::Ref<engine::SceneObject> a =
+        TriggerAt(eng, "GemA", "Gem", &carrier->GetTransform(), at + engine::Vector3(0, 0, 0.05f));
+    engine::Ref<engine::SceneObject> b =
+        TriggerAt(eng, "GemB", "Gem", &carrier->GetTransform(), at + engine::Vector3(0, 0, 0.1f));
     engine::Ref<engine::SceneObject> other = TriggerAt(eng, "Marker", "Untagged", &carrier->GetTransform(), at);
     Frame();
     EXPECT_EQ(game.collectedGems, 2);
@@ -151,7 +153,9 @@ TEST_F(RunTest, SummaryFollowsTheRunThroughItsStates) {
     EXPECT_EQ(s["score"], 1);
     EXPECT_EQ(s["scene"], "Game");
     EXPECT_EQ(s["livePlanks"], 20);
-    for (const char* key : {"frames", "collectedGems", "speed", "bestScore", "gems"}) EXPECT_TRUE(s.contains(key)) << key;
+    for (const char* key : {"frames", "collectedGems", "speed", "bestScore", "gems"}) {
+        EXPECT_TRUE(s.contains(key)) << key;
+    }
 }
 
 TEST_F(RunTest, ButtonsWithAClickCuePlayItAndStaySilentWithoutTheCuePlayer) {
@@ -194,6 +198,7 @@ TEST_F(RunTest, ColourSettersReachTheFogAndTheSparkles) {
     EXPECT_EQ(sparkle->main.startColor, c);
     // Scenes bind them as colour listeners by these names.
     EXPECT_EQ(engine::TypeRegistry::Find("FogColor")->FindMethod("Color")->arg, engine::ArgKind::Color);
-    EXPECT_EQ(engine::TypeRegistry::Find("ParticlesColorController")->FindMethod("StartColor")->arg, engine::ArgKind::Color);
+    EXPECT_EQ(engine::TypeRegistry::Find("ParticlesColorController")->FindMethod("StartColor")->arg,
+              engine::ArgKind::Color);
     engine::RenderSettings::Reset();
 }

@@ -137,7 +137,8 @@ TEST_F(RunEndTest, WatchedAdvertisementPutsTheBallUprightOnTheOldestPlank) {
     EXPECT_NEAR(ball.z, oldest.GetTransform().Position().z - oldest.Length() + Game().player->playerWidth, 1e-4f);
     EXPECT_TRUE(Game().player->rb->IsKinematic());
     EXPECT_TRUE(Game().tapToPlay->ActiveSelf());
-    EXPECT_FALSE(eng.FindObject("WaitingPanel")->ActiveInHierarchy()) << "the waiting screen, its shop and settings stay away";
+    EXPECT_FALSE(eng.FindObject("WaitingPanel")->ActiveInHierarchy())
+        << "the waiting screen, its shop and settings stay away";
     EXPECT_FALSE(GameManager::GameStarted);
     EXPECT_EQ(Game().score, 20);
     EXPECT_EQ(Game().collectedGems, 2);
@@ -192,7 +193,8 @@ TEST_F(RunEndTest, BestScoreChangesOnlyWhenStrictlyBeaten) {
         int best, score, after;
         bool mark;
     };
-    for (const Case c : {Case{20, 19, 20, false}, Case{20, 20, 20, false}, Case{20, 21, 21, true}, Case{0, 0, 0, false}}) {
+    for (const Case c :
+         {Case{20, 19, 20, false}, Case{20, 20, 20, false}, Case{20, 21, 21, true}, Case{0, 0, 0, false}}) {
         SCOPED_TRACE(c.score);
         engine::Prefs::SetInt("score", c.best);
         MissAt(std::min(c.score, 15));  // no offer in the way

@@ -155,5 +155,6 @@ TEST_F(RunTest, TrackIsPrunedBehindTheCameraAndKeptTwentyAhead) {
     for (const auto& c : game.cubes) EXPECT_GE(c->GetTransform().Position().z, limit);
     for (size_t i = 0; i + 1 < game.cubes.size(); ++i) EXPECT_LT(game.cubes[i]->id, game.cubes[i + 1]->id);
     for (const auto& c : firstPlanks) EXPECT_FALSE(c) << "pruned planks are gone with their objects";
-    EXPECT_GT(game.cubes.back()->GetTransform().Position().z, Ball().Position().z + 30) << "thirty units ahead at least";
+    EXPECT_GT(game.cubes.back()->GetTransform().Position().z, Ball().Position().z + 30)
+        << "thirty units ahead at least";
 }

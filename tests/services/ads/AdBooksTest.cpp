@@ -87,7 +87,8 @@ TEST(AdBooks, UsingADestroyedAdIsMisuseAndStillAnswers) {
     EventRecorder rec;
     AdSdk sdk(adtest::Scripted());
     auto ad = LoadNow<RewardedAd>(sdk, std::string(TestAdUnits::Rewarded)).ad;
-    ad->FailedToShow().Add([&](const AdError& e) { rec.Add(e.code == AdErrorCode::AdDestroyed ? "destroyed" : "other"); });
+    ad->FailedToShow().Add(
+        [&](const AdError& e) { rec.Add(e.code == AdErrorCode::AdDestroyed ? "destroyed" : "other"); });
     ad->Destroy();
     // Asking is harmless: the game polls this every frame while the SDK's
     // thread may be destroying the ad it holds.
@@ -159,8 +160,9 @@ TEST(AdBooks, AdsThatOutliveTheSdkFindItShutDown) {
     {
         AdSdk sdk(adtest::Scripted());
         ad = LoadNow<RewardedAd>(sdk, std::string(TestAdUnits::Rewarded)).ad;
-        RewardedAd::Load(sdk, std::string(TestAdUnits::Rewarded), AdRequest{},
-                         [](std::shared_ptr<RewardedAd>, const std::optional<AdError>&) { FAIL() << "delivered after shutdown"; });
+        RewardedAd::Load(
+            sdk, std::string(TestAdUnits::Rewarded), AdRequest{},
+            [](std::shared_ptr<RewardedAd>, const std::optional<AdError>&) { FAIL() << "delivered after shutdown"; });
     }
     EXPECT_FALSE(ad->CanShow());
     ad->Show([](const Reward&) {});

@@ -77,7 +77,8 @@ TEST_P(AdLoadUnits, FillOrFailByUnit) {
 INSTANTIATE_TEST_SUITE_P(
     Ad, AdLoadUnits,
     testing::Values(
-        UnitCase{"TestInterstitialAtZeroFill", AdFormat::Interstitial, std::string(TestAdUnits::Interstitial), false, "No fill."},
+        UnitCase{"TestInterstitialAtZeroFill", AdFormat::Interstitial, std::string(TestAdUnits::Interstitial), false,
+                 "No fill."},
         UnitCase{"TestRewardedAtZeroFill", AdFormat::Rewarded, std::string(TestAdUnits::Rewarded), false, "No fill."},
         UnitCase{"TestBannerAtZeroFill", AdFormat::Banner, std::string(TestAdUnits::Banner), false, "No fill."},
         UnitCase{"UnknownInterstitial", AdFormat::Interstitial, "ca-app-pub-1234/5678", false,

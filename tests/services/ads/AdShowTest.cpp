@@ -27,7 +27,17 @@ void Attach(FullScreenAd& ad, EventRecorder& rec) {
 
 }  // namespace
 
-enum class Step { Show, ShowAgain, TickCountdown, TickSecond, PressClose, ReleaseOpened, ReleaseReward, ReleaseClosed, Flush };
+enum class Step {
+    Show,
+    ShowAgain,
+    TickCountdown,
+    TickSecond,
+    PressClose,
+    ReleaseOpened,
+    ReleaseReward,
+    ReleaseClosed,
+    Flush
+};
 
 struct OrderCase {
     const char* name;
@@ -50,7 +60,9 @@ TEST_P(AdRewardedOrder, TheGameHearsEventsInTheScriptedOrder) {
     if (p.script) sdk.Script().NextShow(*p.script);
     for (Step step : p.steps) {
         switch (step) {
-            case Step::Show: ad->Show([this](const Reward& r) { rec.Add(fmt::format("reward#1:{}:{}", r.type, r.amount)); }); break;
+            case Step::Show:
+                ad->Show([this](const Reward& r) { rec.Add(fmt::format("reward#1:{}:{}", r.type, r.amount)); });
+                break;
             case Step::ShowAgain: ad->Show([this](const Reward&) { rec.Add("reward#2"); }); break;
             case Step::TickCountdown: sdk.Tick(sdk.Config().rewardedCountdownSeconds); break;
             case Step::TickSecond: sdk.Tick(1.0f); break;

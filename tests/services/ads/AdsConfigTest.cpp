@@ -184,7 +184,8 @@ TEST_P(AdsConfigBadFile, IsRefusedNamingTheFileAndEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ad, AdsConfigBadFile,
-    testing::Values(BadFile{nullptr, Kind::File, "Cannot read"}, BadFile{"{ \"fillRate\": ", Kind::Json, "not valid JSON"},
+    testing::Values(BadFile{nullptr, Kind::File, "Cannot read"},
+                    BadFile{"{ \"fillRate\": ", Kind::Json, "not valid JSON"},
                     BadFile{"[1, 2]", Kind::BadValue, "must be a JSON object"},
                     BadFile{R"({"fill": 0.5})", Kind::UnknownKey, "/fill: unknown key"},
                     BadFile{R"({"fillRate": "high"})", Kind::BadValue, "/fillRate must be a number"},

@@ -179,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(GeographyCase{"InTheEea", true, DebugGeography::Disabled, false, false, true},
                     GeographyCase{"OutsideTheEea", false, DebugGeography::Disabled, false, false, false},
                     GeographyCase{"TestDeviceSetToEea", false, DebugGeography::Eea, true, false, true},
-                    GeographyCase{"DebugGeographyIgnoredOffTestDevices", false, DebugGeography::Eea, false, false, false},
+                    GeographyCase{"DebugGeographyIgnoredOffTestDevices", false, DebugGeography::Eea, false, false,
+                                  false},
                     GeographyCase{"TestDeviceSetOutsideEea", true, DebugGeography::NotEea, true, false, false},
                     GeographyCase{"UnderAgeIsNeverAsked", true, DebugGeography::Disabled, false, true, false}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"Banner", 1, AdSize::Banner()}, SizeCase{"IABBanner", 2, AdSize::IABBanner()},
                     SizeCase{"MediumRectangle", 3, AdSize::MediumRectangle()},
                     SizeCase{"Leaderboard", 4, AdSize::Leaderboard()},
-                    SizeCase{"UnknownSevenIsAdaptive", 7, AdSize::CurrentOrientationAnchoredAdaptive(AdSize::FullWidth)},
+                    SizeCase{"UnknownSevenIsAdaptive", 7,
+                             AdSize::CurrentOrientationAnchoredAdaptive(AdSize::FullWidth)},
                     SizeCase{"NegativeIsAdaptive", -1, AdSize::CurrentOrientationAnchoredAdaptive(AdSize::FullWidth)}),
     [](const testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 

@@ -82,7 +82,8 @@ TEST_F(HeadlessFlow, AdvertisementsCloseByThemselvesAndAnswer) {
     EXPECT_TRUE(Manager().IsRewardedAdReady()) << "reloaded after the close";
 
     Manager().ShowInterstitialAdIfLoaded(otherAnswers_.Callback());
-    RunAppFrames(static_cast<int>((InstalledAdSdk()->Config().interstitialCloseDelaySeconds + 1) / test_support::kFineStep));
+    RunAppFrames(
+        static_cast<int>((InstalledAdSdk()->Config().interstitialCloseDelaySeconds + 1) / test_support::kFineStep));
     EXPECT_EQ(otherAnswers_.Values(), std::vector<bool>{true});
     EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
 }

@@ -107,7 +107,8 @@ TEST(OverlayLayout, TheConsentTextFitsItsCardOnEveryScreen) {
                 return !item.text.empty() && item.rect == body;
             });
             ASSERT_NE(drawn, layout.items.end());
-            const engine::Vector2 size = engine::UIPainter::MeasureText(drawn->text, drawn->textHeight, false, body.width);
+            const engine::Vector2 size =
+                engine::UIPainter::MeasureText(drawn->text, drawn->textHeight, false, body.width);
             EXPECT_GT(size.y, 0) << "the font is there";
             EXPECT_LE(size.y, body.height) << drawn->text;
             EXPECT_GE(drawn->textHeight, 11.0f * std::max(1.0f, std::min(w, h) / 360.0f)) << "still readable";

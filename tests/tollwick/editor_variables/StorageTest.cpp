@@ -101,7 +101,8 @@ TEST_F(StorageTest, StoreRoundTripsThroughTheEngineJsonStorage) {
     engine::Resources::Save(store, file);
     const Json doc = ReadJson(file);
     EXPECT_EQ(doc["type"], "EditorVariables");
-    EXPECT_EQ(doc["fields"]["floats"], Json::parse(R"({"keys": ["speed", "height", "jump"], "values": [2.5, 0.5, 4.0]})"));
+    EXPECT_EQ(doc["fields"]["floats"],
+              Json::parse(R"({"keys": ["speed", "height", "jump"], "values": [2.5, 0.5, 4.0]})"));
     EXPECT_EQ(doc["fields"]["sprites"]["values"], Json::parse(R"(["sprites/icon.png", null])"));
     EXPECT_EQ(doc["fields"]["labels"]["keys"], Json::parse(R"(["Default Label", "Looks"])"));
 

@@ -152,7 +152,9 @@ TEST(ListExtensionsTest, ElementAccessAndEmptyListErrors) {
 
     engine::Random::InitState(5);
     engine::Rng mirror(5);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(ListExtensions::GetRandom(list), list[static_cast<size_t>(mirror.Range(0, 3))]);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(ListExtensions::GetRandom(list), list[static_cast<size_t>(mirror.Range(0, 3))]);
+    }
 
     const std::vector<int> empty;
     EXPECT_THROW(ListExtensions::GetRandom(empty), std::out_of_range);

@@ -103,6 +103,7 @@ TEST(ChooseLanguage, TheOptionWinsThenTheSystemThenEnglish) {
         ChooseLanguage("xx", "English");
         ADD_FAILURE() << "no error for xx";
     } catch (const Tollwick::Localization::LanguageError& e) {
-        EXPECT_STREQ(e.what(), "--language: 'xx' is not a language of the game (one of en, de, fr, es, pt, it, ru, tr)");
+        EXPECT_STREQ(e.what(),
+                     "--language: 'xx' is not a language of the game (one of en, de, fr, es, pt, it, ru, tr)");
     }
 }

@@ -52,7 +52,8 @@ constexpr const char* kCell = R"({"root": {"name": "Cell",
                  {"type": "GamePromotionListItem", "fields": {"image": "picture", "downloadButton": "download"}}],
   "children": [
     {"name": "Picture", "id": "picture", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
-    {"name": "Download", "id": "download", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}]}})";
+    {"name": "Download", "id": "download", "components": [{"type": "RectTransform"}, {"type": "Image"},
+        {"type": "Button"}]}]}})";
 
 json Game(const std::string& name, bool picture = true) {
     return {{"androidStoreUrl", name.empty() ? "" : "https://x.test/" + name},
@@ -68,7 +69,9 @@ protected:
         fs::create_directories(dir / "Resources");
         fs::create_directories(dir / "templates");
         fs::create_directories(dir / "sprites");
-        for (const char* name : {"A", "B", "C"}) fs::copy_file(PictureFile(), dir / "sprites" / (std::string(name) + ".png"));
+        for (const char* name : {"A", "B", "C"}) {
+            fs::copy_file(PictureFile(), dir / "sprites" / (std::string(name) + ".png"));
+        }
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(dir);
         test_support::ResetProcessState();
@@ -120,7 +123,9 @@ protected:
     }
     static std::vector<std::string> Links(GamePromotionCanvas& panel) {
         std::vector<std::string> out;
-        for (auto* cell : Cells(panel)) out.push_back(cell && cell->GetOtherGame() ? cell->GetOtherGame()->androidStoreUrl : "?");
+        for (auto* cell : Cells(panel)) {
+            out.push_back(cell && cell->GetOtherGame() ? cell->GetOtherGame()->androidStoreUrl : "?");
+        }
         return out;
     }
 
@@ -205,7 +210,8 @@ TEST_F(PromotionPanel, GamesWithoutAPictureOrALinkGetNoCell) {
 TEST_F(PromotionPanel, ABrokenCellTemplateIsReportedAndNoPanelOpens) {
     engine::LogCapture log;
     Write(json::array({Game("A"), Game("B")}));
-    std::ofstream(dir / "templates" / "Cell.template.json") << R"({"root": {"name": "Cell", "components": [{"type": "Nope"}]}})";
+    std::ofstream(dir / "templates" / "Cell.template.json")
+        << R"({"root": {"name": "Cell", "components": [{"type": "Nope"}]}})";
     EXPECT_EQ(GamePromotionManager::Show(), nullptr);
     Frame();
     EXPECT_TRUE(log.ContainsSubstring("GamePromotionCanvas.template.json"));

@@ -42,7 +42,8 @@ protected:
         dir = fs::temp_directory_path() / ("tollwick-panels-" + std::to_string(::getpid()));
         fs::create_directories(dir / "templates");
         std::ofstream(dir / "templates" / "Panel.template.json") << kPanel;
-        std::ofstream(dir / "templates" / "Broken.template.json") << R"({"root": {"name": "B", "components": [{"type": "Nope"}]}})";
+        std::ofstream(dir / "templates" / "Broken.template.json")
+            << R"({"root": {"name": "B", "components": [{"type": "Nope"}]}})";
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(dir);
         test_support::ResetProcessState();

@@ -39,7 +39,9 @@ protected:
     SmallButtonsTest() {
         dir = fs::temp_directory_path() / ("tollwick-runtime-" + std::to_string(::getpid()));
         fs::create_directories(dir / "scenes");
-        for (const char* name : {"First", "Second"}) std::ofstream(dir / "scenes" / (std::string(name) + ".scene.json")) << R"({"objects": []})";
+        for (const char* name : {"First", "Second"}) {
+            std::ofstream(dir / "scenes" / (std::string(name) + ".scene.json")) << R"({"objects": []})";
+        }
         test_support::ResetProcessState();
         engine::Prefs::Use(store.get());
         engine::RegisterRenderTypes();

@@ -118,9 +118,10 @@ protected:
         Write("scenes/Layouts.scene.json", std::string(R"({"objects": [
             {"name": "Switch", "components": [{"type": "AutoSwitchLayout", "fields": {
                "portraitModeLayoutTransform": "portrait", "landscapeModeLayoutTransform": )") +
-                                                   (bothSet ? R"("landscape")" : "null") + R"(}}]},
+                                               (bothSet ? R"("landscape")" : "null") + R"(}}]},
             {"name": "Portrait", "id": "portrait", "components": [{"type": "RectTransform"}, {"type": "Switches"}]},
-            {"name": "Landscape", "id": "landscape", "components": [{"type": "RectTransform"}, {"type": "Switches"}]}]})");
+            {"name": "Landscape", "id": "landscape", "components": [{"type": "RectTransform"},
+            {"type": "Switches"}]}]})");
         Start({"scenes/Layouts.scene.json"});
         engine_->Scenes().LoadScene("Layouts");
         Frame();

@@ -162,7 +162,8 @@ TEST_P(SettingsPanelFit, CardAndEveryButtonStayOnTheSafePartOfTheScreen) {
     const engine::Rect screen = engine::Screen::SafeArea();
     const engine::Rect card = Object("Card").GetComponent<engine::RectTransform>()->WorldRect();
     EXPECT_TRUE(Inside(card, screen)) << "card " << card.x << "," << card.y << " " << card.width << "x" << card.height;
-    for (const char* name : {"Title", "SoundSwitch", "privacyPolicy", "rateGame", "moreGames", "privacyChoices", "close"}) {
+    for (const char* name :
+         {"Title", "SoundSwitch", "privacyPolicy", "rateGame", "moreGames", "privacyChoices", "close"}) {
         const engine::Rect r = Object(name).GetComponent<engine::RectTransform>()->WorldRect();
         EXPECT_TRUE(Inside(r, card)) << name << " " << r.x << "," << r.y << " " << r.width << "x" << r.height;
     }
@@ -185,7 +186,8 @@ TEST_P(SettingsPanelFit, CardAndEveryButtonStayOnTheSafePartOfTheScreen) {
     EXPECT_GT(parts.size(), 10u) << "cells and buttons";
     for (const engine::RectTransform* part : parts) {
         const engine::Rect r = part->WorldRect();
-        EXPECT_TRUE(Inside(r, promo)) << part->Owner().Name() << " " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_TRUE(Inside(r, promo)) << part->Owner().Name() << " " << r.x << "," << r.y << " " << r.width << "x"
+                                      << r.height;
     }
 }
 

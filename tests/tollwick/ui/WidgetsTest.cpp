@@ -71,7 +71,9 @@ protected:
         engine::SceneLoader::LoadSceneFile("widgets.json", engine::Json::parse(doc), *eng->Scenes().ActiveScene());
     }
     engine::Image& ImageOf(const char* name) { return *eng->FindObject(name)->GetComponent<engine::Image>(); }
-    engine::RectTransform& RectOf(const char* name) { return *eng->FindObject(name)->GetComponent<engine::RectTransform>(); }
+    engine::RectTransform& RectOf(const char* name) {
+        return *eng->FindObject(name)->GetComponent<engine::RectTransform>();
+    }
     engine::SceneObject* Find(const char* name) {
         engine::SceneObject* found = nullptr;
         eng->VisitObjects([&](engine::SceneObject& o) {

@@ -77,11 +77,12 @@ protected:
     // one for the next load.
     void Settings(const json& fields) {
         engine::Resources::UnloadAll();
-        std::ofstream(dir / "Resources" / "URLSettings.json") << json{{"type", "URLSettings"}, {"fields", fields}}.dump();
+        std::ofstream(dir / "Resources" / "URLSettings.json")
+            << json{{"type", "URLSettings"}, {"fields", fields}}.dump();
     }
     void UseShippedSettings() {
-        fs::copy_file(fs::path(OCTAROLL_ASSETS_DIR) / "Resources" / "URLSettings.json", dir / "Resources" / "URLSettings.json",
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(OCTAROLL_ASSETS_DIR) / "Resources" / "URLSettings.json",
+                      dir / "Resources" / "URLSettings.json", fs::copy_options::overwrite_existing);
     }
     template <class T>
     engine::Button* Button() {
@@ -114,7 +115,9 @@ class PrivacyChoice : public Links, public testing::WithParamInterface<ChoiceCas
 TEST_P(PrivacyChoice, DeviceLanguagePicksTheLink) {
     const ChoiceCase& c = GetParam();
     Locale locale(c.locale);
-    Settings({{"androidStoreUrl", "https://x.test/store"}, {"privacyPolicyUrl", c.fallback}, {"privacyPolicyUrls", c.entries}});
+    Settings({{"androidStoreUrl", "https://x.test/store"},
+              {"privacyPolicyUrl", c.fallback},
+              {"privacyPolicyUrls", c.entries}});
     EXPECT_EQ(URLManager::PrivacyPolicyURL(), c.expected);
 }
 
@@ -131,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "https://x.test/de-1"},
         ChoiceCase{"MatchWithAnEmptyLinkFallsBack", "de_DE.UTF-8", "https://x.test/any",
                    json::array({{{"language", "German"}, {"url", ""}}}), "https://x.test/any"},
-        ChoiceCase{"EmptyListUsesTheFallback", "de_DE.UTF-8", "https://x.test/any", json::array(), "https://x.test/any"},
+        ChoiceCase{"EmptyListUsesTheFallback", "de_DE.UTF-8", "https://x.test/any", json::array(),
+                   "https://x.test/any"},
         ChoiceCase{"NoListAndEmptyFallback", "de_DE.UTF-8", "", nullptr, ""},
         ChoiceCase{"NoListAndNoFallback", "de_DE.UTF-8", nullptr, nullptr, std::nullopt},
         ChoiceCase{"NoMatchAndNoFallback", "it_IT.UTF-8", nullptr, kGermanAndFrench, std::nullopt}),
