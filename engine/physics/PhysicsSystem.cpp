@@ -53,15 +53,12 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
 
-Transform* TopOf(Transform& t) {
-    Transform* top = &t;
-    while (top->Parent()) top = top->Parent();
-    return top;
-}
-
-// A root's world placement is its local one.
-btTransform RootPose(const Transform& root) {
-    return btTransform(ToBt(root.LocalRotation()), ToBt(root.LocalPosition()));
+// Whether the transform or anything above it changed after `since`.
+bool MovedSince(const Transform& t, unsigned long long since) {
+    for (const Transform* p = &t; p; p = p->Parent()) {
+        if (p->LocalChangeStamp() > since) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -93,13 +90,23 @@ struct PhysicsNode {
     std::vector<std::unique_ptr<btCollisionObject>> singles;
     std::vector<PhysicsPart> parts;  // the body's children first, in child order
     Vector3 builtScale;
-    // The placement relative to the top of its hierarchy at the last sync:
-    // while nothing between moved, a move of the top (the run frame rolling)
-    // carries it along without walking the hierarchy again.
-    Transform* top = nullptr;
-    Vector3 topScale;
-    btTransform fromTop;
-    unsigned long long syncedAt = 0;
+    unsigned long long syncedAt = 0;  // the change clock when last placed
+    // A resting node that moved is placed only when a ray or a body may meet
+    // it: until then Bullet still holds the old placement, which no query
+    // may use.
+    bool stale = false;
+    float reach = 0;  // farthest point of any part from the origin, at the built scale
+    // Where the origin stands in the frame of the top of the hierarchy: while
+    // nothing below the top moved, a roll of the top (the run frame) needs no
+    // walk down the hierarchy to tell where the node roughly is.
+    Transform* boundTop = nullptr;
+    Vector3 topLocal;
+    Vector3 boundScale;
+    unsigned long long boundAt = 0;
+    // The last sphere found, while nothing on the chain moved since.
+    Vector3 boundCentre;
+    float boundRadius = 0;
+    unsigned long long sphereAt = 0;
 
     bool Empty() const { return !body && colliders.empty(); }
 };
@@ -205,7 +212,8 @@ struct RayVisitor final : btBroadphaseRayCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const auto* node = static_cast<const PhysicsNode*>(obj->getUserPointer());
-        if (!node || !mask.Contains(node->owner->Layer())) return true;
+        // A stale node is not where Bullet holds it, and nowhere near the ray.
+        if (!node || node->stale || !mask.Contains(node->owner->Layer())) return true;
         const int own = obj->getUserIndex();
         for (size_t i = 0; i < node->parts.size(); ++i) {
             const PhysicsPart& p = node->parts[i];
@@ -250,6 +258,7 @@ struct PhysicsSystem::Impl {
     std::vector<std::unique_ptr<PhysicsNode>> nodes;
     std::vector<std::unique_ptr<PhysicsNode>> spare;
     bool stepping = false;
+    std::vector<btDbvtVolume> bodyBoxes;
     std::vector<PairKey> previous, current;
     struct Begin {
         Ref<Collider> a, b;
@@ -283,41 +292,15 @@ struct PhysicsSystem::Impl {
         return n.shapes.back().get();
     }
 
-    // Where the node stands against the top of its hierarchy, from its pose now.
-    static void Remember(PhysicsNode& n, Transform& t, const btTransform& pose) {
-        n.top = TopOf(t);
-        n.topScale = n.top->LocalScale();
-        n.fromTop = RootPose(*n.top).inverseTimes(pose);
-        n.syncedAt = Transform::ChangeClock();
-    }
-
-    // The node's pose now, and whether only the top of its hierarchy moved
-    // since the last sync (then its scale is as it was, too).
-    static btTransform CurrentPose(PhysicsNode& n, Transform& t, bool& onlyTopMoved) {
-        onlyTopMoved = false;
-        if (n.top) {
-            const Transform* p = &t;
-            bool quiet = true;
-            for (; p->Parent(); p = p->Parent()) {
-                if (p->LocalChangeStamp() > n.syncedAt) {
-                    quiet = false;
-                    break;
-                }
-            }
-            if (quiet && p == n.top && p->LocalScale() == n.topScale) {
-                onlyTopMoved = true;
-                return RootPose(*n.top) * n.fromTop;
-            }
-        }
-        return PoseOf(t);
-    }
-
     void Build(PhysicsNode& n) {
         Unbuild(n);
         Transform& t = n.owner->GetTransform();
         const Vector3 scale = t.LossyScale();
         const btTransform pose = PoseOf(t);
-        Remember(n, t, pose);
+        n.syncedAt = Transform::ChangeClock();
+        n.stale = false;
+        n.boundTop = nullptr;
+        n.sphereAt = 0;
         n.builtScale = scale;
         const bool hasBody = n.body != nullptr;
         auto localOf = [&](const Collider& c) {
@@ -392,8 +375,15 @@ struct PhysicsSystem::Impl {
             n.parts.push_back(p);
             n.singles.push_back(std::move(obj));
         }
+        n.reach = 0;
+        for (const PhysicsPart& p : n.parts) {
+            const float extent = p.shape.kind == ColliderShape::Kind::Sphere
+                                     ? std::max(p.shape.radius, 1e-4f)
+                                     : Vector3{std::max(p.shape.halfExtents.x, 1e-4f), std::max(p.shape.halfExtents.y, 1e-4f),
+                                               std::max(p.shape.halfExtents.z, 1e-4f)}.Magnitude();
+            n.reach = std::max(n.reach, float(p.local.getOrigin().length()) + extent);
+        }
         n.dirty = false;
-        t.hasChanged = false;
     }
 
     // Keeps the broadphase box of a part of its own around its shape. A move
@@ -447,19 +437,120 @@ struct PhysicsSystem::Impl {
                 Build(n);
                 continue;
             }
-            Transform& t = n.owner->GetTransform();
-            if (!t.hasChanged) continue;
-            bool onlyTopMoved = false;
-            const btTransform pose = CurrentPose(n, t, onlyTopMoved);
-            if (!onlyTopMoved) {
-                if (t.LossyScale() != n.builtScale) {
-                    Build(n);
-                    continue;
-                }
-                Remember(n, t, pose);
+            if (n.stale || !MovedSince(n.owner->GetTransform(), n.syncedAt)) continue;
+            // Bodies move at once; resting colliders wait until wanted.
+            if (n.rb) Resolve(n);
+            else n.stale = true;
+        }
+    }
+
+    // Brings one node's Bullet objects to where its transform is now.
+    void Resolve(PhysicsNode& n) {
+        Transform& t = n.owner->GetTransform();
+        if (t.LossyScale() != n.builtScale) {
+            Build(n);
+            return;
+        }
+        Place(n, PoseOf(t), true);
+        n.syncedAt = Transform::ChangeClock();
+        n.stale = false;
+    }
+
+    void ResolveAll() {
+        for (auto& n : nodes) {
+            if (n->stale) Resolve(*n);
+        }
+    }
+
+    // A sphere sure to hold every part of a stale node, from the local values
+    // of its hierarchy. False when the scale changed since it was built: then
+    // only placing it tells.
+    bool Bound(PhysicsNode& n, Vector3& centre, float& radius) {
+        const Transform& t = n.owner->GetTransform();
+        const Transform* top = &t;
+        bool known = n.boundTop != nullptr;
+        bool still = known && n.sphereAt != 0;
+        for (; top->Parent(); top = top->Parent()) {
+            if (top->LocalChangeStamp() > n.boundAt) known = still = false;
+        }
+        if (still && top == n.boundTop && top->LocalChangeStamp() <= n.sphereAt) {
+            centre = n.boundCentre;
+            radius = n.boundRadius;
+            return true;
+        }
+        if (!known || top != n.boundTop || top->LocalScale() != n.boundScale) {
+            Vector3 v{0, 0, 0};
+            Vector3 scale{1, 1, 1};
+            for (const Transform* p = &t; p != top; p = p->Parent()) {
+                v = p->LocalPosition() + p->LocalRotation() * Vector3::Scale(p->LocalScale(), v);
+                scale = Vector3::Scale(scale, p->LocalScale());
             }
-            Place(n, pose, true);
-            t.hasChanged = false;
+            n.boundTop = const_cast<Transform*>(top);
+            n.topLocal = v;
+            n.boundScale = top->LocalScale();
+            n.boundAt = Transform::ChangeClock();
+            if (Vector3::Scale(scale, top->LocalScale()) != n.builtScale) {
+                n.boundTop = nullptr;
+                return false;
+            }
+        }
+        centre = top->LocalPosition() + top->LocalRotation() * Vector3::Scale(top->LocalScale(), n.topLocal);
+        // The parts were built at this scale; rounding between this sum and
+        // the transforms' own is far below the allowance.
+        radius = n.reach + 1e-3f + 1e-4f * (centre.Magnitude() + n.reach);
+        n.boundCentre = centre;
+        n.boundRadius = radius;
+        n.sphereAt = Transform::ChangeClock();
+        return true;
+    }
+
+    // Places the stale nodes a ray from `from` along `d` for `length` may meet.
+    void ResolveAlong(const Vector3& from, const Vector3& d, float length, LayerMask mask) {
+        for (auto& owned : nodes) {
+            PhysicsNode& n = *owned;
+            if (!n.stale || !mask.Contains(n.owner->Layer())) continue;
+            Vector3 c;
+            float r;
+            if (Bound(n, c, r)) {
+                const Vector3 w = c - from;
+                const float along = std::clamp(Vector3::Dot(w, d), 0.0f, length);
+                if ((w - d * along).SqrMagnitude() > r * r) continue;
+            }
+            Resolve(n);
+        }
+    }
+
+    // Places the stale nodes whose old or new placement may touch a body.
+    void ResolveNearBodies() {
+        bodyBoxes.clear();
+        for (auto& n : nodes) {
+            if (!n->rb) continue;
+            auto add = [&](btCollisionObject* o) {
+                if (auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle()))
+                    bodyBoxes.push_back(proxy->leaf->volume);
+            };
+            add(n->rb.get());
+            for (auto& s : n->singles) add(s.get());
+        }
+        // What a part placed by every move could grow its broadphase box to.
+        const float room = std::max(btScalar(kFatMargin), btScalar(gContactBreakingThreshold)) + gDbvtMargin;
+        for (auto& owned : nodes) {
+            PhysicsNode& n = *owned;
+            if (!n.stale) continue;
+            bool near = !bodyBoxes.empty();
+            Vector3 c;
+            float r;
+            if (near && Bound(n, c, r)) {
+                const float e = r + room;
+                const btDbvtVolume box = btDbvtVolume::FromMM(btVector3(c.x - e, c.y - e, c.z - e), btVector3(c.x + e, c.y + e, c.z + e));
+                near = false;
+                for (const btDbvtVolume& b : bodyBoxes) near = near || Intersect(b, box);
+                for (auto& s : n.singles) {
+                    const auto* proxy = static_cast<const btDbvtProxy*>(s->getBroadphaseHandle());
+                    for (const btDbvtVolume& b : bodyBoxes) near = near || (proxy && Intersect(b, proxy->leaf->volume));
+                }
+            }
+            if (near) Resolve(n);
         }
     }
 
@@ -619,6 +710,7 @@ void PhysicsSystem::SetMaxSubstep(float seconds) {
 void PhysicsSystem::SyncTransforms() {
     if (impl_->stepping) return;
     impl_->Sync();
+    impl_->ResolveAll();
 }
 
 void PhysicsSystem::OnPhysicsStep(float dt) {
@@ -639,6 +731,9 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
             }
             body.pendingAcceleration_ = {};
         }
+        // Falling bodies may meet anything; contacts alone only what is near.
+        if (anyDynamic) s.ResolveAll();
+        else s.ResolveNearBodies();
         s.stepping = true;
         if (anyDynamic) {
             for (int i = 0; i < steps; ++i) {
@@ -660,7 +755,8 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
             n->body->velocity_ = FromBt(n->rb->getLinearVelocity());
             n->body->angularVelocity_ = FromBt(n->rb->getAngularVelocity());
             s.Place(*n, pose, false);
-            t.hasChanged = false;
+            // Its own write-back is no move to tell Bullet of.
+            n->syncedAt = Transform::ChangeClock();
         }
     }
     // Deliver after the step, when the world may change again. Hooks may
@@ -691,8 +787,11 @@ bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance
     if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance) || maxDistance <= 0) return false;
     const Vector3 dir = direction.Normalized();
     if (dir == Vector3::zero) return false;
-    SyncTransforms();
     Impl& s = *impl_;
+    if (!s.stepping) {
+        s.Sync();
+        s.ResolveAlong(origin, dir, maxDistance, mask);
+    }
     // The ray need reach no further than the world does: a ray of FLT_MAX
     // would leave Bullet's tree walk nothing but rounding.
     btVector3 lo, hi;
