@@ -54,6 +54,13 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
 
 // Whether the transform or anything above it changed after `since`.
+inline float MaxAbs(Vector3 v) {
+    const float x = std::fabs(v.x), y = std::fabs(v.y), z = std::fabs(v.z);
+    const float m = x > y ? x : y;
+    return m > z ? m : z;
+}
+inline bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
 bool MovedSince(const Transform& t, unsigned long long since) {
     for (const Transform* p = &t; p; p = p->Parent()) {
         if (p->LocalChangeStamp() > since) return true;
@@ -99,14 +106,13 @@ struct PhysicsNode {
     // Where the origin stands in the frame of the top of the hierarchy: while
     // nothing below the top moved, a roll of the top (the run frame) needs no
     // walk down the hierarchy to tell where the node roughly is.
-    Transform* boundTop = nullptr;
-    Vector3 topLocal;
-    Vector3 boundScale;
+    const Transform* boundTop = nullptr;
+    const Transform* boundAnchor = nullptr;  // the top's child on the way down
+    Vector3 topLocal;       // the sphere's centre in the top's unscaled frame
+    float boundRadius = 0;  // less the allowance for where the top stands
+    bool tight = false;     // centred on the node itself, not on the anchor
+    Vector3 boundTopScale;
     unsigned long long boundAt = 0;
-    // The last sphere found, while nothing on the chain moved since.
-    Vector3 boundCentre;
-    float boundRadius = 0;
-    unsigned long long sphereAt = 0;
 
     bool Empty() const { return !body && colliders.empty(); }
 };
@@ -258,7 +264,8 @@ struct PhysicsSystem::Impl {
     std::vector<std::unique_ptr<PhysicsNode>> nodes;
     std::vector<std::unique_ptr<PhysicsNode>> spare;
     bool stepping = false;
-    std::vector<btDbvtVolume> bodyBoxes;
+    bool emptied = false;  // a node lost its last part while stepping
+
     std::vector<PairKey> previous, current;
     struct Begin {
         Ref<Collider> a, b;
@@ -300,7 +307,6 @@ struct PhysicsSystem::Impl {
         n.syncedAt = Transform::ChangeClock();
         n.stale = false;
         n.boundTop = nullptr;
-        n.sphereAt = 0;
         n.builtScale = scale;
         const bool hasBody = n.body != nullptr;
         auto localOf = [&](const Collider& c) {
@@ -420,17 +426,20 @@ struct PhysicsSystem::Impl {
     }
 
     void Sync() {
-        // One pass: emptied nodes go to the spares, the rest close up in order.
-        size_t kept = 0;
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            if (nodes[i]->Empty()) {
-                Spare(std::move(nodes[i]));
-            } else {
-                if (kept != i) nodes[kept] = std::move(nodes[i]);
-                ++kept;
+        if (emptied) {
+            // One pass: emptied nodes go to the spares, the rest close up in order.
+            size_t kept = 0;
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                if (nodes[i]->Empty()) {
+                    Spare(std::move(nodes[i]));
+                } else {
+                    if (kept != i) nodes[kept] = std::move(nodes[i]);
+                    ++kept;
+                }
             }
+            nodes.resize(kept);
+            emptied = false;
         }
-        nodes.resize(kept);
         for (auto& owned : nodes) {
             PhysicsNode& n = *owned;
             if (n.dirty) {
@@ -462,95 +471,180 @@ struct PhysicsSystem::Impl {
         }
     }
 
-    // A sphere sure to hold every part of a stale node, from the local values
-    // of its hierarchy. False when the scale changed since it was built: then
-    // only placing it tells.
-    bool Bound(PhysicsNode& n, Vector3& centre, float& radius) {
+    // Where a stale node's origin stands in the unscaled frame of the top of
+    // its hierarchy, from the local values on the way up. False when its
+    // scale changed since it was built: then only placing it tells.
+    bool Rebound(PhysicsNode& n) {
         const Transform& t = n.owner->GetTransform();
-        const Transform* top = &t;
-        bool known = n.boundTop != nullptr;
-        bool still = known && n.sphereAt != 0;
-        for (; top->Parent(); top = top->Parent()) {
-            if (top->LocalChangeStamp() > n.boundAt) known = still = false;
+        Vector3 v{0, 0, 0};
+        Vector3 scale{1, 1, 1};
+        const Transform* p = &t;
+        const Transform* anchor = nullptr;
+        for (; p->Parent(); p = p->Parent()) {
+            v = p->LocalPosition() + p->LocalRotation() * Vector3::Scale(p->LocalScale(), v);
+            scale = Vector3::Scale(scale, p->LocalScale());
+            anchor = p;
         }
-        if (still && top == n.boundTop && top->LocalChangeStamp() <= n.sphereAt) {
-            centre = n.boundCentre;
-            radius = n.boundRadius;
-            return true;
-        }
-        if (!known || top != n.boundTop || top->LocalScale() != n.boundScale) {
-            Vector3 v{0, 0, 0};
-            Vector3 scale{1, 1, 1};
-            for (const Transform* p = &t; p != top; p = p->Parent()) {
-                v = p->LocalPosition() + p->LocalRotation() * Vector3::Scale(p->LocalScale(), v);
-                scale = Vector3::Scale(scale, p->LocalScale());
-            }
-            n.boundTop = const_cast<Transform*>(top);
-            n.topLocal = v;
-            n.boundScale = top->LocalScale();
-            n.boundAt = Transform::ChangeClock();
-            if (Vector3::Scale(scale, top->LocalScale()) != n.builtScale) {
-                n.boundTop = nullptr;
-                return false;
-            }
-        }
-        centre = top->LocalPosition() + top->LocalRotation() * Vector3::Scale(top->LocalScale(), n.topLocal);
-        // The parts were built at this scale; rounding between this sum and
-        // the transforms' own is far below the allowance.
-        radius = n.reach + 1e-3f + 1e-4f * (centre.Magnitude() + n.reach);
-        n.boundCentre = centre;
-        n.boundRadius = radius;
-        n.sphereAt = Transform::ChangeClock();
+        n.boundTop = nullptr;
+        if (!Same(Vector3::Scale(scale, p->LocalScale()), n.builtScale)) return false;
+        n.boundTop = p;
+        n.boundAnchor = anchor;
+        n.boundTopScale = p->LocalScale();
+        n.topLocal = Vector3::Scale(p->LocalScale(), v);
+        n.boundRadius = RadiusOf(n, 0);
+        n.tight = true;
+        n.boundAt = Transform::ChangeClock();
         return true;
+    }
+
+    // Whether the last sphere still holds: nothing below the top on the way
+    // to the node moved, and the top kept its scale. A roll of the top (the
+    // run frame) leaves it standing.
+    static bool BoundHolds(const PhysicsNode& n) {
+        const Transform* top = n.boundTop;
+        if (!top || top->Parent()) return false;
+        const Vector3 s = top->LocalScale();
+        if (s.x != n.boundTopScale.x || s.y != n.boundTopScale.y || s.z != n.boundTopScale.z) return false;
+        const Transform* a = n.boundAnchor;
+        if (!a) return &n.owner->GetTransform() == top;
+        return a->Parent() == top && a->LocalChangeStamp() <= n.boundAt && a->BelowChangeStamp() <= n.boundAt;
+    }
+
+    // The parts' reach and `extra` beyond it, with room for rounding between
+    // these sums and the transforms' own.
+    static float RadiusOf(const PhysicsNode& n, float extra) {
+        const float far = n.reach + extra;
+        return far + 1e-3f + 1e-4f * (MaxAbs(n.topLocal) * 2 + far);
+    }
+
+    // A sphere around the top's child on the way down, wide enough for
+    // whatever lies between (a carrier easing into place): cheaper than a
+    // Rebound, and enough to tell that a node is far. False when the scale
+    // changed since the node was built: then only placing it tells.
+    static bool Loose(PhysicsNode& n) {
+        const Transform* p = &n.owner->GetTransform();
+        Vector3 scale{1, 1, 1};
+        float reach = 0;  // from p's origin to the node's, in p's parent's units
+        for (; p->Parent() && p->Parent()->Parent(); p = p->Parent()) {
+            const Vector3 s = p->LocalScale();
+            reach = p->LocalPosition().Magnitude() + MaxAbs(s) * reach;
+            scale = Vector3::Scale(scale, s);
+        }
+        const Transform* t = p->Parent() ? p->Parent() : p;
+        const Vector3 ts = t->LocalScale();
+        n.boundTop = nullptr;
+        float extra = 0;
+        if (p != t) {
+            scale = Vector3::Scale(scale, p->LocalScale());
+            extra = MaxAbs(ts) * MaxAbs(p->LocalScale()) * reach;
+            n.topLocal = Vector3::Scale(ts, p->LocalPosition());
+            n.boundAnchor = p;
+        } else {
+            n.topLocal = Vector3{0, 0, 0};
+            n.boundAnchor = nullptr;
+        }
+        if (!Same(Vector3::Scale(scale, ts), n.builtScale)) return false;
+        n.boundRadius = RadiusOf(n, extra);
+        n.boundTop = t;
+        n.boundTopScale = ts;
+        n.tight = false;
+        n.boundAt = Transform::ChangeClock();
+        return true;
+    }
+
+    // A query seen from the unscaled frame of one top: what is near there
+    // is near in the world, and the nodes under it need no turning.
+    struct TopView {
+        const Transform* top = nullptr;
+        Quaternion inverse;
+        Vector3 position;
+        float slack = 0;  // rounding that grows with the top's distance
+        Vector3 In(Vector3 world) const { return inverse * (world - position); }
+        Vector3 Turn(Vector3 dir) const { return inverse * dir; }
+        void Look(const Transform* t) {
+            top = t;
+            inverse = Quaternion::Inverse(t->LocalRotation());
+            position = t->LocalPosition();
+            slack = 1e-4f * (std::fabs(position.x) + std::fabs(position.y) + std::fabs(position.z));
+        }
+    };
+
+    // Whether a stale node may be near, by `near(centre, radius)` seen from
+    // its top; a wide sphere that is near gets a tight one first.
+    template <class Near>
+    bool Wanted(PhysicsNode& n, TopView& view, const Near& near) {
+        if (!BoundHolds(n) && !Loose(n)) return true;
+        if (n.boundTop != view.top) view.Look(n.boundTop);
+        if (!near(n.topLocal, n.boundRadius + view.slack)) return false;
+        if (n.tight || !Rebound(n)) return true;
+        return near(n.topLocal, n.boundRadius + view.slack);
     }
 
     // Places the stale nodes a ray from `from` along `d` for `length` may meet.
     void ResolveAlong(const Vector3& from, const Vector3& d, float length, LayerMask mask) {
+        TopView view;
+        const Transform* seen = nullptr;
+        Vector3 o, dl;
+        auto near = [&](Vector3 c, float r) {
+            if (view.top != seen) {
+                seen = view.top;
+                o = view.In(from);
+                dl = view.Turn(d);
+            }
+            const Vector3 w = c - o;
+            const float along = std::clamp(Vector3::Dot(w, dl), 0.0f, length);
+            return (w - dl * along).SqrMagnitude() <= r * r;
+        };
         for (auto& owned : nodes) {
             PhysicsNode& n = *owned;
-            if (!n.stale || !mask.Contains(n.owner->Layer())) continue;
-            Vector3 c;
-            float r;
-            if (Bound(n, c, r)) {
-                const Vector3 w = c - from;
-                const float along = std::clamp(Vector3::Dot(w, d), 0.0f, length);
-                if ((w - d * along).SqrMagnitude() > r * r) continue;
-            }
-            Resolve(n);
+            if (n.stale && mask.Contains(n.owner->Layer()) && Wanted(n, view, near)) Resolve(n);
         }
     }
 
     // Places the stale nodes whose old or new placement may touch a body.
     void ResolveNearBodies() {
-        bodyBoxes.clear();
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        bool any = false;
         for (auto& n : nodes) {
             if (!n->rb) continue;
             auto add = [&](btCollisionObject* o) {
-                if (auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle()))
-                    bodyBoxes.push_back(proxy->leaf->volume);
+                if (auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle())) {
+                    lo.setMin(proxy->leaf->volume.Mins());
+                    hi.setMax(proxy->leaf->volume.Maxs());
+                    any = true;
+                }
             };
             add(n->rb.get());
             for (auto& s : n->singles) add(s.get());
         }
+        if (!any) return;
+        // One box around every body: what is far from it is far from each.
+        const btDbvtVolume bodies = btDbvtVolume::FromMM(lo, hi);
         // What a part placed by every move could grow its broadphase box to.
-        const float room = std::max(btScalar(kFatMargin), btScalar(gContactBreakingThreshold)) + gDbvtMargin;
+        const float room = std::max(btScalar(kFatMargin), btScalar(gContactBreakingThreshold)) + gDbvtMargin +
+                           float((hi - lo).length()) * 0.5f;
+        const Vector3 middle = FromBt((lo + hi) * 0.5f);
+        TopView view;
+        const Transform* seen = nullptr;
+        Vector3 centre;
+        auto near = [&](Vector3 c, float r) {
+            if (view.top != seen) {
+                seen = view.top;
+                centre = view.In(middle);
+            }
+            const float reach = r + room;
+            return (c - centre).SqrMagnitude() <= reach * reach;
+        };
         for (auto& owned : nodes) {
             PhysicsNode& n = *owned;
             if (!n.stale) continue;
-            bool near = !bodyBoxes.empty();
-            Vector3 c;
-            float r;
-            if (near && Bound(n, c, r)) {
-                const float e = r + room;
-                const btDbvtVolume box = btDbvtVolume::FromMM(btVector3(c.x - e, c.y - e, c.z - e), btVector3(c.x + e, c.y + e, c.z + e));
-                near = false;
-                for (const btDbvtVolume& b : bodyBoxes) near = near || Intersect(b, box);
-                for (auto& s : n.singles) {
-                    const auto* proxy = static_cast<const btDbvtProxy*>(s->getBroadphaseHandle());
-                    for (const btDbvtVolume& b : bodyBoxes) near = near || (proxy && Intersect(b, proxy->leaf->volume));
-                }
+            // Bullet must not meet it where it was, either.
+            bool wanted = false;
+            for (auto& s : n.singles) {
+                const auto* proxy = static_cast<const btDbvtProxy*>(s->getBroadphaseHandle());
+                wanted = wanted || (proxy && Intersect(bodies, proxy->leaf->volume));
             }
-            if (near) Resolve(n);
+            if (wanted || Wanted(n, view, near)) Resolve(n);
         }
     }
 
@@ -839,7 +933,10 @@ void PhysicsSystem::Detach(Collider& c) {
     }
     n->dirty = true;
     // Never while stepping: the empty node is dropped at the next sync.
-    if (n->Empty() && !impl_->stepping) impl_->Drop(n);
+    if (n->Empty()) {
+        if (impl_->stepping) impl_->emptied = true;
+        else impl_->Drop(n);
+    }
 }
 
 void PhysicsSystem::Attach(Rigidbody& b) {
@@ -863,7 +960,10 @@ void PhysicsSystem::Detach(Rigidbody& b) {
     if (!n) return;
     if (n->body == &b) n->body = nullptr;
     n->dirty = true;
-    if (n->Empty() && !impl_->stepping) impl_->Drop(n);
+    if (n->Empty()) {
+        if (impl_->stepping) impl_->emptied = true;
+        else impl_->Drop(n);
+    }
 }
 
 void PhysicsSystem::MarkDirty(PhysicsNode* node) {

@@ -163,6 +163,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 wp = Position();
     const Quaternion wr = Rotation();
     const Vector3 ws = LossyScale();
+    Transform* const oldParent = parent_;
     SceneObject& obj = Owner();
     obj.DetachFromParentList();
     parent_ = parent;
@@ -182,6 +183,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
     Stamp();
+    for (Transform* p = oldParent; p; p = p->parent_) p->belowStamp_ = clock_;
     MarkDirty();
     obj.RefreshActiveInHierarchy();
 }

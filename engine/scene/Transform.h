@@ -71,6 +71,8 @@ public:
     // clock shared by every transform: a parent's move leaves it alone, so a
     // watcher walks up the chain to see whether anything above moved.
     unsigned long long LocalChangeStamp() const { return localStamp_; }
+    // When anything below this transform last changed (or was taken away).
+    unsigned long long BelowChangeStamp() const { return belowStamp_; }
     static unsigned long long ChangeClock() { return clock_; }
 
 private:
@@ -85,8 +87,12 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 
-    void Stamp() { localStamp_ = ++clock_; }
+    void Stamp() {
+        localStamp_ = ++clock_;
+        for (Transform* p = parent_; p; p = p->parent_) p->belowStamp_ = clock_;
+    }
     unsigned long long localStamp_ = 0;
+    unsigned long long belowStamp_ = 0;
     static inline unsigned long long clock_ = 0;
 
     mutable Matrix4x4 world_;
