@@ -265,6 +265,10 @@ struct PhysicsSystem::Impl {
     std::vector<std::unique_ptr<PhysicsNode>> spare;
     bool stepping = false;
     bool emptied = false;  // a node lost its last part while stepping
+    // Whether anything may need a look: a node changed, or some transform
+    // moved since the last sync.
+    bool changed = true;
+    unsigned long long lookedAt = 0;
 
     std::vector<PairKey> previous, current;
     struct Begin {
@@ -426,6 +430,9 @@ struct PhysicsSystem::Impl {
     }
 
     void Sync() {
+        if (!changed && !emptied && Transform::ChangeClock() == lookedAt) return;
+        changed = false;
+        lookedAt = Transform::ChangeClock();
         if (emptied) {
             // One pass: emptied nodes go to the spares, the rest close up in order.
             size_t kept = 0;
@@ -697,6 +704,7 @@ struct PhysicsSystem::Impl {
         }
         node->owner = &owner;
         node->dirty = true;
+        changed = true;
         nodes.push_back(std::move(node));
         return nodes.back().get();
     }
@@ -917,6 +925,7 @@ void PhysicsSystem::Attach(Collider& c) {
     PhysicsNode* n = impl_->NodeOf(c.Owner(), this);
     n->colliders.push_back(&c);
     n->dirty = true;
+    impl_->changed = true;
     c.system_ = this;
     c.node_ = n;
 }
@@ -932,6 +941,7 @@ void PhysicsSystem::Detach(Collider& c) {
         if (p.collider == &c) p.collider = nullptr;
     }
     n->dirty = true;
+    impl_->changed = true;
     // Never while stepping: the empty node is dropped at the next sync.
     if (n->Empty()) {
         if (impl_->stepping) impl_->emptied = true;
@@ -949,6 +959,7 @@ void PhysicsSystem::Attach(Rigidbody& b) {
     }
     n->body = &b;
     n->dirty = true;
+    impl_->changed = true;
     b.system_ = this;
     b.node_ = n;
 }
@@ -960,6 +971,7 @@ void PhysicsSystem::Detach(Rigidbody& b) {
     if (!n) return;
     if (n->body == &b) n->body = nullptr;
     n->dirty = true;
+    impl_->changed = true;
     if (n->Empty()) {
         if (impl_->stepping) impl_->emptied = true;
         else impl_->Drop(n);
@@ -967,7 +979,10 @@ void PhysicsSystem::Detach(Rigidbody& b) {
 }
 
 void PhysicsSystem::MarkDirty(PhysicsNode* node) {
-    if (node) node->dirty = true;
+    if (node) {
+        node->dirty = true;
+        impl_->changed = true;
+    }
 }
 
 }  // namespace engine
