@@ -582,9 +582,11 @@ struct PhysicsSystem::Impl {
     bool Wanted(PhysicsNode& n, TopView& view, const Near& near) {
         if (!BoundHolds(n) && !Loose(n)) return true;
         if (n.boundTop != view.top) view.Look(n.boundTop);
-        if (!near(n.topLocal, n.boundRadius + view.slack)) return false;
-        if (n.tight || !Rebound(n)) return true;
-        return near(n.topLocal, n.boundRadius + view.slack);
+        // At most twice round: a Rebound leaves the sphere tight.
+        for (;;) {
+            if (!near(n.topLocal, n.boundRadius + view.slack)) return false;
+            if (n.tight || !Rebound(n)) return true;
+        }
     }
 
     // Places the stale nodes a ray from `from` along `d` for `length` may meet.
