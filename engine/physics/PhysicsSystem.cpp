@@ -534,7 +534,8 @@ struct PhysicsSystem::Impl {
         float reach = 0;  // from p's origin to the node's, in p's parent's units
         for (; p->Parent() && p->Parent()->Parent(); p = p->Parent()) {
             const Vector3 s = p->LocalScale();
-            reach = p->LocalPosition().Magnitude() + MaxAbs(s) * reach;
+            const Vector3 lp = p->LocalPosition();
+            reach = std::fabs(lp.x) + std::fabs(lp.y) + std::fabs(lp.z) + MaxAbs(s) * reach;  // sides, not a root
             scale = Vector3::Scale(scale, s);
         }
         const Transform* t = p->Parent() ? p->Parent() : p;
