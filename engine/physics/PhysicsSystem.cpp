@@ -53,15 +53,19 @@ bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std:
 
 btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
 
-Transform* TopOf(Transform& t) {
-    Transform* top = &t;
-    while (top->Parent()) top = top->Parent();
-    return top;
+// Whether the transform or anything above it changed after `since`.
+inline float MaxAbs(Vector3 v) {
+    const float x = std::fabs(v.x), y = std::fabs(v.y), z = std::fabs(v.z);
+    const float m = x > y ? x : y;
+    return m > z ? m : z;
 }
+inline bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-// A root's world placement is its local one.
-btTransform RootPose(const Transform& root) {
-    return btTransform(ToBt(root.LocalRotation()), ToBt(root.LocalPosition()));
+bool MovedSince(const Transform& t, unsigned long long since) {
+    for (const Transform* p = &t; p; p = p->Parent()) {
+        if (p->LocalChangeStamp() > since) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -93,13 +97,22 @@ struct PhysicsNode {
     std::vector<std::unique_ptr<btCollisionObject>> singles;
     std::vector<PhysicsPart> parts;  // the body's children first, in child order
     Vector3 builtScale;
-    // The placement relative to the top of its hierarchy at the last sync:
-    // while nothing between moved, a move of the top (the run frame rolling)
-    // carries it along without walking the hierarchy again.
-    Transform* top = nullptr;
-    Vector3 topScale;
-    btTransform fromTop;
-    unsigned long long syncedAt = 0;
+    unsigned long long syncedAt = 0;  // the change clock when last placed
+    // A resting node that moved is placed only when a ray or a body may meet
+    // it: until then Bullet still holds the old placement, which no query
+    // may use.
+    bool stale = false;
+    float reach = 0;  // farthest point of any part from the origin, at the built scale
+    // Where the origin stands in the frame of the top of the hierarchy: while
+    // nothing below the top moved, a roll of the top (the run frame) needs no
+    // walk down the hierarchy to tell where the node roughly is.
+    const Transform* boundTop = nullptr;
+    const Transform* boundAnchor = nullptr;  // the top's child on the way down
+    Vector3 topLocal;       // the sphere's centre in the top's unscaled frame
+    float boundRadius = 0;  // less the allowance for where the top stands
+    bool tight = false;     // centred on the node itself, not on the anchor
+    Vector3 boundTopScale;
+    unsigned long long boundAt = 0;
 
     bool Empty() const { return !body && colliders.empty(); }
 };
@@ -205,7 +218,8 @@ struct RayVisitor final : btBroadphaseRayCallback {
     bool process(const btBroadphaseProxy* proxy) override {
         const auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const auto* node = static_cast<const PhysicsNode*>(obj->getUserPointer());
-        if (!node || !mask.Contains(node->owner->Layer())) return true;
+        // A stale node is not where Bullet holds it, and nowhere near the ray.
+        if (!node || node->stale || !mask.Contains(node->owner->Layer())) return true;
         const int own = obj->getUserIndex();
         for (size_t i = 0; i < node->parts.size(); ++i) {
             const PhysicsPart& p = node->parts[i];
@@ -250,6 +264,12 @@ struct PhysicsSystem::Impl {
     std::vector<std::unique_ptr<PhysicsNode>> nodes;
     std::vector<std::unique_ptr<PhysicsNode>> spare;
     bool stepping = false;
+    bool emptied = false;  // a node lost its last part while stepping
+    // Whether anything may need a look: a node changed, or some transform
+    // moved since the last sync.
+    bool changed = true;
+    unsigned long long lookedAt = 0;
+
     std::vector<PairKey> previous, current;
     struct Begin {
         Ref<Collider> a, b;
@@ -283,41 +303,14 @@ struct PhysicsSystem::Impl {
         return n.shapes.back().get();
     }
 
-    // Where the node stands against the top of its hierarchy, from its pose now.
-    static void Remember(PhysicsNode& n, Transform& t, const btTransform& pose) {
-        n.top = TopOf(t);
-        n.topScale = n.top->LocalScale();
-        n.fromTop = RootPose(*n.top).inverseTimes(pose);
-        n.syncedAt = Transform::ChangeClock();
-    }
-
-    // The node's pose now, and whether only the top of its hierarchy moved
-    // since the last sync (then its scale is as it was, too).
-    static btTransform CurrentPose(PhysicsNode& n, Transform& t, bool& onlyTopMoved) {
-        onlyTopMoved = false;
-        if (n.top) {
-            const Transform* p = &t;
-            bool quiet = true;
-            for (; p->Parent(); p = p->Parent()) {
-                if (p->LocalChangeStamp() > n.syncedAt) {
-                    quiet = false;
-                    break;
-                }
-            }
-            if (quiet && p == n.top && p->LocalScale() == n.topScale) {
-                onlyTopMoved = true;
-                return RootPose(*n.top) * n.fromTop;
-            }
-        }
-        return PoseOf(t);
-    }
-
     void Build(PhysicsNode& n) {
         Unbuild(n);
         Transform& t = n.owner->GetTransform();
         const Vector3 scale = t.LossyScale();
         const btTransform pose = PoseOf(t);
-        Remember(n, t, pose);
+        n.syncedAt = Transform::ChangeClock();
+        n.stale = false;
+        n.boundTop = nullptr;
         n.builtScale = scale;
         const bool hasBody = n.body != nullptr;
         auto localOf = [&](const Collider& c) {
@@ -392,8 +385,15 @@ struct PhysicsSystem::Impl {
             n.parts.push_back(p);
             n.singles.push_back(std::move(obj));
         }
+        n.reach = 0;
+        for (const PhysicsPart& p : n.parts) {
+            const float extent = p.shape.kind == ColliderShape::Kind::Sphere
+                                     ? std::max(p.shape.radius, 1e-4f)
+                                     : Vector3{std::max(p.shape.halfExtents.x, 1e-4f), std::max(p.shape.halfExtents.y, 1e-4f),
+                                               std::max(p.shape.halfExtents.z, 1e-4f)}.Magnitude();
+            n.reach = std::max(n.reach, float(p.local.getOrigin().length()) + extent);
+        }
         n.dirty = false;
-        t.hasChanged = false;
     }
 
     // Keeps the broadphase box of a part of its own around its shape. A move
@@ -430,36 +430,231 @@ struct PhysicsSystem::Impl {
     }
 
     void Sync() {
-        // One pass: emptied nodes go to the spares, the rest close up in order.
-        size_t kept = 0;
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            if (nodes[i]->Empty()) {
-                Spare(std::move(nodes[i]));
-            } else {
-                if (kept != i) nodes[kept] = std::move(nodes[i]);
-                ++kept;
+        if (!changed && !emptied && Transform::ChangeClock() == lookedAt) return;
+        changed = false;
+        lookedAt = Transform::ChangeClock();
+        if (emptied) {
+            // One pass: emptied nodes go to the spares, the rest close up in order.
+            size_t kept = 0;
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                if (nodes[i]->Empty()) {
+                    Spare(std::move(nodes[i]));
+                } else {
+                    if (kept != i) nodes[kept] = std::move(nodes[i]);
+                    ++kept;
+                }
             }
+            nodes.resize(kept);
+            emptied = false;
         }
-        nodes.resize(kept);
         for (auto& owned : nodes) {
             PhysicsNode& n = *owned;
             if (n.dirty) {
                 Build(n);
                 continue;
             }
-            Transform& t = n.owner->GetTransform();
-            if (!t.hasChanged) continue;
-            bool onlyTopMoved = false;
-            const btTransform pose = CurrentPose(n, t, onlyTopMoved);
-            if (!onlyTopMoved) {
-                if (t.LossyScale() != n.builtScale) {
-                    Build(n);
-                    continue;
-                }
-                Remember(n, t, pose);
+            if (n.stale || !MovedSince(n.owner->GetTransform(), n.syncedAt)) continue;
+            // Bodies move at once; resting colliders wait until wanted.
+            if (n.rb) Resolve(n);
+            else n.stale = true;
+        }
+    }
+
+    // Brings one node's Bullet objects to where its transform is now.
+    void Resolve(PhysicsNode& n) {
+        Transform& t = n.owner->GetTransform();
+        if (t.LossyScale() != n.builtScale) {
+            Build(n);
+            return;
+        }
+        Place(n, PoseOf(t), true);
+        n.syncedAt = Transform::ChangeClock();
+        n.stale = false;
+    }
+
+    void ResolveAll() {
+        for (auto& n : nodes) {
+            if (n->stale) Resolve(*n);
+        }
+    }
+
+    // Where a stale node's origin stands in the unscaled frame of the top of
+    // its hierarchy, from the local values on the way up. False when its
+    // scale changed since it was built: then only placing it tells.
+    bool Rebound(PhysicsNode& n) {
+        const Transform& t = n.owner->GetTransform();
+        Vector3 v{0, 0, 0};
+        Vector3 scale{1, 1, 1};
+        const Transform* p = &t;
+        const Transform* anchor = nullptr;
+        for (; p->Parent(); p = p->Parent()) {
+            v = p->LocalPosition() + p->LocalRotation() * Vector3::Scale(p->LocalScale(), v);
+            scale = Vector3::Scale(scale, p->LocalScale());
+            anchor = p;
+        }
+        n.boundTop = nullptr;
+        if (!Same(Vector3::Scale(scale, p->LocalScale()), n.builtScale)) return false;
+        n.boundTop = p;
+        n.boundAnchor = anchor;
+        n.boundTopScale = p->LocalScale();
+        n.topLocal = Vector3::Scale(p->LocalScale(), v);
+        n.boundRadius = RadiusOf(n, 0);
+        n.tight = true;
+        n.boundAt = Transform::ChangeClock();
+        return true;
+    }
+
+    // Whether the last sphere still holds: nothing below the top on the way
+    // to the node moved, and the top kept its scale. A roll of the top (the
+    // run frame) leaves it standing.
+    static bool BoundHolds(const PhysicsNode& n) {
+        const Transform* top = n.boundTop;
+        if (!top || top->Parent()) return false;
+        const Vector3 s = top->LocalScale();
+        if (s.x != n.boundTopScale.x || s.y != n.boundTopScale.y || s.z != n.boundTopScale.z) return false;
+        const Transform* a = n.boundAnchor;
+        if (!a) return &n.owner->GetTransform() == top;
+        return a->Parent() == top && a->LocalChangeStamp() <= n.boundAt && a->BelowChangeStamp() <= n.boundAt;
+    }
+
+    // The parts' reach and `extra` beyond it, with room for rounding between
+    // these sums and the transforms' own.
+    static float RadiusOf(const PhysicsNode& n, float extra) {
+        const float far = n.reach + extra;
+        return far + 1e-3f + 1e-4f * (MaxAbs(n.topLocal) * 2 + far);
+    }
+
+    // A sphere around the top's child on the way down, wide enough for
+    // whatever lies between (a carrier easing into place): cheaper than a
+    // Rebound, and enough to tell that a node is far. False when the scale
+    // changed since the node was built: then only placing it tells.
+    static bool Loose(PhysicsNode& n) {
+        const Transform* p = &n.owner->GetTransform();
+        Vector3 scale{1, 1, 1};
+        float reach = 0;  // from p's origin to the node's, in p's parent's units
+        for (; p->Parent() && p->Parent()->Parent(); p = p->Parent()) {
+            const Vector3 s = p->LocalScale();
+            const Vector3 lp = p->LocalPosition();
+            reach = std::fabs(lp.x) + std::fabs(lp.y) + std::fabs(lp.z) + MaxAbs(s) * reach;  // sides, not a root
+            scale = Vector3::Scale(scale, s);
+        }
+        const Transform* t = p->Parent() ? p->Parent() : p;
+        const Vector3 ts = t->LocalScale();
+        n.boundTop = nullptr;
+        float extra = 0;
+        if (p != t) {
+            scale = Vector3::Scale(scale, p->LocalScale());
+            extra = MaxAbs(ts) * MaxAbs(p->LocalScale()) * reach;
+            n.topLocal = Vector3::Scale(ts, p->LocalPosition());
+            n.boundAnchor = p;
+        } else {
+            n.topLocal = Vector3{0, 0, 0};
+            n.boundAnchor = nullptr;
+        }
+        if (!Same(Vector3::Scale(scale, ts), n.builtScale)) return false;
+        n.boundRadius = RadiusOf(n, extra);
+        n.boundTop = t;
+        n.boundTopScale = ts;
+        n.tight = false;
+        n.boundAt = Transform::ChangeClock();
+        return true;
+    }
+
+    // A query seen from the unscaled frame of one top: what is near there
+    // is near in the world, and the nodes under it need no turning.
+    struct TopView {
+        const Transform* top = nullptr;
+        Quaternion inverse;
+        Vector3 position;
+        float slack = 0;  // rounding that grows with the top's distance
+        Vector3 In(Vector3 world) const { return inverse * (world - position); }
+        Vector3 Turn(Vector3 dir) const { return inverse * dir; }
+        void Look(const Transform* t) {
+            top = t;
+            inverse = Quaternion::Inverse(t->LocalRotation());
+            position = t->LocalPosition();
+            slack = 1e-4f * (std::fabs(position.x) + std::fabs(position.y) + std::fabs(position.z));
+        }
+    };
+
+    // Whether a stale node may be near, by `near(centre, radius)` seen from
+    // its top; a wide sphere that is near gets a tight one first.
+    template <class Near>
+    bool Wanted(PhysicsNode& n, TopView& view, const Near& near) {
+        if (!BoundHolds(n) && !Loose(n)) return true;
+        if (n.boundTop != view.top) view.Look(n.boundTop);
+        // At most twice round: a Rebound leaves the sphere tight.
+        for (;;) {
+            if (!near(n.topLocal, n.boundRadius + view.slack)) return false;
+            if (n.tight || !Rebound(n)) return true;
+        }
+    }
+
+    // Places the stale nodes a ray from `from` along `d` for `length` may meet.
+    void ResolveAlong(const Vector3& from, const Vector3& d, float length, LayerMask mask) {
+        TopView view;
+        const Transform* seen = nullptr;
+        Vector3 o, dl;
+        auto near = [&](Vector3 c, float r) {
+            if (view.top != seen) {
+                seen = view.top;
+                o = view.In(from);
+                dl = view.Turn(d);
             }
-            Place(n, pose, true);
-            t.hasChanged = false;
+            const Vector3 w = c - o;
+            const float along = std::clamp(Vector3::Dot(w, dl), 0.0f, length);
+            return (w - dl * along).SqrMagnitude() <= r * r;
+        };
+        for (auto& owned : nodes) {
+            PhysicsNode& n = *owned;
+            if (n.stale && mask.Contains(n.owner->Layer()) && Wanted(n, view, near)) Resolve(n);
+        }
+    }
+
+    // Places the stale nodes whose old or new placement may touch a body.
+    void ResolveNearBodies() {
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+        bool any = false;
+        for (auto& n : nodes) {
+            if (!n->rb) continue;
+            auto add = [&](btCollisionObject* o) {
+                if (auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle())) {
+                    lo.setMin(proxy->leaf->volume.Mins());
+                    hi.setMax(proxy->leaf->volume.Maxs());
+                    any = true;
+                }
+            };
+            add(n->rb.get());
+            for (auto& s : n->singles) add(s.get());
+        }
+        if (!any) return;
+        // One box around every body: what is far from it is far from each.
+        const btDbvtVolume bodies = btDbvtVolume::FromMM(lo, hi);
+        // What a part placed by every move could grow its broadphase box to.
+        const float room = std::max(btScalar(kFatMargin), btScalar(gContactBreakingThreshold)) + gDbvtMargin +
+                           float((hi - lo).length()) * 0.5f;
+        const Vector3 middle = FromBt((lo + hi) * 0.5f);
+        TopView view;
+        const Transform* seen = nullptr;
+        Vector3 centre;
+        auto near = [&](Vector3 c, float r) {
+            if (view.top != seen) {
+                seen = view.top;
+                centre = view.In(middle);
+            }
+            const float reach = r + room;
+            return (c - centre).SqrMagnitude() <= reach * reach;
+        };
+        for (auto& owned : nodes) {
+            PhysicsNode& n = *owned;
+            if (!n.stale) continue;
+            // Bullet must not meet it where it was, either.
+            bool wanted = false;
+            for (auto& s : n.singles) {
+                const auto* proxy = static_cast<const btDbvtProxy*>(s->getBroadphaseHandle());
+                wanted = wanted || (proxy && Intersect(bodies, proxy->leaf->volume));
+            }
+            if (wanted || Wanted(n, view, near)) Resolve(n);
         }
     }
 
@@ -512,6 +707,7 @@ struct PhysicsSystem::Impl {
         }
         node->owner = &owner;
         node->dirty = true;
+        changed = true;
         nodes.push_back(std::move(node));
         return nodes.back().get();
     }
@@ -619,6 +815,7 @@ void PhysicsSystem::SetMaxSubstep(float seconds) {
 void PhysicsSystem::SyncTransforms() {
     if (impl_->stepping) return;
     impl_->Sync();
+    impl_->ResolveAll();
 }
 
 void PhysicsSystem::OnPhysicsStep(float dt) {
@@ -639,6 +836,9 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
             }
             body.pendingAcceleration_ = {};
         }
+        // Falling bodies may meet anything; contacts alone only what is near.
+        if (anyDynamic) s.ResolveAll();
+        else s.ResolveNearBodies();
         s.stepping = true;
         if (anyDynamic) {
             for (int i = 0; i < steps; ++i) {
@@ -660,7 +860,8 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
             n->body->velocity_ = FromBt(n->rb->getLinearVelocity());
             n->body->angularVelocity_ = FromBt(n->rb->getAngularVelocity());
             s.Place(*n, pose, false);
-            t.hasChanged = false;
+            // Its own write-back is no move to tell Bullet of.
+            n->syncedAt = Transform::ChangeClock();
         }
     }
     // Deliver after the step, when the world may change again. Hooks may
@@ -691,8 +892,11 @@ bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance
     if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance) || maxDistance <= 0) return false;
     const Vector3 dir = direction.Normalized();
     if (dir == Vector3::zero) return false;
-    SyncTransforms();
     Impl& s = *impl_;
+    if (!s.stepping) {
+        s.Sync();
+        s.ResolveAlong(origin, dir, maxDistance, mask);
+    }
     // The ray need reach no further than the world does: a ray of FLT_MAX
     // would leave Bullet's tree walk nothing but rounding.
     btVector3 lo, hi;
@@ -724,6 +928,7 @@ void PhysicsSystem::Attach(Collider& c) {
     PhysicsNode* n = impl_->NodeOf(c.Owner(), this);
     n->colliders.push_back(&c);
     n->dirty = true;
+    impl_->changed = true;
     c.system_ = this;
     c.node_ = n;
 }
@@ -739,8 +944,12 @@ void PhysicsSystem::Detach(Collider& c) {
         if (p.collider == &c) p.collider = nullptr;
     }
     n->dirty = true;
+    impl_->changed = true;
     // Never while stepping: the empty node is dropped at the next sync.
-    if (n->Empty() && !impl_->stepping) impl_->Drop(n);
+    if (n->Empty()) {
+        if (impl_->stepping) impl_->emptied = true;
+        else impl_->Drop(n);
+    }
 }
 
 void PhysicsSystem::Attach(Rigidbody& b) {
@@ -753,6 +962,7 @@ void PhysicsSystem::Attach(Rigidbody& b) {
     }
     n->body = &b;
     n->dirty = true;
+    impl_->changed = true;
     b.system_ = this;
     b.node_ = n;
 }
@@ -764,11 +974,18 @@ void PhysicsSystem::Detach(Rigidbody& b) {
     if (!n) return;
     if (n->body == &b) n->body = nullptr;
     n->dirty = true;
-    if (n->Empty() && !impl_->stepping) impl_->Drop(n);
+    impl_->changed = true;
+    if (n->Empty()) {
+        if (impl_->stepping) impl_->emptied = true;
+        else impl_->Drop(n);
+    }
 }
 
 void PhysicsSystem::MarkDirty(PhysicsNode* node) {
-    if (node) node->dirty = true;
+    if (node) {
+        node->dirty = true;
+        impl_->changed = true;
+    }
 }
 
 }  // namespace engine

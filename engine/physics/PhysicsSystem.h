@@ -1,14 +1,17 @@
 #pragma once
 // The physics world of one Engine, on Bullet. In step 4 of every frame it
-//   1. brings the world up to date: colliders and kinematic bodies whose
-//      transforms moved (a parent's move counts), components that changed;
+//   1. brings the world up to date: kinematic bodies whose transforms moved
+//      (a parent's move counts), components that changed, and the resting
+//      colliders that moved and may now touch a body (the rest wait: a
+//      resting collider is placed only when a query may meet it);
 //   2. steps the world (in equal sub-steps of at most MaxSubstep seconds);
 //   3. writes the placement and velocity of dynamic bodies back;
 //   4. delivers the trigger contacts that began during the step, once per
 //      contact, to every component of both scene objects, skipping any side
 //      that was destroyed or switched off in the meantime.
 // The world is only changed between steps; queries bring it up to date
-// first, so a ray sees objects where their transforms are now.
+// first (a ray places the resting colliders it may cross), so a ray sees
+// objects where their transforms are now.
 //
 // A trigger contact needs a Rigidbody (kinematic or not) on at least one of
 // the two objects; two colliders without bodies never touch.

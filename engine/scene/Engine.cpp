@@ -646,6 +646,9 @@ bool Engine::RetireClone(SceneObject* obj) {
     obj->GetTransform().parent_ = nullptr;
     DropExtraChildren(*obj, *proto);
     ParkTree(*obj);
+    // Room for the usual few templates' worth, so a run's planks and gem
+    // sparkles retire without growing the list.
+    if (retired_.capacity() == 0) retired_.reserve(4 * kMaxRetiredPerTemplate);
     retired_.push_back({obj->origin_, obj});
     return true;
 }
@@ -769,10 +772,13 @@ void Engine::ResetTree(SceneObject& obj, const SceneObject& proto) {
 
 Object* Engine::MapToClone(Object* from, void* self) {
     if (!from) return nullptr;
-    for (const auto& [proto, clone] : static_cast<Engine*>(self)->cloneMap_) {
-        if (proto == from) return clone;
-    }
-    return nullptr;
+    // Sorted by prototype before the remap starts.
+    const auto& map = static_cast<Engine*>(self)->cloneMap_;
+    const auto it = std::lower_bound(map.begin(), map.end(), from,
+                                     [](const std::pair<Object*, Object*>& e, const Object* key) {
+                                         return std::less<const Object*>()(e.first, key);
+                                     });
+    return it != map.end() && it->first == from ? it->second : nullptr;
 }
 
 void Engine::RemapTree(SceneObject& obj) {
@@ -815,6 +821,9 @@ SceneObject* Engine::TakeRetired(Handle templ, const SceneObject& prototype, Sce
     if (!scene) scene = &scenes_->CreateEmpty("Untitled");
     cloneMap_.clear();
     ResetTree(*root, prototype);
+    std::sort(cloneMap_.begin(), cloneMap_.end(), [](const auto& a, const auto& b) {
+        return std::less<const Object*>()(a.first, b.first);
+    });
     RemapTree(*root);
     cloneMap_.clear();
     UnparkTree(*root, scene);

@@ -2,6 +2,8 @@
 // A node of a scene: a transform, an active flag, a tag, a layer and the
 // components attached to it. Objects are made and freed by the Engine.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +18,33 @@ namespace engine {
 struct Scene;
 template <class T>
 const TypeInfo* TypeInfoOf();  // defined with the type registry
+
+namespace detail {
+// dynamic_cast<T*> of a component, remembered per concrete type: the answer
+// (and where the T part sits in the object) is the same for every object of
+// one type, and the lookups on the frame's path would otherwise pay for the
+// full cast on every component they pass.
+template <class T>
+T* CastComponent(Component* c) {
+    struct Entry {
+        const TypeInfo* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    static thread_local Entry memo[8];
+    const TypeInfo* type = c->Type();
+    if (!type) return dynamic_cast<T*>(c);
+    Entry& e = memo[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 7];
+    if (e.type != type) {
+        T* t = dynamic_cast<T*>(c);
+        e.type = type;
+        e.is = t != nullptr;
+        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        return t;
+    }
+    return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+}
+}  // namespace detail
 
 class SceneObject final : public Object {
 public:
@@ -38,14 +67,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::CastComponent<T>(c.get())) return t;
         }
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::CastComponent<T>(c.get())) out.push_back(t);
         }
     }
     template <class T>

@@ -7,11 +7,12 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-    // The whole subtree, every time: a part nobody read since its last move
-    // is dirty already, but the physics sync still has to hear of this one.
-    hasChanged = true;
+    // A world value is only ever read after its parent's, so a part that is
+    // dirty all through has a subtree that is too: nobody read it since.
+    if (dirty_ && rotationDirty_ && positionDirty_) return;
     dirty_ = true;
     rotationDirty_ = true;
+    positionDirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -78,9 +79,16 @@ void Transform::SetLocalScale(Vector3 s) {
 // The position is the parent's matrix applied to the local one, the same
 // sums as the matrix's last column.
 Vector3 Transform::Position() const {
-    if (!parent_) return localPosition_;
-    if (!dirty_) return {world_.m[12], world_.m[13], world_.m[14]};
-    return parent_->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_);
+    if (!parent_) {
+        positionDirty_ = false;
+        return localPosition_;
+    }
+    if (positionDirty_) {
+        worldPosition_ = dirty_ ? parent_->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_)
+                                : Vector3{world_.m[12], world_.m[13], world_.m[14]};
+        positionDirty_ = false;
+    }
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -88,7 +96,10 @@ void Transform::SetPosition(Vector3 p) {
 }
 
 Quaternion Transform::Rotation() const {
-    if (!parent_) return localRotation_;
+    if (!parent_) {
+        rotationDirty_ = false;
+        return localRotation_;
+    }
     if (rotationDirty_) {
         worldRotation_ = (parent_->Rotation() * localRotation_).Normalized();
         rotationDirty_ = false;
@@ -152,6 +163,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vector3 wp = Position();
     const Quaternion wr = Rotation();
     const Vector3 ws = LossyScale();
+    Transform* const oldParent = parent_;
     SceneObject& obj = Owner();
     obj.DetachFromParentList();
     parent_ = parent;
@@ -171,6 +183,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
     Stamp();
+    for (Transform* p = oldParent; p; p = p->parent_) p->belowStamp_ = clock_;
     MarkDirty();
     obj.RefreshActiveInHierarchy();
 }

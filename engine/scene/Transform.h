@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale under a
-// parent. World values are derived and cached; a change marks the subtree.
+// parent. World values are derived and cached; a change marks the subtree
+// once, and every change is stamped for whoever watches for moves.
 
 #include <vector>
 
@@ -66,11 +67,12 @@ public:
     void SetAsLastSibling();
     void SetAsFirstSibling();
 
-    // Set on every change of the placement; the physics sync clears it.
-    bool hasChanged = true;
     // When this transform's own values (or its parent) last changed, on one
-    // clock shared by every transform: a parent's move leaves it alone.
+    // clock shared by every transform: a parent's move leaves it alone, so a
+    // watcher walks up the chain to see whether anything above moved.
     unsigned long long LocalChangeStamp() const { return localStamp_; }
+    // When anything below this transform last changed (or was taken away).
+    unsigned long long BelowChangeStamp() const { return belowStamp_; }
     static unsigned long long ChangeClock() { return clock_; }
 
 private:
@@ -85,14 +87,20 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 
-    void Stamp() { localStamp_ = ++clock_; }
+    void Stamp() {
+        localStamp_ = ++clock_;
+        for (Transform* p = parent_; p; p = p->parent_) p->belowStamp_ = clock_;
+    }
     unsigned long long localStamp_ = 0;
+    unsigned long long belowStamp_ = 0;
     static inline unsigned long long clock_ = 0;
 
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
+    mutable Vector3 worldPosition_;
     mutable bool dirty_ = true;          // world_ needs recomputing
     mutable bool rotationDirty_ = true;  // worldRotation_ does
+    mutable bool positionDirty_ = true;  // worldPosition_ does
 };
 
 }  // namespace engine

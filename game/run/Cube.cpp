@@ -28,6 +28,20 @@ void Cube::OnUpdate() {
     engine::Transform* carrier = cubePosition.Get();
     if (!carrier) return;
     const float dt = engine::Time::DeltaTime();
-    carrier->SetLocalPosition(engine::Vector3::Lerp(carrier->LocalPosition(), cubePos(), engine::Mathf::Clamp01(5 * dt)));
-    carrier->SetLocalRotation(engine::Quaternion::Lerp(carrier->LocalRotation(), engine::Quaternion::identity, 5 * dt));
+    const engine::Vector3 goal = cubePos();
+    const unsigned long long stamp = carrier->LocalChangeStamp();
+    if (dt == restDt_ && stamp == restStamp_ && goal.x == restGoal_.x && goal.y == restGoal_.y && goal.z == restGoal_.z)
+        return;
+    carrier->SetLocalPosition(engine::Vector3::Lerp(carrier->LocalPosition(), goal, engine::Mathf::Clamp01(5 * dt)));
+    // A carrier already square stays square: the ease would give it back.
+    const engine::Quaternion turn = carrier->LocalRotation();
+    if (turn.x != 0 || turn.y != 0 || turn.z != 0 || turn.w != 1)
+        carrier->SetLocalRotation(engine::Quaternion::Lerp(turn, engine::Quaternion::identity, 5 * dt));
+    if (carrier->LocalChangeStamp() == stamp) {
+        restStamp_ = stamp;
+        restDt_ = dt;
+        restGoal_ = goal;
+    } else {
+        restDt_ = -1;
+    }
 }

@@ -1,4 +1,7 @@
+#include <cctype>
 #include <cfloat>
+#include <ostream>
+#include <string>
 
 #include "PhysicsFixture.h"
 
@@ -182,3 +185,62 @@ TEST_F(PhysicsTest, DeactivatedObjectLeavesTheWorldAndComesBack) {
     box->SetEnabled(false);
     EXPECT_FALSE(Down({0, 5, 0}, hit));
 }
+
+namespace {
+
+// A box two levels under a root (root -> carrier -> box) has been found by a
+// ray once; then one link of the chain moves it, and frames step with a
+// kinematic ball far away while nothing looks at it.
+struct ChainMove {
+    const char* what;
+    void (*move)(Transform& root, Transform& carrier, Transform& box);
+};
+
+void PrintTo(const ChainMove& m, std::ostream* os) { *os << m.what; }
+
+class ChainMoveTest : public PhysicsTest, public ::testing::WithParamInterface<ChainMove> {};
+
+}  // namespace
+
+TEST_P(ChainMoveTest, RayFindsTheBoxWhereItNowIsAndNothingWhereItWas) {
+    SceneObject* root = engine.CreateObject("Root");
+    SceneObject* carrier = engine.CreateObject("Carrier");
+    carrier->GetTransform().SetParent(&root->GetTransform(), false);
+    carrier->GetTransform().SetLocalPosition({0, 0, 50});
+    BoxCollider* box = Box("Box", {0, -2, 0}, {1, 1, 1}, &carrier->GetTransform());
+    Ball("Far", {0, 0, -200}, 0.5f, true, true);
+    Frame();
+    const Vector3 was = box->GetTransform().Position();
+    RaycastHit hit;
+    ASSERT_TRUE(Down(was + Vector3{0, 7, 0}, hit));
+    ASSERT_EQ(hit.collider, box);
+
+    GetParam().move(root->GetTransform(), carrier->GetTransform(), box->GetTransform());
+    Frame(3);
+    const Vector3 now = box->GetTransform().Position();
+    ASSERT_GT(Vector3::Distance(was, now), 5.0f);
+    EXPECT_FALSE(Down(was + Vector3{0, 7, 0}, hit)) << GetParam().what;
+    ASSERT_TRUE(Down(now + Vector3{0, 7, 0}, hit)) << GetParam().what;
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.distance, 7 - 0.5f * box->GetTransform().LossyScale().y, 1e-4f) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ChainMoveTest,
+    ::testing::Values(
+        ChainMove{"the box", [](Transform&, Transform&, Transform& b) { b.SetLocalPosition({0, -2, -50}); }},
+        ChainMove{"its carrier", [](Transform&, Transform& c, Transform&) { c.SetLocalPosition({0, 0, 0}); }},
+        ChainMove{"the root", [](Transform& r, Transform&, Transform&) { r.SetPosition({0, 0, -50}); }},
+        ChainMove{"the root's turn", [](Transform& r, Transform&, Transform&) { r.SetRotation(Quaternion::Euler(0, 90, 0)); }},
+        ChainMove{"the root's scale", [](Transform& r, Transform&, Transform&) { r.SetLocalScale({2, 2, 2}); }},
+        ChainMove{"the carrier, then the root's turn",
+                  [](Transform& r, Transform& c, Transform&) {
+                      c.SetLocalPosition({0, 0, 20});
+                      r.SetRotation(Quaternion::Euler(0, 180, 0));
+                  }},
+        ChainMove{"a new parent", [](Transform&, Transform&, Transform& b) { b.SetParent(nullptr, false); }}),
+    [](const ::testing::TestParamInfo<ChainMove>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });

@@ -123,3 +123,25 @@ TEST_F(PhysicsTest, AFallingBallPassesThroughATriggerAndLandsOnSolidGround) {
     EXPECT_NEAR(ball->GetTransform().Position().y, 0.5f, 0.02f);
     EXPECT_NEAR(ball->GetComponent<Rigidbody>()->Velocity().y, 0.0f, 0.05f);
 }
+
+TEST_F(PhysicsTest, ATriggerLeftFarAwayBeginsInTheFrameItsRootTurnsItOntoTheBall) {
+    SphereCollider* ball = Ball("Ball", {0, 0, -30}, 0.5f, true, true);
+    auto* ballLog = ball->Owner().AddComponent<TriggerLog>();
+    SceneObject* root = engine.CreateObject("Track");
+    SceneObject* carrier = engine.CreateObject("Carrier");
+    carrier->GetTransform().SetParent(&root->GetTransform(), false);
+    carrier->GetTransform().SetLocalPosition({0, 0, 30});
+    BoxCollider* gem = Box("Gem", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, &carrier->GetTransform());
+    gem->SetTrigger(true);
+    // Turned about, on and off the ball, and easing in between.
+    for (int turn = 0; turn < 3; ++turn) {
+        root->GetTransform().SetRotation(Quaternion::Euler(0, 10, 0));
+        carrier->GetTransform().SetLocalPosition({0, 0, 30.0f + static_cast<float>(turn)});
+        Frame(4);
+        EXPECT_EQ(ballLog->others.size(), static_cast<size_t>(turn));
+        carrier->GetTransform().SetLocalPosition({0, 0, 30});
+        root->GetTransform().SetRotation(Quaternion::Euler(0, 180, 0));
+        Frame();
+        EXPECT_EQ(ballLog->others.size(), static_cast<size_t>(turn) + 1);
+    }
+}

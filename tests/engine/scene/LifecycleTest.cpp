@@ -224,3 +224,42 @@ TEST(EngineQueue, StepsPostedAfterShutdownAreRefused) {
     second.RunFrame(test_support::kFineStep);
     EXPECT_EQ(ran, 101);
 }
+
+namespace {
+struct Shiny {
+    virtual ~Shiny() = default;
+    int shine = 0;
+};
+// Shiny sits after Component in a lamp: a cast moves the pointer.
+struct Lamp : Component, Shiny {};
+struct Stone : Component {};
+}  // namespace
+
+TEST_F(EngineTest, LookupsFindEachPartAtItsOwnPlaceAgainAndAgain) {
+    std::vector<Lamp*> lamps;
+    std::vector<SceneObject*> objs;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* o = engine.CreateObject("o" + std::to_string(i));
+        o->AddComponent<Stone>();
+        if (i < 2) lamps.push_back(o->AddComponent<Lamp>());
+        objs.push_back(o);
+    }
+    for (int round = 0; round < 2; ++round) {  // the second round reads what the first remembered
+        for (size_t i = 0; i < objs.size(); ++i) {
+            Shiny* shiny = objs[i]->GetComponent<Shiny>();
+            Lamp* lamp = objs[i]->GetComponent<Lamp>();
+            if (i < lamps.size()) {
+                EXPECT_EQ(shiny, static_cast<Shiny*>(lamps[i]));
+                EXPECT_EQ(lamp, lamps[i]);
+            } else {
+                EXPECT_EQ(shiny, nullptr);
+                EXPECT_EQ(lamp, nullptr);
+            }
+            EXPECT_NE(objs[i]->GetComponent<Stone>(), nullptr);
+            EXPECT_EQ(objs[i]->GetComponent<Transform>(), &objs[i]->GetTransform());
+            std::vector<Component*> all;
+            objs[i]->GetComponents<Component>(all);
+            EXPECT_EQ(all.size(), objs[i]->ComponentCount());
+        }
+    }
+}
