@@ -11,8 +11,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/GlLibrary.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 
@@ -50,6 +52,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         error = fmt::format("window size must be positive, not {}x{}", options.width, options.height);
         return nullptr;
     }
+    if (!SdlLibrary::Load(error)) return nullptr;
     const bool asked = DriverAskedFor();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = asked ? fmt::format("cannot start the video driver '{}': {}", SDL_getenv("SDL_VIDEODRIVER"), SDL_GetError())
@@ -87,6 +90,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         error = fmt::format("cannot open an OpenGL ES 3.0 window on the '{}' video driver: {}", p->driver_, why);
         return nullptr;
     }
+#ifndef __EMSCRIPTEN__
+    for (const std::string& name : GlLibrary::Load(SDL_GL_GetProcAddress))
+        Log::Warning(fmt::format("The GL driver has no {}; calls to it do nothing.", name));
+#endif
     ++contextGeneration_;
     ++live_;
     p->fullscreen_ = options.fullscreen;

@@ -1,0 +1,14 @@
+#include "engine/platform/GlLibrary.h"
+
+namespace engine {
+
+std::vector<std::string> GlLibrary::Load(Lookup lookup) {
+    std::vector<std::string> missing;
+    for (int i = 0; i < gl_entry::kCount; ++i) {
+        gl_entry::table[i] = lookup(gl_entry::kNames[i]);
+        if (!gl_entry::table[i]) missing.emplace_back(gl_entry::kNames[i]);
+    }
+    return missing;
+}
+
+}  // namespace engine
