@@ -1,5 +1,8 @@
 #include "engine/platform/GlLibrary.h"
 
+// The browser links WebGL in; the entry points are the desktop's.
+#ifndef __EMSCRIPTEN__
+
 namespace engine {
 
 std::vector<std::string> GlLibrary::Load(Lookup lookup) {
@@ -12,3 +15,5 @@ std::vector<std::string> GlLibrary::Load(Lookup lookup) {
 }
 
 }  // namespace engine
+
+#endif
