@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -17,10 +18,13 @@ struct Library {
     std::string error;
 };
 
+std::atomic<bool> g_tried{false};
+
 const Library& Loaded() {
     static Library lib;
     static std::once_flag once;
     std::call_once(once, [] {
+        g_tried.store(true);
         // Local: nothing else in the process binds to SDL's names by accident.
         lib.handle = dlopen(SdlLibrary::kFile, RTLD_NOW | RTLD_LOCAL);
         if (!lib.handle) {
@@ -45,10 +49,7 @@ bool SdlLibrary::Load(std::string& error) {
     return lib.handle != nullptr;
 }
 
-bool SdlLibrary::Loaded() {
-    std::string error;
-    return Load(error);
-}
+bool SdlLibrary::Loaded() { return g_tried.load() && engine::Loaded().handle != nullptr; }
 
 void* SdlLibrary::Require(const char* function) {
     const Library& lib = engine::Loaded();

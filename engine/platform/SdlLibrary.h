@@ -17,6 +17,7 @@ public:
     // Loads SDL once. Returns false and says why when it cannot be loaded;
     // later calls give the same answer.
     static bool Load(std::string& error);
+    // Whether SDL is in the process now (asking does not load it).
     static bool Loaded();
     // SDL's own function of that name. Loads the library first; a missing
     // library or function ends the process with a message, so callers that
