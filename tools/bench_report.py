@@ -45,16 +45,15 @@ def last_frame_to_exit(text, ended):
     return (ended - float(last[0].split(" at ")[1].split()[0])) * 1000 if last else None
 
 
-def peak_mib(cmd, env):
-    """Peak resident memory of one run, read by a small wrapper process."""
-    code = ("import resource,subprocess,sys;subprocess.run(sys.argv[1:],stdout=subprocess.DEVNULL,"
-            "stderr=subprocess.DEVNULL);print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
-    out = subprocess.run([sys.executable, "-c", code] + cmd, env=env, capture_output=True, text=True).stdout
-    return int(out.strip()) / 1024.0
+def peak_mib(launcher, cmd, env):
+    """Peak resident memory of one run, read by bench/peak_memory: a process
+    forked from this interpreter would count the interpreter's size too."""
+    out = subprocess.run([str(launcher)] + cmd, env=env, capture_output=True, text=True).stdout
+    return int(out.strip().splitlines()[-1]) / 1024.0
 
 
-def median_peak(cmd, env, runs):
-    return statistics.median(peak_mib(cmd, env) for _ in range(runs))
+def median_peak(launcher, cmd, env, runs):
+    return statistics.median(peak_mib(launcher, cmd, env) for _ in range(runs))
 
 
 def gbench(binary, filt, env=None):
@@ -100,6 +99,7 @@ def main():
     root = Path(__file__).resolve().parent.parent
     game = build / "app" / "octaroll"
     bare = build / "bench" / "bare_window"
+    launcher = build / "bench" / "peak_memory"
     data = tempfile.mkdtemp(prefix="octaroll-report-")
     rows = []
 
@@ -137,8 +137,9 @@ def main():
             statistics.median(walls_b) * 1000, 1.15, "ms")
         play = [str(game), "--scene", "Game", "--autoplay", "--frames", "600", "--dt", "0.008333", "--quiet",
                 "--data-dir", data]
-        row(f"peak memory / bare window ({name})", median_peak(play, env, 3),
-            median_peak([str(bare), "--frames", "600", "--msaa", "0"], env, 3), 1.15 if name == "x11" else 1.3, "MiB")
+        row(f"peak memory / bare window ({name})", median_peak(launcher, play, env, 3),
+            median_peak(launcher, [str(bare), "--frames", "600", "--msaa", "0"], env, 3),
+            1.15 if name == "x11" else 1.3, "MiB")
         # CPU of a frame: 600 frames less 1, for both programs, at the same
         # multisampling. The offscreen driver shows nothing, so a bare clear
         # there costs nothing to compare with.
@@ -167,7 +168,7 @@ def main():
 
     # Headless: memory and the exit after the last frame.
     headless = [str(game), "--headless", "--autoplay", "--frames", "2400", "--quiet", "--stats", "--data-dir", data]
-    rows.append(("headless peak memory", median_peak(headless, dict(os.environ), 3), None, None, 12, "MiB"))
+    rows.append(("headless peak memory", median_peak(launcher, headless, dict(os.environ), 3), None, None, 12, "MiB"))
     _, _, outs = measure(headless, dict(os.environ), args.runs)
     exits = [e for e in (last_frame_to_exit(t, ended) for t, ended, _ in outs) if e is not None]
     if exits:

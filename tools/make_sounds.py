@@ -18,7 +18,7 @@ import struct
 import sys
 import wave
 
-RATE = 44100
+RATE = 48000  # the mixer's rate: the game reads these without converting
 
 
 def envelope(t, attack, decay):

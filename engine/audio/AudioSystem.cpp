@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 
@@ -24,6 +25,10 @@ AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : EngineSyste
         Log::Warning("A second audio system was made for one engine; the newest one is now in charge.");
     current_ = this;
     if (!config.openDevice) return;
+    if (std::string error; !SdlLibrary::Load(error)) {
+        Log::Warning(fmt::format("No sound: {}.", error));
+        return;
+    }
 
     std::string driver = config.driver;
     const bool forced = !driver.empty();

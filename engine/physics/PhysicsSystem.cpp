@@ -736,7 +736,13 @@ struct PhysicsSystem::Impl {
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), engine_(&engine), impl_(std::make_unique<Impl>()) {
     Impl& s = *impl_;
-    s.config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contacts and fill every page up front
+    // (4 MB); a track has a few dozen pairs at most, and a full pool only
+    // falls back to the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    s.config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     s.dispatcher = std::make_unique<btCollisionDispatcher>(s.config.get());
     s.broadphase = std::make_unique<btDbvtBroadphase>();
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -1,6 +1,7 @@
 #include "engine/platform/QuitSignals.h"
 
-#include <SDL.h>
+#include <SDL_hints.h>
+#include <stdlib.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
@@ -45,7 +46,9 @@ void Watchdog() {
 void QuitSignals::Install() {
     static std::once_flag once;
     std::call_once(once, [] {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // SDL reads it when (and if) it starts; setting it here keeps a
+        // headless game from loading SDL just for this.
+        setenv(SDL_HINT_NO_SIGNAL_HANDLERS, "1", 0);
         sem_init(&g_wake, 0, 0);
         std::thread(Watchdog).detach();
         struct sigaction action {};

@@ -11,8 +11,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/GlLibrary.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 
@@ -50,6 +52,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         error = fmt::format("window size must be positive, not {}x{}", options.width, options.height);
         return nullptr;
     }
+    if (!SdlLibrary::Load(error)) return nullptr;
     const bool asked = DriverAskedFor();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = asked ? fmt::format("cannot start the video driver '{}': {}", SDL_getenv("SDL_VIDEODRIVER"), SDL_GetError())
@@ -87,8 +90,13 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         error = fmt::format("cannot open an OpenGL ES 3.0 window on the '{}' video driver: {}", p->driver_, why);
         return nullptr;
     }
+#ifndef __EMSCRIPTEN__
+    for (const std::string& name : GlLibrary::Load(SDL_GL_GetProcAddress))
+        Log::Warning(fmt::format("The GL driver has no {}; calls to it do nothing.", name));
+#endif
     ++contextGeneration_;
     ++live_;
+    p->invisible_ = IsInvisibleDriver(p->driver_);
     p->fullscreen_ = options.fullscreen;
     p->fallbackFps_ = options.fallbackFps;
     if (const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION))) p->glVersion_ = v;
@@ -103,6 +111,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
 
 SdlPlatform::~SdlPlatform() {
     if (context_) {
+        if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
         ++contextGeneration_;
         --live_;
@@ -195,6 +204,21 @@ void SdlPlatform::Present() {
         SaveScreenshot(path);
     }
     SDL_GL_SwapWindow(window_);
+    if (invisible_) WaitForDrawnFrame();
+}
+
+// A display's swap holds the game back until a frame is shown; a driver
+// that shows nothing never does, and the game would queue frames faster
+// than a software rasteriser draws them, each holding its own memory. So
+// there each frame waits until the one before it is drawn.
+void SdlPlatform::WaitForDrawnFrame() {
+    constexpr GLuint64 kBoundNs = 1'000'000'000;
+    GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (auto before = static_cast<GLsync>(frameFence_)) {
+        glClientWaitSync(before, GL_SYNC_FLUSH_COMMANDS_BIT, kBoundNs);
+        glDeleteSync(before);
+    }
+    frameFence_ = drawn;
 }
 
 double SdlPlatform::Now() const {

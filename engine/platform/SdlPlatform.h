@@ -74,6 +74,7 @@ public:
 private:
     SdlPlatform() = default;
     void UpdateDrawableSize();
+    void WaitForDrawnFrame();
     Vector2 ToPixels(float windowX, float windowY) const;
 
     static constexpr long long kNoFinger = -1;
@@ -83,6 +84,8 @@ private:
     bool initialised_ = false;
     bool fullscreen_ = false;
     bool vsync_ = false;
+    bool invisible_ = false;
+    void* frameFence_ = nullptr;  // GLsync of the frame presented last
     long long primaryFinger_ = kNoFinger;
     int fallbackFps_ = 60;
     int windowW_ = 0, windowH_ = 0;

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
 #include "engine/platform/SdlPlatform.h"
 
 namespace engine {
@@ -40,12 +43,45 @@ std::unique_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& file
     stbi_image_free(data);
     auto t = FromPixels(w, h, std::move(pixels));
     t->SetName(file.stem().string());
+    t->source_ = file;
+    if (!SdlPlatform::HasContext()) t->DropPixels();
     return t;
+}
+
+const std::vector<uint8_t>& Texture2D::Pixels() const {
+    if (pixels_.empty() && !source_.empty()) {
+        int w = 0, h = 0, channels = 0;
+        unsigned char* data = stbi_load(source_.string().c_str(), &w, &h, &channels, 4);
+        const size_t size = size_t(width_) * size_t(height_) * 4;
+        if (data && w == width_ && h == height_) {
+            pixels_.assign(data, data + size);
+        } else {
+            // The file changed or went away since it was loaded: a clear
+            // picture of the same size keeps every user of it working.
+            const char* why = data ? "its size changed" : stbi_failure_reason();
+            Log::Error(fmt::format("The picture {} cannot be read again ({}); it shows as clear.", source_.string(),
+                                   why ? why : "not a picture"));
+            pixels_.assign(size, 0);
+        }
+        stbi_image_free(data);
+    }
+    return pixels_;
+}
+
+std::vector<uint8_t>& Texture2D::MutablePixels() {
+    Pixels();
+    source_.clear();  // the file no longer holds this picture
+    return pixels_;
+}
+
+void Texture2D::DropPixels() {
+    if (source_.empty()) return;
+    std::vector<uint8_t>().swap(pixels_);
 }
 
 uint32_t Texture2D::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) throw std::out_of_range("pixel outside the texture");
-    const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    const uint8_t* p = &Pixels()[(size_t(y) * size_t(width_) + size_t(x)) * 4];
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
@@ -64,16 +100,18 @@ unsigned Texture2D::GpuHandle() {
     if (dirty_) {
         // GL wants the bottom row first; texture coordinates below count from
         // the bottom, so the rows are flipped once here.
-        std::vector<uint8_t> flipped(pixels_.size());
+        const std::vector<uint8_t>& pixels = Pixels();
+        std::vector<uint8_t> flipped(pixels.size());
         const size_t stride = size_t(width_) * 4;
         for (int y = 0; y < height_; ++y)
-            std::memcpy(&flipped[size_t(y) * stride], &pixels_[size_t(height_ - 1 - y) * stride], stride);
+            std::memcpy(&flipped[size_t(y) * stride], &pixels[size_t(height_ - 1 - y) * stride], stride);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         dirty_ = false;
         filterSet_ = false;
+        DropPixels();
     }
     if (!filterSet_ || glFilter_ != filter) {
         const GLint f = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;

@@ -2,6 +2,9 @@
 // An RGBA picture held in memory (8 bits a channel, rows top-down as in a
 // PNG). The GPU copy is made on first use by a renderer, and made again
 // after the window's GL context was replaced; headless nothing touches GL.
+// A picture read from a file and never edited lets its memory go once the
+// GPU has it (or at once, with no GL context to give it to), and is read
+// from the file again whenever its pixels are asked for.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,12 +30,16 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    const std::vector<uint8_t>& Pixels() const { return pixels_; }
+    const std::vector<uint8_t>& Pixels() const;
     // The RGBA value at (x, y), y counted from the top.
     uint32_t PixelAt(int x, int y) const;
-    // Edits in place; call MarkPixelsChanged afterwards so the GPU copy follows.
-    std::vector<uint8_t>& MutablePixels() { return pixels_; }
+    // Edits in place; call MarkPixelsChanged afterwards so the GPU copy
+    // follows. An edited picture keeps its pixels in memory from then on.
+    std::vector<uint8_t>& MutablePixels();
     void MarkPixelsChanged() { dirty_ = true; }
+    // Whether the pixels are in memory now (false while only the file and
+    // the GPU hold them).
+    bool PixelsInMemory() const { return !pixels_.empty(); }
 
     TextureFilter filter = TextureFilter::Linear;
 
@@ -42,8 +49,10 @@ public:
     unsigned GpuHandle();
 
 private:
+    void DropPixels();
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    std::filesystem::path source_;  // set while the file can give the pixels back
     unsigned glName_ = 0;
     unsigned glGeneration_ = 0;
     TextureFilter glFilter_ = TextureFilter::Linear;

@@ -185,7 +185,8 @@ void Engine::Run(long long frames, float fixedDt) {
         last = start;
         RunFrame(dt);
         ++ran;
-        platform_->Pace(start, Application::TargetFrameRate());
+        // After the last frame nothing is shown any more: no wait for its slot.
+        if (frames <= 0 || ran < frames) platform_->Pace(start, Application::TargetFrameRate());
     }
 }
 

@@ -4,6 +4,8 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -39,6 +41,89 @@ TEST_F(AudioTest, ClipLoadsByResourceNameConvertedToTheMixFormat) {
     EXPECT_GT(peak, 0.05f);
     EXPECT_LE(peak, 1.0f);
     EXPECT_EQ(Resources::Load<AudioClip>("Jump"), jump);  // loaded once
+}
+
+namespace {
+
+// A PCM WAV file of `frames` frames; sample i of channel c is a saw that
+// reaches both ends of the range.
+void WriteWav(const std::filesystem::path& file, int channels, int rate, int bits, int frames) {
+    std::string data;
+    for (int i = 0; i < frames; ++i) {
+        for (int c = 0; c < channels; ++c) {
+            const double v = std::fmod(i * 0.013 + c * 0.5, 2.0) - 1.0;
+            if (bits == 8) {
+                data += char(uint8_t(std::lround(v * 127) + 128));
+            } else {
+                const int16_t x = int16_t(v < 0 ? std::lround(v * 32768) : std::lround(v * 32767));
+                data += char(x & 0xFF);
+                data += char((x >> 8) & 0xFF);
+            }
+        }
+    }
+    auto le = [](uint32_t v, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const int block = channels * bits / 8;
+    std::ofstream out(file, std::ios::binary);
+    out << "RIFF" << le(uint32_t(36 + data.size()), 4) << "WAVE"
+        << "fmt " << le(16, 4) << le(1, 2) << le(uint32_t(channels), 2) << le(uint32_t(rate), 4)
+        << le(uint32_t(rate * block), 4) << le(uint32_t(block), 2) << le(uint32_t(bits), 2)
+        << "data" << le(uint32_t(data.size()), 4) << data;
+}
+
+// What SDL's own loader and converter make of the file: stereo floats at the mixer's rate.
+std::vector<float> ConvertedBySdl(const std::filesystem::path& file) {
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buf, &len)) return {};
+    SDL_AudioCVT cvt;
+    SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, AudioClip::kSampleRate);
+    std::vector<Uint8> bytes(size_t(len) * size_t(std::max(cvt.len_mult, 1)));
+    std::copy(buf, buf + len, bytes.begin());
+    SDL_FreeWAV(buf);
+    int converted = int(len);
+    if (cvt.needed) {
+        cvt.buf = bytes.data();
+        cvt.len = int(len);
+        SDL_ConvertAudio(&cvt);
+        converted = cvt.len_cvt;
+    }
+    std::vector<float> out(size_t(converted) / sizeof(float));
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(float));
+    return out;
+}
+
+}  // namespace
+
+// The mixer's own rate in 16 bits is read without SDL; every format gives
+// what SDL's converter gives.
+TEST_F(AudioTest, WavFormatsLoadAsSdlConvertsThem) {
+    const auto dir = std::filesystem::temp_directory_path() / ("octaroll-wav-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* what;
+        int channels, rate, bits;
+    } cases[] = {
+        {"mono at the mixer's rate", 1, AudioClip::kSampleRate, 16},
+        {"stereo at the mixer's rate", 2, AudioClip::kSampleRate, 16},
+        {"mono at 44.1 kHz", 1, 44100, 16},
+        {"8-bit mono", 1, AudioClip::kSampleRate, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto file = dir / "Saw.wav";
+        WriteWav(file, c.channels, c.rate, c.bits, 4801);
+        const std::vector<float> want = ConvertedBySdl(file);
+        ASSERT_FALSE(want.empty());
+        const auto clip = AudioClip::LoadWav(file);
+        ASSERT_EQ(clip->Data()->size(), want.size());
+        EXPECT_EQ(*clip->Data(), want);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(AudioTest, UnreadableWavIsAnErrorNamingTheFile) {

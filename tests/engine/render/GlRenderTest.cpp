@@ -335,6 +335,7 @@ TEST_F(SceneDraw, ANewContextGetsFreshGpuCopies) {
     };
     build();
     Picture first = Capture();
+    EXPECT_FALSE(star->GetTexture()->PixelsInMemory());  // the GPU has them; the file gives them back
     const Color middle = first.At(kWidth / 2, kHeight / 2);
     EXPECT_GT(middle.r, 0.9f);  // the star's warm middle
     EXPECT_LT(middle.b, 0.5f);

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "RenderFixture.h"
+#include "engine/core/Log.h"
 #include "engine/data/LoadContext.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -121,6 +122,35 @@ TEST_F(SpriteTest, PngLoadsWithItsFolderSettings) {
     EXPECT_EQ(t->PixelAt(0, 0) & 0xFF, 0u);      // the rounded corner is clear
     // Loaded once: a second reference finds the same sprite.
     EXPECT_EQ(Resources::LoadPath("sprites/RoundedPanel.png", nullptr), s);
+}
+
+// Headless, a picture from a file is not kept in memory: its pixels are
+// read again when asked for, edits stay, and a file gone since shows clear.
+TEST_F(SpriteTest, PicturesFromFilesAreReadAgainWhenAskedFor) {
+    const fs::path dir = fs::temp_directory_path() / ("octaroll-texture-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<uint8_t> px(8 * 4 * 4, 0);
+    px[(1 * 8 + 2) * 4 + 0] = 255;  // red at (2, 1)
+    px[(1 * 8 + 2) * 4 + 3] = 255;
+    const fs::path file = dir / "Dot.png";
+    ASSERT_TRUE(stbi_write_png(file.string().c_str(), 8, 4, 4, px.data(), 32));
+    std::string error;
+
+    auto read = Texture2D::FromFile(file, error);
+    ASSERT_NE(read, nullptr) << error;
+    EXPECT_FALSE(read->PixelsInMemory());
+    EXPECT_EQ(read->PixelAt(2, 1), 0xFF0000FFu);
+    EXPECT_EQ(read->Pixels(), px);
+
+    auto edited = Texture2D::FromFile(file, error);
+    edited->MutablePixels()[0] = 7;
+    auto gone = Texture2D::FromFile(file, error);
+    fs::remove(file);
+    EXPECT_EQ(edited->Pixels()[0], 7);  // the edit is not lost to the file
+    LogCapture log;
+    EXPECT_EQ(gone->Pixels(), std::vector<uint8_t>(px.size(), 0));
+    EXPECT_TRUE(log.ContainsSubstring("Dot.png cannot be read again"));
+    fs::remove_all(dir);
 }
 
 TEST_F(SpriteTest, BadPicturesAndSettingsNameTheFileAndPlace) {
