@@ -40,7 +40,9 @@ public:
         Invoke("Greet", greetAfter);
         StartRoutine(CountDown());
     }
-    void Greet() { engine::Log::Info(fmt::format("Demo: hello from {} at frame {}.", Owner().Name(), engine::Time::FrameCount())); }
+    void Greet() {
+        engine::Log::Info(fmt::format("Demo: hello from {} at frame {}.", Owner().Name(), engine::Time::FrameCount()));
+    }
 
 private:
     engine::Routine CountDown() {

@@ -60,12 +60,14 @@ std::filesystem::path AssetsDir() {
 // Presses the pointer at the given frame numbers.
 class TapScript : public engine::EngineSystem {
 public:
-    TapScript(engine::Engine& engine, std::vector<long long> frames) : EngineSystem(engine), frames_(std::move(frames)) {}
+    TapScript(engine::Engine& engine, std::vector<long long> frames)
+        : EngineSystem(engine), frames_(std::move(frames)) {}
     void OnEndOfFrame() override {
         // A tap queued now lands in the next frame's poll.
         const long long next = engine::Time::FrameCount() + 1;
         for (long long f : frames_) {
-            if (f == next) engine::Input::QueueFingerTap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
+            if (f == next)
+                engine::Input::QueueFingerTap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
         }
     }
 
@@ -93,7 +95,8 @@ int RunGame(const Options& opt) {
         if (auto problem = option_checks::ParseSafeArea(opt.safeArea, w, h, safe); !problem.empty())
             return Fail(problem);
     }
-    if (opt.headless && !opt.screenshot.empty()) return Fail("--screenshot needs a window; drop --headless (xvfb-run works)");
+    if (opt.headless && !opt.screenshot.empty())
+        return Fail("--screenshot needs a window; drop --headless (xvfb-run works)");
 
     std::unique_ptr<engine::SdlPlatform> window;
     auto unset = [](const char* name) {

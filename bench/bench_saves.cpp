@@ -47,14 +47,15 @@ private:
 class BareStore {
 public:
     explicit BareStore(const fs::path& file) {
-        ok_ = sqlite3_open(file.c_str(), &db_) == SQLITE_OK &&
-              sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_exec(db_, "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
-                           nullptr, nullptr, nullptr) == SQLITE_OK &&
-              sqlite3_prepare_v2(db_,
-                                 "INSERT INTO preferences (key, value) VALUES ('gems', ?1) "
-                                 "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                                 -1, &upsert_, nullptr) == SQLITE_OK;
+        ok_ =
+            sqlite3_open(file.c_str(), &db_) == SQLITE_OK &&
+            sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db_, "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
+                         nullptr, nullptr, nullptr) == SQLITE_OK &&
+            sqlite3_prepare_v2(db_,
+                               "INSERT INTO preferences (key, value) VALUES ('gems', ?1) "
+                               "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                               -1, &upsert_, nullptr) == SQLITE_OK;
     }
     ~BareStore() {
         sqlite3_finalize(upsert_);

@@ -55,8 +55,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     if (!SdlLibrary::Load(error)) return nullptr;
     const bool asked = DriverAskedFor();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = asked ? fmt::format("cannot start the video driver '{}': {}", SDL_getenv("SDL_VIDEODRIVER"), SDL_GetError())
-                      : fmt::format("no display; run with --headless or under xvfb-run ({})", SDL_GetError());
+        error =
+            asked ? fmt::format("cannot start the video driver '{}': {}", SDL_getenv("SDL_VIDEODRIVER"), SDL_GetError())
+                  : fmt::format("no display; run with --headless or under xvfb-run ({})", SDL_GetError());
         return nullptr;
     }
     auto p = std::unique_ptr<SdlPlatform>(new SdlPlatform());
@@ -165,7 +166,8 @@ bool SdlPlatform::Poll() {
                     Input::ReportPointerUp(ToPixels(float(e.button.x), float(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID) Input::ReportPointerMove(ToPixels(float(e.motion.x), float(e.motion.y)));
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    Input::ReportPointerMove(ToPixels(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
