@@ -32,7 +32,12 @@ public:
     uint32_t PixelAt(int x, int y) const;
     // Edits in place; call MarkPixelsChanged afterwards so the GPU copy follows.
     std::vector<uint8_t>& MutablePixels() { return pixels_; }
-    void MarkPixelsChanged() { dirty_ = true; }
+    void MarkPixelsChanged() {
+        dirty_ = true;
+        ++version_;
+    }
+    // Bumped by MarkPixelsChanged, so copies of the pixels can tell they are old.
+    unsigned Version() const { return version_; }
 
     TextureFilter filter = TextureFilter::Linear;
 
@@ -49,6 +54,7 @@ private:
     TextureFilter glFilter_ = TextureFilter::Linear;
     bool filterSet_ = false;
     bool dirty_ = true;
+    unsigned version_ = 0;
 };
 
 }  // namespace engine
