@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
-#include <regex>
+#include <string>
 
 #include "AppRun.h"
 
@@ -47,6 +47,9 @@ TEST(DrawCalls, TheBusiestScreensStayWithinAHandful) {
         args.push_back(app.DataArg());
         auto env = app.Env();
         env.emplace_back("SDL_VIDEODRIVER=offscreen");
+        // The GL driver leaves allocations of its own at exit, which a
+        // sanitizer build's leak check would count as the game's.
+        env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
         runs.push_back(std::async(std::launch::async, [argv = app.Args(args), env] {
             return test_support::RunChild(argv, std::chrono::minutes(3), env);
         }));
@@ -56,9 +59,10 @@ TEST(DrawCalls, TheBusiestScreensStayWithinAHandful) {
         const auto r = runs[i].get();
         ASSERT_EQ(r.status, 0) << r.err;
         const std::string said = r.out + r.err;
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(said, m, std::regex(R"(draw calls per frame [0-9.]+ \(max ([0-9]+)\))"))) << said;
-        const int most = std::stoi(m[1]);
+        const size_t at = said.find("draw calls per frame ");
+        const size_t max = said.find("(max ", at);
+        ASSERT_TRUE(at != std::string::npos && max != std::string::npos) << said;
+        const int most = std::stoi(said.substr(max + 5));
         EXPECT_GE(most, 2) << "the scene and its UI were drawn";
         EXPECT_LE(most, kMostDrawCalls);
     }
