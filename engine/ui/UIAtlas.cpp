@@ -49,7 +49,6 @@ void UIAtlas::StartOver(int size) {
     contextGeneration_ = SdlPlatform::HasContext() ? SdlPlatform::ContextGeneration() : 0;
     shelves_.clear();
     shelvesBottom_ = 0;
-    used_ = 0;
     pictures_.clear();
     if (contextGeneration_) {
         glGenTextures(1, &glName_);
@@ -72,7 +71,6 @@ bool UIAtlas::Fit(int w, int h, Place& out) {
         if (h <= s.height && h * 4 >= s.height * 3 && s.x + w <= size_) {
             out = {s.x, s.y};
             s.x += w;
-            used_ += static_cast<long long>(w) * h;
             return true;
         }
     }
@@ -80,7 +78,6 @@ bool UIAtlas::Fit(int w, int h, Place& out) {
     shelves_.push_back({shelvesBottom_, h, w});
     out = {0, shelvesBottom_};
     shelvesBottom_ += h;
-    used_ += static_cast<long long>(w) * h;
     return true;
 }
 

@@ -57,8 +57,6 @@ public:
     // Bumped whenever the page starts over, voiding every place and uv.
     unsigned Generation();
     int Size() const { return size_; }
-    // Texels taken so far on the current page, rims included.
-    long long Used() const { return used_; }
     // The GL texture (made with the context current); 0 without one.
     unsigned GlTexture();
 
@@ -94,7 +92,6 @@ private:
     unsigned generation_ = 1;
     unsigned contextGeneration_ = 0;  // 0: places kept for no context
     unsigned glName_ = 0;
-    long long used_ = 0;
     std::vector<Shelf> shelves_;
     int shelvesBottom_ = 0;
     Place white_;

@@ -146,7 +146,6 @@ UIRenderer::Source UIRenderer::Resolve(const UITexture& t) {
             }
         }
     }
-    src.white = true;
     src.scale = {0, 0};
     src.offset = UIAtlas::Shared().WhiteUv();
     return src;

@@ -62,7 +62,6 @@ private:
     // all onto its white patch) or a texture of the picture's own.
     struct Source {
         unsigned ownTexture = 0;  // 0: the shared page
-        bool white = false;
         Vector2 scale{1, 1}, offset{0, 0};
     };
     Source Resolve(const UITexture& t);
