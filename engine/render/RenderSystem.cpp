@@ -28,6 +28,12 @@ namespace {
 
 using namespace shaders;
 
+// Nothing draws with the stencil, but it shares its buffer with the depth:
+// clearing the two together lets the driver fill the buffer instead of
+// keeping every stencil value while it clears the depth.
+constexpr GLbitfield kClearDepth = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+constexpr GLbitfield kClearAll = GL_COLOR_BUFFER_BIT | kClearDepth;
+
 // A soft round dot: what a particle looks like without a sprite of its own.
 std::unique_ptr<Texture2D> MakeDot() {
     constexpr int kSize = 64;
@@ -132,15 +138,14 @@ bool RenderSystem::EnsureGpu() {
     gpuGeneration_ = SdlPlatform::ContextGeneration();
 
     std::string why;
-    if (!lit_.Build("lit", kLitVertex, kLitFragment, why) || !quad_.Build("quad", kQuadVertex, kQuadFragment, why)) {
+    if (!lit_.Build("lit", kLitVertex, kLitFragment, why)) {
         error_ = why;
         Log::Error(fmt::format("The scene cannot be drawn: {}", why));
         return false;
     }
     litU_ = {lit_.Uniform("uViewProj"), lit_.Uniform("uView"),     lit_.Uniform("uToLight"), lit_.Uniform("uLightColor"),
              lit_.Uniform("uAmbient"),  lit_.Uniform("uCameraPos"), lit_.Uniform("uFogColor"), lit_.Uniform("uFog")};
-    quadU_ = {quad_.Uniform("uViewProj"), quad_.Uniform("uView"), quad_.Uniform("uTexture"), quad_.Uniform("uFogColor"),
-              quad_.Uniform("uFog")};
+    framesDrawn_ = 0;
 
     glGenBuffers(1, &instanceVbo_);
     for (int s = 0; s < kMeshShapeCount; ++s) {
@@ -194,6 +199,23 @@ bool RenderSystem::EnsureGpu() {
     return true;
 }
 
+// Sprites and particles are rarely on the first frame: their program is
+// built once something needs it, or on the second frame, so the first one
+// shows sooner and the first sparkle does not wait for a compile.
+bool RenderSystem::EnsureQuadProgram() {
+    if (quad_.Id()) return true;
+    if (!error_.empty()) return false;
+    std::string why;
+    if (!quad_.Build("quad", kQuadVertex, kQuadFragment, why)) {
+        error_ = why;
+        Log::Error(fmt::format("The scene cannot be drawn: {}", why));
+        return false;
+    }
+    quadU_ = {quad_.Uniform("uViewProj"), quad_.Uniform("uView"), quad_.Uniform("uTexture"), quad_.Uniform("uFogColor"),
+              quad_.Uniform("uFog")};
+    return true;
+}
+
 void RenderSystem::OnFrameStart() { RenderStats::Reset(); }
 
 void RenderSystem::CountDraw(int instances, long long triangles) {
@@ -207,6 +229,7 @@ void RenderSystem::OnRender() {
     building_ = FrameStats{};
     stats_ = FrameStats{};
     if (!EnsureGpu()) return;
+    if (framesDrawn_++ > 0 && !EnsureQuadProgram()) return;
     const int sw = Screen::Width(), sh = Screen::Height();
 
     cameras_.assign(Camera::AllEnabled().begin(), Camera::AllEnabled().end());
@@ -225,7 +248,7 @@ void RenderSystem::OnRender() {
         // Nothing looks at the scene: a plain screen for the UI to draw on.
         const Color c = RenderSettings::Fog() ? RenderSettings::FogColor() : Color::black;
         glClearColor(c.r, c.g, c.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(kClearAll);
     }
     for (Camera* cam : cameras_) DrawCamera(*cam);
     RestoreState();
@@ -239,17 +262,22 @@ void RenderSystem::DrawCamera(Camera& cam) {
     const int w = int(std::lround(pr.x + pr.width)) - x, h = int(std::lround(pr.y + pr.height)) - y;
     if (w <= 0 || h <= 0) return;
     glViewport(x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+    // A clear of the whole screen needs no scissor, and the driver clears
+    // an unscissored buffer far faster.
+    const bool whole = x <= 0 && y <= 0 && x + w >= Screen::Width() && y + h >= Screen::Height();
+    if (!whole) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+    }
     GLbitfield clear = 0;
     Color bg = cam.backgroundColor;
     switch (cam.clearFlags) {
         case CameraClear::FogColor:
             if (RenderSettings::Fog()) bg = RenderSettings::FogColor();
-            clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+            clear = kClearAll;
             break;
-        case CameraClear::SolidColor: clear = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT; break;
-        case CameraClear::DepthOnly: clear = GL_DEPTH_BUFFER_BIT; break;
+        case CameraClear::SolidColor: clear = kClearAll; break;
+        case CameraClear::DepthOnly: clear = kClearDepth; break;
         case CameraClear::Nothing: break;
     }
     if (clear) {
@@ -396,6 +424,9 @@ void RenderSystem::AddParticleQuads(const Renderer& r, const Camera& cam) {
 
 void RenderSystem::Execute(const Camera& cam, const Matrix4x4& view, const Matrix4x4& viewProj) {
     if (commands_.empty()) return;
+    const bool quads = std::any_of(commands_.begin(), commands_.end(),
+                                   [](const Command& c) { return c.type == Command::Type::Quads; });
+    if (quads && !EnsureQuadProgram()) return;
     UploadBatches();
     const FogUniform fog = SetUniforms(cam, view, viewProj);
     DrawCommands(fog);
@@ -460,12 +491,13 @@ RenderSystem::FogUniform RenderSystem::SetUniforms(const Camera& cam, const Matr
     glUniform3f(litU_.cameraPos, camPos.x, camPos.y, camPos.z);
     glUniform3f(litU_.fogColor, fogColor.r, fogColor.g, fogColor.b);
     glUniform3fv(litU_.fog, 1, fog.params);
+    glActiveTexture(GL_TEXTURE0);
+    if (!quad_.Id()) return fog;
     glUseProgram(quad_.Id());
     glUniformMatrix4fv(quadU_.viewProj, 1, GL_FALSE, viewProj.m);
     glUniformMatrix4fv(quadU_.view, 1, GL_FALSE, view.m);
     glUniform1i(quadU_.texture, 0);
     glUniform3f(quadU_.fogColor, fogColor.r, fogColor.g, fogColor.b);
-    glActiveTexture(GL_TEXTURE0);
     return fog;
 }
 

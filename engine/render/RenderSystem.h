@@ -79,6 +79,7 @@ private:
     };
 
     bool EnsureGpu();
+    bool EnsureQuadProgram();
     void ReleaseGpu(bool contextAlive);
     void DrawCamera(Camera& cam);
     void Gather(Camera& cam, const Matrix4x4& viewProj);
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<Texture2D> dot_;  // the particles' default look
     unsigned gpuGeneration_ = 0;
     bool gpuReady_ = false;
+    int framesDrawn_ = 0;  // since the GPU objects were made
     std::string error_;
 
     // Reused every frame, so steady play allocates nothing.

@@ -44,7 +44,7 @@ std::unique_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& file
     auto t = FromPixels(w, h, std::move(pixels));
     t->SetName(file.stem().string());
     t->source_ = file;
-    if (!SdlPlatform::HasContext()) t->DropPixels();
+    if (!SdlPlatform::HasContext()) t->ReleasePixels();
     return t;
 }
 
@@ -74,7 +74,7 @@ std::vector<uint8_t>& Texture2D::MutablePixels() {
     return pixels_;
 }
 
-void Texture2D::DropPixels() {
+void Texture2D::ReleasePixels() {
     if (source_.empty()) return;
     std::vector<uint8_t>().swap(pixels_);
 }
@@ -111,7 +111,7 @@ unsigned Texture2D::GpuHandle() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         dirty_ = false;
         filterSet_ = false;
-        DropPixels();
+        ReleasePixels();
     }
     if (!filterSet_ || glFilter_ != filter) {
         const GLint f = filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;

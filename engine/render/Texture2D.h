@@ -36,10 +36,18 @@ public:
     // Edits in place; call MarkPixelsChanged afterwards so the GPU copy
     // follows. An edited picture keeps its pixels in memory from then on.
     std::vector<uint8_t>& MutablePixels();
-    void MarkPixelsChanged() { dirty_ = true; }
+    void MarkPixelsChanged() {
+        dirty_ = true;
+        ++version_;
+    }
+    // Bumped by MarkPixelsChanged, so copies of the pixels can tell they are old.
+    unsigned Version() const { return version_; }
     // Whether the pixels are in memory now (false while only the file and
     // the GPU hold them).
     bool PixelsInMemory() const { return !pixels_.empty(); }
+    // Once a copy lives elsewhere (the GPU, the UI's shared page), a picture
+    // read from its file and never edited lets its memory go.
+    void ReleasePixels();
 
     TextureFilter filter = TextureFilter::Linear;
 
@@ -49,7 +57,6 @@ public:
     unsigned GpuHandle();
 
 private:
-    void DropPixels();
     int width_ = 0, height_ = 0;
     mutable std::vector<uint8_t> pixels_;
     std::filesystem::path source_;  // set while the file can give the pixels back
@@ -58,6 +65,7 @@ private:
     TextureFilter glFilter_ = TextureFilter::Linear;
     bool filterSet_ = false;
     bool dirty_ = true;
+    unsigned version_ = 0;
 };
 
 }  // namespace engine

@@ -9,9 +9,21 @@
 
 namespace engine {
 
-UIPainter::~UIPainter() { Flush(); }
+// The page is made first, so it outlives every painter listening to it.
+UIPainter::UIPainter() { UIAtlas::Shared().AddListener(this); }
+
+UIPainter::~UIPainter() {
+    Flush();
+    UIAtlas::Shared().RemoveListener(this);
+}
+
+void UIPainter::BeforeAtlasStartsOver() {
+    // The scene's UI draws its own batch; painting in the middle of it would end it.
+    if (!UIRenderer::Shared().Drawing()) DrawGathered();
+}
 
 void UIPainter::StartRun(UITexture texture) {
+    UIAtlas::Shared().Generation();  // a new context starts the page over before anything is gathered
     if (!runs_.empty() && runs_.back().texture == texture) return;
     runs_.push_back({texture, mesh_.Vertices().size(), mesh_.Indices().size()});
 }
@@ -77,6 +89,11 @@ Vector2 UIPainter::MeasureText(std::string_view text, float size, bool bold, flo
 }
 
 void UIPainter::Flush() {
+    DrawGathered();
+    scratch_.Clear();
+}
+
+void UIPainter::DrawGathered() {
     if (!mesh_.Empty() && UIRenderer::Available()) {
         UIRenderer& r = UIRenderer::Shared();
         r.Begin(Screen::Width(), Screen::Height());
@@ -92,7 +109,6 @@ void UIPainter::Flush() {
         r.End();
     }
     mesh_.Clear();
-    scratch_.Clear();
     runs_.clear();
 }
 

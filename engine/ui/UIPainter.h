@@ -2,8 +2,8 @@
 // Immediate 2D drawing in screen pixels (origin bottom-left) for overlays
 // that are not made of scene objects: filled and rounded rectangles and text
 // in the shipped font. Shapes are gathered in call order and drawn by Flush
-// (or when the painter goes away), over everything drawn before; without a
-// GL context they are only gathered, so what would be drawn can be checked.
+// (or when the painter goes away, or before the UI's shared page starts
+// over), over everything drawn before; without a GL context they are only gathered, so what would be drawn can be checked.
 
 #include <string_view>
 #include <vector>
@@ -13,14 +13,15 @@
 #include "engine/core/Vector2.h"
 #include "engine/ui/TextAnchor.h"
 #include "engine/ui/TextLayout.h"
+#include "engine/ui/UIAtlas.h"
 #include "engine/ui/UIMesh.h"
 #include "engine/ui/UITexture.h"
 
 namespace engine {
 
-class UIPainter {
+class UIPainter final : private UIAtlas::Listener {
 public:
-    UIPainter() = default;
+    UIPainter();
     ~UIPainter();
     UIPainter(const UIPainter&) = delete;
     UIPainter& operator=(const UIPainter&) = delete;
@@ -47,6 +48,10 @@ private:
         size_t firstIndex;
     };
     void StartRun(UITexture texture);
+    // Sends what is gathered to the screen (with a GL context) and forgets it.
+    void DrawGathered();
+    // Glyphs gathered so far would read a page that is about to go.
+    void BeforeAtlasStartsOver() override;
 
     UIMesh mesh_;
     UIMesh scratch_;

@@ -11,7 +11,6 @@
 #include "engine/render/RenderStats.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
-#include "engine/ui/FontAtlas.h"
 #include "engine/ui/UIMesh.h"
 
 namespace engine {
@@ -23,7 +22,7 @@ uniform vec2 uScreen;
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-out vec2 vUv;
+out highp vec2 vUv;
 out vec4 vColor;
 void main() {
     vUv = aUv;
@@ -32,17 +31,17 @@ void main() {
 }
 )";
 
+// Glyphs sit on the page as white with their coverage in alpha, so one
+// lookup serves pictures, glyphs and plain colour alike. Full precision for
+// the uvs: a page of 2048 texels is more than half-floats can address.
 const char* kFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D uTexture;
-uniform int uCoverage;
-in vec2 vUv;
+in highp vec2 vUv;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(uTexture, vUv);
-    if (uCoverage == 1) t = vec4(1.0, 1.0, 1.0, t.r);
-    fragColor = t * vColor;
+    fragColor = texture(uTexture, vUv) * vColor;
 }
 )";
 
@@ -53,9 +52,13 @@ UIRenderer& UIRenderer::Shared() {
     return r;
 }
 
+// The page is made first, so it outlives the renderer that listens to it.
+UIRenderer::UIRenderer() { UIAtlas::Shared(); }
+
 // The shared renderer goes at exit, when its context is usually gone too:
 // a program of a dead context is only forgotten.
 UIRenderer::~UIRenderer() {
+    UIAtlas::Shared().RemoveListener(this);
     if (!Available() || generation_ != SdlPlatform::ContextGeneration()) program_.Abandon();
 }
 
@@ -67,7 +70,7 @@ bool UIRenderer::EnsureObjects() {
     // A new context: every name of the old one died with it.
     generation_ = SdlPlatform::ContextGeneration();
     program_.Abandon();
-    vao_ = vbo_ = ibo_ = white_ = 0;
+    vao_ = vbo_ = ibo_ = 0;
     vboCapacity_ = iboCapacity_ = 0;
     error_.clear();
 
@@ -79,7 +82,7 @@ bool UIRenderer::EnsureObjects() {
     }
     uScreen_ = program_.Uniform("uScreen");
     uTexture_ = program_.Uniform("uTexture");
-    uCoverage_ = program_.Uniform("uCoverage");
+    UIAtlas::Shared().AddListener(this);
 
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -97,13 +100,6 @@ bool UIRenderer::EnsureObjects() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
-    const unsigned char white[4] = {255, 255, 255, 255};
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
 
@@ -115,6 +111,7 @@ void UIRenderer::Begin(int screenWidth, int screenHeight) {
     screenH_ = screenHeight > 0 ? screenHeight : 1;
     drawing_ = Available() && EnsureObjects();
     if (!drawing_) return;
+    UIAtlas::Shared().Generation();  // a new context starts the page over before anything is gathered
     hadDepth_ = glIsEnabled(GL_DEPTH_TEST);
     hadCull_ = glIsEnabled(GL_CULL_FACE);
     hadBlend_ = glIsEnabled(GL_BLEND);
@@ -136,12 +133,32 @@ void UIRenderer::Draw(const UIMesh& mesh, UITexture texture, Color m, const Matr
     DrawRange(mesh, 0, mesh.Vertices().size(), 0, mesh.Indices().size(), texture, m, toScreen);
 }
 
+UIRenderer::Source UIRenderer::Resolve(const UITexture& t) {
+    Source src;
+    if (t.atlas) return src;  // glyph uvs are on the page already
+    if (t.sprite) {
+        if (Texture2D* tex = t.sprite->GetTexture()) {
+            if (UIAtlas::Shared().PlacePicture(*tex, src.scale, src.offset)) return src;
+            // Too large for the page, or filtered by nearest texel.
+            if (const unsigned name = tex->GpuHandle()) {
+                src.ownTexture = name;
+                return src;
+            }
+        }
+    }
+    src.scale = {0, 0};
+    src.offset = UIAtlas::Shared().WhiteUv();
+    return src;
+}
+
 void UIRenderer::DrawRange(const UIMesh& mesh, size_t firstVertex, size_t vertexCount, size_t firstIndex,
                            size_t indexCount, UITexture texture, Color m, const Matrix4x4* toScreen) {
     if (!drawing_ || indexCount == 0) return;
-    if (!(texture == batchTexture_)) {
+    // Placing a picture may start the page over, which draws what came before.
+    const Source src = Resolve(texture);
+    if (src.ownTexture != batchTexture_) {
         Flush();
-        batchTexture_ = texture;
+        batchTexture_ = src.ownTexture;
     }
     const auto base = static_cast<uint32_t>(vertices_.size());
     const auto& verts = mesh.Vertices();
@@ -149,42 +166,12 @@ void UIRenderer::DrawRange(const UIMesh& mesh, size_t firstVertex, size_t vertex
         const UIMesh::Vertex& v = verts[i];
         Vector3 p{v.position.x, v.position.y, 0};
         if (toScreen) p = toScreen->MultiplyPoint3x4(p);
-        vertices_.push_back({p.x, p.y, v.uv.x, v.uv.y, v.color.r * m.r, v.color.g * m.g, v.color.b * m.b, v.color.a * m.a});
+        vertices_.push_back({p.x, p.y, v.uv.x * src.scale.x + src.offset.x, v.uv.y * src.scale.y + src.offset.y,
+                             v.color.r * m.r, v.color.g * m.g, v.color.b * m.b, v.color.a * m.a});
     }
     const auto& idx = mesh.Indices();
     const auto shift = static_cast<uint32_t>(firstVertex);
     for (size_t i = firstIndex; i < firstIndex + indexCount; ++i) indices_.push_back(base + idx[i] - shift);
-}
-
-unsigned UIRenderer::Bind(const UITexture& t, bool& coverageOnly) {
-    coverageOnly = false;
-    if (FontAtlas* atlas = t.atlas) {
-        coverageOnly = true;
-        if (atlas->textureContext != generation_ || !atlas->texture) {
-            glGenTextures(1, &atlas->texture);
-            atlas->textureContext = generation_;
-            atlas->uploadedVersion = 0;
-        }
-        glBindTexture(GL_TEXTURE_2D, atlas->texture);
-        if (atlas->uploadedVersion != atlas->Version()) {
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->Width(), atlas->Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                         atlas->Pixels().data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            atlas->uploadedVersion = atlas->Version();
-        }
-        return atlas->texture;
-    }
-    if (t.sprite) {
-        if (Texture2D* tex = t.sprite->GetTexture()) {
-            if (const unsigned name = tex->GpuHandle()) return name;  // bound by the texture itself
-        }
-    }
-    glBindTexture(GL_TEXTURE_2D, white_);
-    return white_;
 }
 
 void UIRenderer::Flush() {
@@ -193,9 +180,7 @@ void UIRenderer::Flush() {
         indices_.clear();
         return;
     }
-    bool coverage = false;
-    Bind(batchTexture_, coverage);
-    glUniform1i(uCoverage_, coverage ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : UIAtlas::Shared().GlTexture());
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const size_t vbytes = vertices_.size() * sizeof(Vertex);
     if (vbytes > vboCapacity_) {
@@ -223,7 +208,7 @@ void UIRenderer::End() {
         return;
     }
     Flush();
-    batchTexture_ = {};
+    batchTexture_ = 0;
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

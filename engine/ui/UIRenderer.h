@@ -1,7 +1,10 @@
 #pragma once
 // The GL side of the UI: one shader, one growing vertex buffer, batches of
-// consecutive triangles that share a texture. Meshes come in the space their
-// matrix names and are put into screen pixels here. Used by the UI system
+// consecutive triangles that share a texture. Plain colour, glyphs and the
+// sprites' pictures all come from the shared page (UIAtlas), so a screen
+// usually goes out in one call; only a picture that keeps a texture of its
+// own starts a batch. Meshes come in the space their matrix names and are put
+// into screen pixels here. Used by the UI system
 // and the immediate painter, only with a GL context current; GPU objects are
 // made again after the context was replaced.
 
@@ -12,16 +15,20 @@
 #include "engine/core/Color.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/ui/UIAtlas.h"
 #include "engine/ui/UITexture.h"
 
 namespace engine {
 
 class UIMesh;
 
-class UIRenderer {
+class UIRenderer final : private UIAtlas::Listener {
 public:
     static UIRenderer& Shared();
+    UIRenderer();
     ~UIRenderer();
+    UIRenderer(const UIRenderer&) = delete;
+    UIRenderer& operator=(const UIRenderer&) = delete;
     // A GL context is current, so drawing can happen.
     static bool Available();
 
@@ -37,6 +44,8 @@ public:
     // Draws what is left and puts GL back as it was found.
     void End();
 
+    // Between Begin and End.
+    bool Drawing() const { return drawing_; }
     // Draw calls made between the last Begin and End.
     int LastDrawCalls() const { return lastDrawCalls_; }
     // Empty unless the shader could not be built (nothing is drawn then).
@@ -48,16 +57,23 @@ private:
     };
     bool EnsureObjects();
     void Flush();
-    unsigned Bind(const UITexture& t, bool& coverageOnly);
+    void BeforeAtlasStartsOver() override { Flush(); }
+    // What a mesh's uvs sample: the page (uvs moved by scale and offset, or
+    // all onto its white patch) or a texture of the picture's own.
+    struct Source {
+        unsigned ownTexture = 0;  // 0: the shared page
+        Vector2 scale{1, 1}, offset{0, 0};
+    };
+    Source Resolve(const UITexture& t);
 
     unsigned generation_ = 0;
     ShaderProgram program_;
-    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0, white_ = 0;
-    int uScreen_ = -1, uTexture_ = -1, uCoverage_ = -1;
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    int uScreen_ = -1, uTexture_ = -1;
     size_t vboCapacity_ = 0, iboCapacity_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
-    UITexture batchTexture_;
+    unsigned batchTexture_ = 0;  // 0: the shared page
     bool drawing_ = false;
     int drawCalls_ = 0, lastDrawCalls_ = 0;
     int screenW_ = 0, screenH_ = 0;

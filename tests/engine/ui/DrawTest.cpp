@@ -10,9 +10,12 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/RegisterRenderTypes.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIAtlas.h"
 #include "engine/ui/UIPainter.h"
 #include "tests/support/Frames.h"
 
@@ -81,11 +84,37 @@ protected:
     }
     void Frame() { eng->RunFrame(test_support::kFrameStep); }
 
+    // An element of the canvas over `pixels` of the screen.
+    template <class G>
+    G* Element(const char* name, engine::Rect pixels) {
+        if (!canvas) {
+            canvas = eng->CreateObject("Canvas");
+            canvas->AddComponent<engine::Canvas>();
+        }
+        engine::SceneObject* o = eng->CreateObject(name);
+        o->GetTransform().SetParent(&canvas->GetTransform(), false);
+        auto* rt = o->AddComponent<RectTransform>();
+        const float w = float(engine::Screen::Width()), h = float(engine::Screen::Height());
+        rt->SetAnchorMin({pixels.x / w, pixels.y / h});
+        rt->SetAnchorMax({pixels.XMax() / w, pixels.YMax() / h});
+        rt->SetSizeDelta({0, 0});
+        return o->AddComponent<G>();
+    }
+    // Pixels in `r` brighter than half in the red channel.
+    int Ink(engine::Rect r) const {
+        int n = 0;
+        for (int y = int(r.y); y < int(r.YMax()); ++y) {
+            for (int x = int(r.x); x < int(r.XMax()); ++x) n += readback.At(x, y)[0] > 128;
+        }
+        return n;
+    }
+
     std::unique_ptr<engine::SdlPlatform> platform;
     std::unique_ptr<engine::Engine> eng;
     Frame0 clear;
     engine::UISystem ui;
     Readback readback;
+    engine::SceneObject* canvas = nullptr;
 };
 
 }  // namespace
@@ -150,8 +179,8 @@ TEST_F(DrawTest, UIDemoSceneDrawsPanelImageAndButton) {
     EXPECT_GT(gold[0], 200);
     EXPECT_GT(gold[1], 150);
     EXPECT_LT(gold[2], 120);
-    // Text, images and the panel come in a handful of draw calls.
-    EXPECT_LE(ui.LastDrawCalls(), 8);
+    // Text, pictures and the plain panel share the UI's page: one call.
+    EXPECT_EQ(ui.LastDrawCalls(), 1);
 }
 
 TEST_F(DrawTest, PainterDrawsOverTheFrame) {
@@ -173,4 +202,62 @@ TEST_F(DrawTest, PainterDrawsOverTheFrame) {
         for (int x = 100; x < 300; ++x) white += readback.At(x, y)[1] > 200;
     }
     EXPECT_GT(white, 100);
+}
+
+// A picture on the shared page reads as it would from its own texture: the
+// right way up, and clamped at its edges rather than bleeding into whatever
+// lies beside it on the page.
+TEST_F(DrawTest, APictureOnTheSharedPageKeepsItsEdgesAndItsWayUp) {
+    // Two by two texels, top row first: red, green over blue, yellow.
+    const std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    auto* tex = static_cast<engine::Texture2D*>(
+        engine::Resources::Add(engine::Texture2D::FromPixels(2, 2, px), "test/draw-quad.png#texture"));
+    engine::Sprite* sprite = engine::Sprite::Create(tex, {0, 0, 2, 2}, {0.5f, 0.5f});
+    const engine::Rect at{100, 300, 200, 200};
+    Element<engine::Image>("Picture", at)->SetSprite(sprite);
+    Frame();
+    struct Corner {
+        const char* name;
+        int x, y;  // screen pixels, origin bottom-left
+        int r, g, b;
+    };
+    const Corner corners[] = {
+        {"top left", int(at.x), int(at.YMax()) - 1, 255, 0, 0},
+        {"top right", int(at.XMax()) - 1, int(at.YMax()) - 1, 0, 255, 0},
+        {"bottom left", int(at.x), int(at.y), 0, 0, 255},
+        {"bottom right", int(at.XMax()) - 1, int(at.y), 255, 255, 0},
+    };
+    for (const Corner& c : corners) {
+        const unsigned char* p = readback.At(c.x, c.y);
+        EXPECT_NEAR(p[0], c.r, 1) << c.name;
+        EXPECT_NEAR(p[1], c.g, 1) << c.name;
+        EXPECT_NEAR(p[2], c.b, 1) << c.name;
+    }
+    EXPECT_EQ(ui.LastDrawCalls(), 1);
+}
+
+// When a label no longer fits the page mid-frame, the page starts over
+// larger; what was gathered before is drawn from the old page first.
+TEST_F(DrawTest, APageThatStartsOverMidFrameLosesNothingDrawnBefore) {
+    engine::UIAtlas::Shared().StartOver(256);
+    const engine::Rect first{20, 700, 500, 200}, second{20, 300, 500, 200};
+    for (const auto& [name, at] : {std::pair{"First", first}, std::pair{"Second", second}}) {
+        auto* t = Element<engine::Text>(name, at);
+        t->SetText("HEWN");
+        t->SetFontSize(300);
+        t->SetAlignment(engine::TextAnchor::MiddleCenter);
+    }
+    eng->FindObject("Second")->GetComponent<engine::Text>()->SetFontStyle(engine::Text::FontStyle::Bold);
+    Frame();
+    EXPECT_GT(engine::UIAtlas::Shared().Size(), 256);
+    EXPECT_EQ(ui.LastDrawCalls(), 2) << "one call from each page";
+    const int inkFirst = Ink(first), inkSecond = Ink(second);
+    EXPECT_GT(inkFirst, 2000);
+    EXPECT_GT(inkSecond, 2000);
+    // The next frame finds both labels on the larger page, drawn alike.
+    Frame();
+    EXPECT_EQ(ui.LastDrawCalls(), 1);
+    EXPECT_EQ(Ink(first), inkFirst);
+    EXPECT_EQ(Ink(second), inkSecond);
+    engine::UIAtlas::Shared().StartOver(engine::UIAtlas::kFirstSize);
 }
