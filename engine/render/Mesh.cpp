@@ -39,7 +39,8 @@ public:
 
 Mesh MakeBox() {
     Builder b;
-    const Vector3 normals[6] = {Vector3::right, Vector3::left, Vector3::up, Vector3::down, Vector3::forward, Vector3::back};
+    const Vector3 normals[6] = {Vector3::right, Vector3::left,    Vector3::up,
+                                Vector3::down,  Vector3::forward, Vector3::back};
     for (const Vector3 n : normals) {
         // Two axes spanning the face.
         const Vector3 u = std::fabs(n.y) > 0.5f ? Vector3::right : Vector3::up;
@@ -71,7 +72,8 @@ Mesh MakeSphere() {
     const int row = kSegments + 1;
     for (int r = 0; r < kRings; ++r) {
         for (int s = 0; s < kSegments; ++s) {
-            const auto i0 = uint16_t(r * row + s), i1 = uint16_t(i0 + 1), i2 = uint16_t(i0 + row), i3 = uint16_t(i2 + 1);
+            const auto i0 = uint16_t(r * row + s), i1 = uint16_t(i0 + 1), i2 = uint16_t(i0 + row),
+                       i3 = uint16_t(i2 + 1);
             if (r > 0) b.Tri(i0, i1, i3);
             if (r < kRings - 1) b.Tri(i0, i3, i2);
         }
@@ -140,7 +142,8 @@ Mesh MakeCylinder() {
         const uint16_t first = uint16_t(b.verts.size());
         for (int s = 0; s <= kSegments; ++s) {
             const float a = float(s) / kSegments * 2.0f * Mathf::PI;
-            b.Vertex({std::cos(a) * kR, side * kH, std::sin(a) * kR}, n, {std::cos(a) * 0.5f + 0.5f, std::sin(a) * 0.5f + 0.5f});
+            b.Vertex({std::cos(a) * kR, side * kH, std::sin(a) * kR}, n,
+                     {std::cos(a) * 0.5f + 0.5f, std::sin(a) * 0.5f + 0.5f});
         }
         for (int s = 0; s < kSegments; ++s) b.Tri(centre, uint16_t(first + s), uint16_t(first + s + 1));
     }

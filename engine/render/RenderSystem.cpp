@@ -143,8 +143,9 @@ bool RenderSystem::EnsureGpu() {
         Log::Error(fmt::format("The scene cannot be drawn: {}", why));
         return false;
     }
-    litU_ = {lit_.Uniform("uViewProj"), lit_.Uniform("uView"),     lit_.Uniform("uToLight"), lit_.Uniform("uLightColor"),
-             lit_.Uniform("uAmbient"),  lit_.Uniform("uCameraPos"), lit_.Uniform("uFogColor"), lit_.Uniform("uFog")};
+    litU_ = {lit_.Uniform("uViewProj"),   lit_.Uniform("uView"),    lit_.Uniform("uToLight"),
+             lit_.Uniform("uLightColor"), lit_.Uniform("uAmbient"), lit_.Uniform("uCameraPos"),
+             lit_.Uniform("uFogColor"),   lit_.Uniform("uFog")};
     framesDrawn_ = 0;
 
     glGenBuffers(1, &instanceVbo_);
@@ -160,14 +161,17 @@ bool RenderSystem::EnsureGpu() {
                      GL_STATIC_DRAW);
         constexpr auto stride = GLsizei(sizeof(MeshVertex));
         glEnableVertexAttribArray(kPosition);
-        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(kNormal);
-        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(kUv);
-        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(MeshVertex, uv)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices().size() * sizeof(uint16_t)), mesh.Indices().data(),
-                     GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices().size() * sizeof(uint16_t)),
+                     mesh.Indices().data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         for (unsigned a = kModel0; a <= kParams; ++a) {
             glEnableVertexAttribArray(a);
@@ -185,11 +189,13 @@ bool RenderSystem::EnsureGpu() {
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     constexpr auto qstride = GLsizei(sizeof(QuadVertex));
     glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, qstride, reinterpret_cast<const void*>(offsetof(QuadVertex, position)));
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, qstride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, position)));
     glEnableVertexAttribArray(kUv);
     glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, qstride, reinterpret_cast<const void*>(offsetof(QuadVertex, uv)));
     glEnableVertexAttribArray(kQuadColor);
-    glVertexAttribPointer(kQuadColor, 4, GL_FLOAT, GL_FALSE, qstride, reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
+    glVertexAttribPointer(kQuadColor, 4, GL_FLOAT, GL_FALSE, qstride,
+                          reinterpret_cast<const void*>(offsetof(QuadVertex, color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -237,7 +243,8 @@ void RenderSystem::OnRender() {
     // By depth, keeping enable order among equals; an insertion sort, since
     // there are a few cameras and a stable sort would allocate every frame.
     for (size_t i = 1; i < cameras_.size(); ++i) {
-        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
     }
 
     glDisable(GL_SCISSOR_TEST);
@@ -321,7 +328,8 @@ void RenderSystem::Gather(Camera& cam, const Matrix4x4& viewProj) {
     const Vector3 camFwd = cam.GetTransform().Forward();
     for (Renderer* r : Renderer::AllEnabled()) {
         if (r->IsDestroyed() || !cam.cullingMask.Contains(r->Owner().Layer())) continue;
-        if (r->GetKind() == Renderer::Kind::Particles && static_cast<ParticleSystem*>(r)->ParticleCount() == 0) continue;
+        if (r->GetKind() == Renderer::Kind::Particles && static_cast<ParticleSystem*>(r)->ParticleCount() == 0)
+            continue;
         const Bounds wb = r->WorldBounds();
         if (Outside(planes, wb)) {
             ++building_.culled;
@@ -341,7 +349,8 @@ void RenderSystem::Gather(Camera& cam, const Matrix4x4& viewProj) {
     }
     // See-through things: by sorting order, then far to near, then the one enabled first.
     std::sort(clear_.begin(), clear_.end(), [](const ClearItem& a, const ClearItem& b) {
-        if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+        if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+            return a.renderer->sortingOrder < b.renderer->sortingOrder;
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.renderer->EnableSequence() < b.renderer->EnableSequence();
     });
@@ -353,7 +362,8 @@ void RenderSystem::Gather(Camera& cam, const Matrix4x4& viewProj) {
                 const int first = int(instances_.size());
                 AddMeshInstance(r);
                 Command* last = commands_.empty() ? nullptr : &commands_.back();
-                if (last && last->type == Command::Type::ClearMesh && last->shape == shape && last->first + last->count == first) {
+                if (last && last->type == Command::Type::ClearMesh && last->shape == shape &&
+                    last->first + last->count == first) {
                     ++last->count;
                 } else {
                     commands_.push_back({Command::Type::ClearMesh, shape, first, 1, 0, false});
@@ -390,7 +400,8 @@ void RenderSystem::AddSpriteQuads(const Renderer& r) {
     const Matrix4x4& m = sr.GetTransform().LocalToWorldMatrix();
     for (int i = 0; i < n * 4; ++i) {
         const Vector3 p = m.MultiplyPoint3x4({corners[i].position.x, corners[i].position.y, 0});
-        quads_.push_back({{p.x, p.y, p.z}, {corners[i].uv.x, corners[i].uv.y}, {sr.color.r, sr.color.g, sr.color.b, sr.color.a}});
+        quads_.push_back(
+            {{p.x, p.y, p.z}, {corners[i].uv.x, corners[i].uv.y}, {sr.color.r, sr.color.g, sr.color.b, sr.color.a}});
     }
     PushQuadCommand(tex, false, first);
 }

@@ -46,7 +46,8 @@ ImportSettings ReadImportSettings(const fs::path& file, int width, int height) {
         } else if (it.key() == "border") {
             float b[4];
             codec::ReadFloats(it.value(), b, 4, ctx, "[left, bottom, right, top] in pixels");
-            if (b[0] < 0 || b[1] < 0 || b[2] < 0 || b[3] < 0 || b[0] + b[2] > float(width) || b[1] + b[3] > float(height))
+            if (b[0] < 0 || b[1] < 0 || b[2] < 0 || b[3] < 0 || b[0] + b[2] > float(width) ||
+                b[1] + b[3] > float(height))
                 ctx.Fail(fmt::format("the border must be positive and fit the {}x{} picture", width, height));
             s.border = {b[0], b[1], b[2], b[3]};
         } else if (it.key() == "pivot") {
@@ -74,8 +75,9 @@ Sprite* Sprite::Create(Texture2D* texture, Rect rect, Vector2 pivot, float pixel
     if (!(pixelsPerUnit > 0)) throw std::invalid_argument("a sprite's pixels per unit must be positive");
     if (rect.x < 0 || rect.y < 0 || rect.width <= 0 || rect.height <= 0 || rect.XMax() > float(texture->Width()) ||
         rect.YMax() > float(texture->Height()))
-        throw std::invalid_argument(fmt::format("sprite rectangle {},{} {}x{} does not lie inside the {}x{} texture", rect.x,
-                                                rect.y, rect.width, rect.height, texture->Width(), texture->Height()));
+        throw std::invalid_argument(fmt::format("sprite rectangle {},{} {}x{} does not lie inside the {}x{} texture",
+                                                rect.x, rect.y, rect.width, rect.height, texture->Width(),
+                                                texture->Height()));
     auto s = std::make_unique<Sprite>();
     s->texture_ = texture;
     s->rect_ = rect;

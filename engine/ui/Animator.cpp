@@ -56,7 +56,8 @@ void Animator::Resolve() {
     }
     for (auto& s : controller_.states) {
         for (auto& t : s.tracks) {
-            std::stable_sort(t.keys.begin(), t.keys.end(), [](const AC::Key& a, const AC::Key& b) { return a.time < b.time; });
+            std::stable_sort(t.keys.begin(), t.keys.end(),
+                             [](const AC::Key& a, const AC::Key& b) { return a.time < b.time; });
         }
     }
     transitions_.clear();
@@ -66,8 +67,9 @@ void Animator::Resolve() {
         const int from = any ? -1 : FindState(t.from);
         const int to = FindState(t.to);
         if ((!any && from < 0) || to < 0) {
-            Log::Error(fmt::format("Animator on '{}': a transition from '{}' to '{}' names no such state; it is left out.",
-                                   owner, t.from, t.to));
+            Log::Error(
+                fmt::format("Animator on '{}': a transition from '{}' to '{}' names no such state; it is left out.",
+                            owner, t.from, t.to));
             continue;
         }
         Transition rt{from, to, {}, t.hasExitTime, t.exitTime, t.canTransitionToSelf};
@@ -75,8 +77,9 @@ void Animator::Resolve() {
         for (const auto& c : t.conditions) {
             const int p = Find(c.parameter);
             if (p < 0) {
-                Log::Error(fmt::format("Animator on '{}': a transition to '{}' tests '{}', which is no parameter; it is left out.",
-                                       owner, t.to, c.parameter));
+                Log::Error(fmt::format(
+                    "Animator on '{}': a transition to '{}' tests '{}', which is no parameter; it is left out.", owner,
+                    t.to, c.parameter));
                 ok = false;
                 break;
             }
@@ -112,7 +115,8 @@ void Animator::ResetTrigger(const std::string& name) {
     const int i = Checked(name);
     if (i < 0) return;
     const auto type = controller_.parameters[static_cast<size_t>(i)].type;
-    if (type == AC::ParameterType::Bool || type == AC::ParameterType::Trigger) values_[static_cast<size_t>(i)].b = false;
+    if (type == AC::ParameterType::Bool || type == AC::ParameterType::Trigger)
+        values_[static_cast<size_t>(i)].b = false;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
@@ -269,7 +273,8 @@ void Animator::ApplyPose() {
             }
             case AC::Property::Scale: {
                 const float x = Sample(track, t, 0);
-                const Vector3 v = width == 1 ? Vector3{x, x, x} : Vector3{x, Sample(track, t, 1), width > 2 ? Sample(track, t, 2) : 1.0f};
+                const Vector3 v = width == 1 ? Vector3{x, x, x}
+                                             : Vector3{x, Sample(track, t, 1), width > 2 ? Sample(track, t, 2) : 1.0f};
                 Transform& tr = target->GetTransform();
                 if (tr.LocalScale() != v) tr.SetLocalScale(v);
                 break;
@@ -283,7 +288,8 @@ void Animator::ApplyPose() {
                     if (track.property == AC::Property::Alpha) {
                         c.a = Sample(track, t, 0);
                     } else {
-                        c = {Sample(track, t, 0), Sample(track, t, 1), Sample(track, t, 2), width > 3 ? Sample(track, t, 3) : 1.0f};
+                        c = {Sample(track, t, 0), Sample(track, t, 1), Sample(track, t, 2),
+                             width > 3 ? Sample(track, t, 3) : 1.0f};
                     }
                     g->SetColor(c);
                 }

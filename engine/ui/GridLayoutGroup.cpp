@@ -70,7 +70,8 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
                                            (cellSize.x + spacing.x))));
         minRows = CeilDiv(count, cellCountX);
     }
-    const float space = static_cast<float>(padding.Vertical()) + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
+    const float space =
+        static_cast<float>(padding.Vertical()) + (cellSize.y + spacing.y) * static_cast<float>(minRows) - spacing.y;
     SetLayoutInputForAxis(space, space, -1, 1);
 }
 

@@ -42,7 +42,9 @@ void Image::SetType(Type t) {
 
 void Image::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount); }
 
-void Image::SetPixelsPerUnitMultiplier(float m) { pixelsPerUnitMultiplier_ = std::isnan(m) ? 1.0f : std::fmax(0.01f, m); }
+void Image::SetPixelsPerUnitMultiplier(float m) {
+    pixelsPerUnitMultiplier_ = std::isnan(m) ? 1.0f : std::fmax(0.01f, m);
+}
 
 float Image::PixelsPerUnit() const {
     const Sprite* sp = sprite_.Get();

@@ -4,6 +4,8 @@
 
 namespace engine {
 
-void StateExitHook::Register() { TypeRegistry::Register<StateExitHook>("StateExitHook").Field("state", &StateExitHook::state); }
+void StateExitHook::Register() {
+    TypeRegistry::Register<StateExitHook>("StateExitHook").Field("state", &StateExitHook::state);
+}
 
 }  // namespace engine

@@ -111,8 +111,9 @@ float Text::PreferredHeight() const {
     const Font* font = GetFont();
     heightForWidth_ = width;
     if (!font || text_.empty()) return preferredHeight_ = 0;
-    measure_.Build(*font, text_,
-                   {static_cast<float>(fontSize_), lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap, width});
+    measure_.Build(
+        *font, text_,
+        {static_cast<float>(fontSize_), lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap, width});
     return preferredHeight_ = measure_.Height();
 }
 

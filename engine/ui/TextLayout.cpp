@@ -127,7 +127,8 @@ void TextLayout::Build(const Font& font, std::string_view utf8, const Settings& 
             float w = 0;
             uint32_t p = prev;
             for (size_t k = i; k < j; ++k) {
-                w += (p ? font.Kerning(p, codepoints_[k], s.fontSize) : 0.0f) + font.Advance(codepoints_[k], s.fontSize);
+                w +=
+                    (p ? font.Kerning(p, codepoints_[k], s.fontSize) : 0.0f) + font.Advance(codepoints_[k], s.fontSize);
                 p = codepoints_[k];
             }
             if (pen + w > s.wrapWidth + 1e-3f) {

@@ -55,9 +55,10 @@ void UIPainter::RoundedRect(Rect r, float radius, Color color) {
         const uint32_t c = mesh_.AddVertex(centres[q], {0.5f, 0.5f}, color);
         uint32_t prev = 0;
         for (int i = 0; i <= segments; ++i) {
-            const float a = (static_cast<float>(q) + static_cast<float>(i) / static_cast<float>(segments)) * Mathf::PI * 0.5f;
-            const uint32_t v =
-                mesh_.AddVertex({centres[q].x + std::cos(a) * radius, centres[q].y + std::sin(a) * radius}, {0.5f, 0.5f}, color);
+            const float a =
+                (static_cast<float>(q) + static_cast<float>(i) / static_cast<float>(segments)) * Mathf::PI * 0.5f;
+            const uint32_t v = mesh_.AddVertex(
+                {centres[q].x + std::cos(a) * radius, centres[q].y + std::sin(a) * radius}, {0.5f, 0.5f}, color);
             if (i > 0) mesh_.AddTriangle(c, prev, v);
             prev = v;
         }
@@ -103,8 +104,8 @@ void UIPainter::DrawGathered() {
             const Run& run = runs_[i];
             const size_t vEnd = i + 1 < runs_.size() ? runs_[i + 1].firstVertex : nv;
             const size_t iEnd = i + 1 < runs_.size() ? runs_[i + 1].firstIndex : ni;
-            r.DrawRange(mesh_, run.firstVertex, vEnd - run.firstVertex, run.firstIndex, iEnd - run.firstIndex, run.texture,
-                        Color::white, nullptr);
+            r.DrawRange(mesh_, run.firstVertex, vEnd - run.firstVertex, run.firstIndex, iEnd - run.firstIndex,
+                        run.texture, Color::white, nullptr);
         }
         r.End();
     }

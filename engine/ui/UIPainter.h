@@ -3,7 +3,8 @@
 // that are not made of scene objects: filled and rounded rectangles and text
 // in the shipped font. Shapes are gathered in call order and drawn by Flush
 // (or when the painter goes away, or before the UI's shared page starts
-// over), over everything drawn before; without a GL context they are only gathered, so what would be drawn can be checked.
+// over), over everything drawn before; without a GL context they are only
+// gathered, so what would be drawn can be checked.
 
 #include <string_view>
 #include <vector>
@@ -31,8 +32,8 @@ public:
     void RoundedRect(Rect r, float radius, Color color);
     // Text of `size` pixels per em, aligned inside `r`, wrapped at its width
     // when `wrap` is set.
-    void DrawText(std::string_view text, Rect r, float size, Color color, TextAnchor alignment = TextAnchor::MiddleCenter,
-                  bool bold = false, bool wrap = true);
+    void DrawText(std::string_view text, Rect r, float size, Color color,
+                  TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false, bool wrap = true);
     // Width and height of a text, on one line when wrapWidth is 0.
     static Vector2 MeasureText(std::string_view text, float size, bool bold = false, float wrapWidth = 0);
 

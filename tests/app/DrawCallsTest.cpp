@@ -28,10 +28,12 @@ TEST(DrawCalls, TheBusiestScreensStayWithinAHandful) {
          {"--scene", "Shop", "--frames", "60"}},
         {"the waiting screen, a run, the end panel and the next wait",
          {},
-         {"--scene", "Game", "--notifications", "deny", "--frames", "700", "--autoplay", "--autoplay-miss-every", "2"}},
+         {"--scene", "Game", "--notifications", "deny", "--frames", "700", "--autoplay", "--autoplay-miss-every",
+          "2"}},
         {"a run, the revive offer and the rewarded ad over it",
          {},
-         {"--scene", "Game", "--notifications", "deny", "--frames", "1150", "--autoplay", "--autoplay-miss-every", "16"}},
+         {"--scene", "Game", "--notifications", "deny", "--frames", "1150", "--autoplay", "--autoplay-miss-every",
+          "16"}},
     };
     // Each in a run of its own, side by side.
     std::vector<AppRun> apps(std::size(cases));
@@ -43,7 +45,9 @@ TEST(DrawCalls, TheBusiestScreensStayWithinAHandful) {
             ASSERT_EQ(app.Run({"prefs", "--data-dir", app.DataArg(), "set", c.prefs[0], c.prefs[1]}).status, 0);
         }
         std::vector<std::string> args = c.args;
-        for (const char* a : {"--dt", "0.0166667", "--seed", "7", "--stats", "--quiet", "--data-dir"}) args.emplace_back(a);
+        for (const char* a : {"--dt", "0.0166667", "--seed", "7", "--stats", "--quiet", "--data-dir"}) {
+            args.emplace_back(a);
+        }
         args.push_back(app.DataArg());
         auto env = app.Env();
         env.emplace_back("SDL_VIDEODRIVER=offscreen");

@@ -41,7 +41,8 @@ TEST_F(UIAtlasTest, PlacesNeverOverlapAndStayOnThePage) {
             EXPECT_GE(b.y, 0);
             EXPECT_LE(b.x + b.w, page.Size());
             EXPECT_LE(b.y + b.h, page.Size());
-            for (const Block& o : placed) EXPECT_FALSE(b.Overlaps(o)) << b.x << "," << b.y << " on " << o.x << "," << o.y;
+            for (const Block& o : placed)
+                EXPECT_FALSE(b.Overlaps(o)) << b.x << "," << b.y << " on " << o.x << "," << o.y;
             placed.push_back(b);
         }
     }
@@ -88,6 +89,7 @@ TEST_F(UIAtlasTest, AGlyphIsPlacedAgainAfterThePageStartsOver) {
     const float s = float(page.Size());
     EXPECT_NEAR((after.u1 - after.u0) * s, float(before.x1 - before.x0), 1e-3f);
     EXPECT_NEAR((after.v1 - after.v0) * s, float(before.y1 - before.y0), 1e-3f);
-    const Block glyph{int(after.u0 * s) - 1, int(after.v0 * s) - 1, before.x1 - before.x0 + 2, before.y1 - before.y0 + 2};
+    const Block glyph{int(after.u0 * s) - 1, int(after.v0 * s) - 1, before.x1 - before.x0 + 2,
+                      before.y1 - before.y0 + 2};
     EXPECT_FALSE(glyph.Overlaps({p.x, p.y, 256, 100}));
 }
