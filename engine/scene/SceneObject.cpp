@@ -95,6 +95,9 @@ void SceneObject::DetachFromParentList() {
 
 void SceneObject::AttachToParentList() {
     if (Transform* p = transform_->Parent()) {
+        // Room for a few from the start: a sparkle left on a plank's carrier
+        // then joins it without a new list in the middle of a run.
+        if (p->children_.capacity() == 0) p->children_.reserve(4);
         p->children_.push_back(transform_);
         if (p->Owner().scene_ != scene_) SetSceneRecursive(p->Owner().scene_);
     } else if (scene_) {

@@ -31,18 +31,25 @@ T* CastComponent(Component* c) {
         std::ptrdiff_t offset = 0;
         bool is = false;
     };
-    static thread_local Entry memo[8];
+    // Type records sit far apart in memory: a multiplying hash spreads them
+    // where the low bits alone would pile several into one set. A set holds
+    // two types, the newest first, so two that share one both stay.
+    constexpr unsigned kSetBits = 4;
+    static thread_local Entry memo[1u << kSetBits][2];
     const TypeInfo* type = c->Type();
     if (!type) return dynamic_cast<T*>(c);
-    Entry& e = memo[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 7];
-    if (e.type != type) {
-        T* t = dynamic_cast<T*>(c);
-        e.type = type;
-        e.is = t != nullptr;
-        e.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
-        return t;
+    Entry* set = memo[(reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> (64 - kSetBits)];
+    Entry* e = &set[0];
+    if (e->type != type) {
+        e = &set[1];
+        if (e->type != type) {
+            set[1] = set[0];
+            T* t = dynamic_cast<T*>(c);
+            set[0] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr};
+            return t;
+        }
     }
-    return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.offset) : nullptr;
+    return e->is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e->offset) : nullptr;
 }
 }  // namespace detail
 

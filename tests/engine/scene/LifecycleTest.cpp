@@ -1,5 +1,7 @@
 #include "Fixture.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 
 #include "engine/data/SceneLoader.h"
@@ -260,6 +262,47 @@ TEST_F(EngineTest, LookupsFindEachPartAtItsOwnPlaceAgainAndAgain) {
             std::vector<Component*> all;
             objs[i]->GetComponents<Component>(all);
             EXPECT_EQ(all.size(), objs[i]->ComponentCount());
+        }
+    }
+}
+
+namespace {
+// Many kinds of part, every third one also Shiny: more kinds than lookups
+// can remember at once, so remembered answers get pushed out and come back.
+template <int N>
+struct Part : Component {};
+template <int N>
+struct ShinyPart : Component, Shiny {};
+template <int N>
+Component* AddPart(SceneObject& o) {
+    if constexpr (N % 3 == 0) return o.AddComponent<ShinyPart<N>>();
+    else return o.AddComponent<Part<N>>();
+}
+template <int... N>
+std::vector<Component*> AddParts(SceneObject& o, std::integer_sequence<int, N...>) {
+    return {AddPart<N>(o)...};
+}
+}  // namespace
+
+TEST_F(EngineTest, LookupsStayRightWhenMoreKindsPassThanAreRemembered) {
+    constexpr int kKinds = 48;
+    std::vector<SceneObject*> objs;
+    std::vector<std::vector<Component*>> parts;
+    for (int i = 0; i < 2; ++i) {
+        objs.push_back(engine.CreateObject("o" + std::to_string(i)));
+        parts.push_back(AddParts(*objs.back(), std::make_integer_sequence<int, kKinds>{}));
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < objs.size(); ++i) {
+            std::vector<Shiny*> shiny;
+            objs[i]->GetComponents<Shiny>(shiny);
+            ASSERT_EQ(shiny.size(), size_t(kKinds / 3));
+            for (int k = 0; k < kKinds; k += 3) {
+                EXPECT_EQ(shiny[size_t(k / 3)], dynamic_cast<Shiny*>(parts[i][size_t(k)])) << "kind " << k;
+            }
+            EXPECT_EQ(objs[i]->GetComponent<ShinyPart<27>>(), parts[i][27]);
+            EXPECT_EQ(objs[i]->GetComponent<Part<40>>(), parts[i][40]);
+            EXPECT_EQ(objs[i]->GetComponent<Part<47>>(), parts[i][47]);
         }
     }
 }
