@@ -126,7 +126,8 @@ void SdkCore::DeliverFirstLocked(std::unique_lock<std::mutex>& lock) {
     doneCv_.notify_all();
 }
 
-bool SdkCore::WaitLocked(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done,
+template <class Done>
+bool SdkCore::WaitLocked(std::unique_lock<std::mutex>& lock, const Done& done,
                          std::optional<Clock::time_point> deadline) {
     if (config_.reportThread) {
         if (!deadline) {

@@ -142,8 +142,10 @@ private:
     // Delivers the first due report with the lock released around it.
     void DeliverFirstLocked(std::unique_lock<std::mutex>& lock);
     // Waits until done() holds or the deadline passes; without a thread the
-    // waiter delivers due reports itself. Returns done().
-    bool WaitLocked(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done,
+    // waiter delivers due reports itself. Returns done(). A template, so the
+    // frame's flush waits without wrapping its test in a heap-held function.
+    template <class Done>
+    bool WaitLocked(std::unique_lock<std::mutex>& lock, const Done& done,
                     std::optional<Clock::time_point> deadline = std::nullopt);
     void PostLocked(ReportKind kind, uint64_t objectId, const std::string& unitId, int delayMs,
                     std::function<void()> deliver);

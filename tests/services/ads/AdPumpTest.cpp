@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "EventRecorder.h"
+#include "engine/core/HeapCounter.h"
 #include "services/ads/AdSdk.h"
 #include "services/ads/InterstitialAd.h"
 #include "services/ads/RewardedAd.h"
@@ -103,3 +104,23 @@ TEST(AdPump, WaitingCallsDeliverThemselvesAndRefuseFromInsideAReport) {
 }
 
 }  // namespace
+
+// The overlay flushes the SDK every frame of a scripted run: with nothing due
+// that must cost no heap allocation, threaded or not.
+TEST(AdPump, AFlushWithNothingDueAllocatesNothing) {
+    const long long probe = engine::HeapCounter::Allocations();
+    static int* volatile sink;  // an allocation the compiler may not leave out
+    sink = new int(1);
+    delete sink;
+    if (engine::HeapCounter::Allocations() == probe) GTEST_SKIP() << "this build does not count allocations";
+    for (bool thread : {false, true}) {
+        AdsConfig config = Threadless(0);
+        config.reportThread = thread;
+        AdSdk sdk(config);
+        sdk.Initialize([](const InitializationStatus&) {});
+        sdk.Flush();
+        const long long before = engine::HeapCounter::Allocations();
+        for (int frame = 0; frame < 100; ++frame) sdk.Flush();
+        EXPECT_EQ(engine::HeapCounter::Allocations() - before, 0) << (thread ? "with" : "without") << " a thread";
+    }
+}
