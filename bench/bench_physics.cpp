@@ -62,7 +62,8 @@ void RaycastDown20Planks(benchmark::State& state) {
     const long long before = bench::Allocations();
     long long rays = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::Physics::Raycast(t.ball->Position(), engine::Vector3::down, FLT_MAX, track, hit));
+        benchmark::DoNotOptimize(
+            engine::Physics::Raycast(t.ball->Position(), engine::Vector3::down, FLT_MAX, track, hit));
         ++rays;
     }
     if (!hit.collider) state.SkipWithError("the ray found no plank");
@@ -78,7 +79,8 @@ void RaycastDown20PlanksAfterRoll(benchmark::State& state) {
     for (auto _ : state) {
         roll += 0.5f;
         t.frame->SetRotation(engine::Quaternion::Euler(0, 0, roll));
-        benchmark::DoNotOptimize(engine::Physics::Raycast(t.ball->Position(), engine::Vector3::down, FLT_MAX, track, hit));
+        benchmark::DoNotOptimize(
+            engine::Physics::Raycast(t.ball->Position(), engine::Vector3::down, FLT_MAX, track, hit));
     }
 }
 BENCHMARK(RaycastDown20PlanksAfterRoll);

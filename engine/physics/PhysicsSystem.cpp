@@ -387,10 +387,12 @@ struct PhysicsSystem::Impl {
         }
         n.reach = 0;
         for (const PhysicsPart& p : n.parts) {
-            const float extent = p.shape.kind == ColliderShape::Kind::Sphere
-                                     ? std::max(p.shape.radius, 1e-4f)
-                                     : Vector3{std::max(p.shape.halfExtents.x, 1e-4f), std::max(p.shape.halfExtents.y, 1e-4f),
-                                               std::max(p.shape.halfExtents.z, 1e-4f)}.Magnitude();
+            const float extent =
+                p.shape.kind == ColliderShape::Kind::Sphere
+                    ? std::max(p.shape.radius, 1e-4f)
+                    : Vector3{std::max(p.shape.halfExtents.x, 1e-4f), std::max(p.shape.halfExtents.y, 1e-4f),
+                              std::max(p.shape.halfExtents.z, 1e-4f)}
+                          .Magnitude();
             n.reach = std::max(n.reach, float(p.local.getOrigin().length()) + extent);
         }
         n.dirty = false;
@@ -812,7 +814,8 @@ void PhysicsSystem::SetGravity(Vector3 g) {
 
 void PhysicsSystem::SetMaxSubstep(float seconds) {
     if (!std::isfinite(seconds) || seconds <= 0) {
-        Log::Warning(fmt::format("The longest physics sub-step must be a positive number of seconds; {} was ignored.", seconds));
+        Log::Warning(
+            fmt::format("The longest physics sub-step must be a positive number of seconds; {} was ignored.", seconds));
         return;
     }
     maxSubstep_ = seconds;
@@ -872,7 +875,9 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
     }
     // Deliver after the step, when the world may change again. Hooks may
     // destroy or switch off either side; each call re-checks both.
-    auto usable = [this](Collider* c) { return c && !c->IsDestroyed() && c->system_ == this && c->IsActiveAndEnabled(); };
+    auto usable = [this](Collider* c) {
+        return c && !c->IsDestroyed() && c->system_ == this && c->IsActiveAndEnabled();
+    };
     auto deliver = [&](const Ref<Collider>& self, const Ref<Collider>& other) {
         if (!usable(self.Get()) || !usable(other.Get())) return;
         SceneObject& obj = self->Owner();

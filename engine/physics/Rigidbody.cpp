@@ -20,7 +20,8 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::SetMass(float m) {
     if (!std::isfinite(m) || m <= 0) {
-        Log::Warning(fmt::format("Rigidbody on '{}': a mass must be a positive number; {} was ignored.", Owner().Name(), m));
+        Log::Warning(
+            fmt::format("Rigidbody on '{}': a mass must be a positive number; {} was ignored.", Owner().Name(), m));
         return;
     }
     if (m < 1e-7f) m = 1e-7f;
@@ -51,7 +52,8 @@ void Rigidbody::SetVelocity(Vector3 v) {
 
 void Rigidbody::SetAngularVelocity(Vector3 w) {
     if (!Finite(w)) {
-        Log::Warning(fmt::format("Rigidbody on '{}': an angular velocity must be finite; it was ignored.", Owner().Name()));
+        Log::Warning(
+            fmt::format("Rigidbody on '{}': an angular velocity must be finite; it was ignored.", Owner().Name()));
         return;
     }
     angularVelocity_ = w;

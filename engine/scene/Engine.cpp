@@ -277,7 +277,8 @@ void Engine::RunUpdates() {
 void Engine::Destroy(Object* obj) {
     if (!obj || obj->IsDestroyed()) return;
     if (auto* t = dynamic_cast<Transform*>(obj)) {
-        Log::Warning(fmt::format("Cannot destroy the transform of '{}'; destroy the object instead.", t->Owner().Name()));
+        Log::Warning(
+            fmt::format("Cannot destroy the transform of '{}'; destroy the object instead.", t->Owner().Name()));
         return;
     }
     if (auto* so = dynamic_cast<SceneObject*>(obj)) {
@@ -664,7 +665,9 @@ void Engine::DropExtraChildren(SceneObject& obj, const SceneObject& proto) {
         // Its hooks have run with the tree's; a clone of its own retires too.
         if (extra.origin_ == Handle{} || !RetireClone(&extra)) ReleaseObject(&extra);
     }
-    for (size_t i = 0; i < own; ++i) DropExtraChildren(children[i]->Owner(), proto.GetTransform().children_[i]->Owner());
+    for (size_t i = 0; i < own; ++i) {
+        DropExtraChildren(children[i]->Owner(), proto.GetTransform().children_[i]->Owner());
+    }
 }
 
 // A part of a clone destroyed on its own (a gem picked up from a plank) is

@@ -61,7 +61,8 @@ bool SceneManager::LoadScene(std::string_view nameOrPath) {
     // by name under scenes/; it has no build index.
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (const std::string& candidate : {std::string(nameOrPath), "scenes/" + std::string(nameOrPath) + ".scene.json"}) {
+    for (const std::string& candidate :
+         {std::string(nameOrPath), "scenes/" + std::string(nameOrPath) + ".scene.json"}) {
         if (candidate.find("..") != std::string::npos || fs::path(candidate).is_absolute()) continue;
         if (fs::is_regular_file(Resources::Root() / candidate, ec)) {
             pendingIndex_ = -1;

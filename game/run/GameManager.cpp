@@ -93,7 +93,8 @@ void GameManager::OnUpdate() {
         engine::Vector3 p = ball.Position();
         p.y = groundHight + engine::Mathf::Clamp(1 - u * u, 0.0f, 1.0f) * (jumpHeight - groundHight);
         ball.SetPosition(p);
-        GetTransform().SetRotation(engine::Quaternion::Lerp(startRotation, targetRotation, engine::Mathf::Clamp01(jumpingTimer / duration)));
+        GetTransform().SetRotation(
+            engine::Quaternion::Lerp(startRotation, targetRotation, engine::Mathf::Clamp01(jumpingTimer / duration)));
         if (jumpingTimer >= duration) {
             if (AudioManager* audio = AudioManager::Instance()) audio->Jump();
             ++score;
@@ -127,7 +128,8 @@ void GameManager::GroundCheck() {
         currentCube = found;
         nextCube.Reset();
         if (!found) return;
-        auto it = std::find_if(cubes.begin(), cubes.end(), [&](const engine::Ref<Cube>& c) { return c && c->Equals(*found); });
+        auto it = std::find_if(cubes.begin(), cubes.end(),
+                               [&](const engine::Ref<Cube>& c) { return c && c->Equals(*found); });
         if (it != cubes.end() && it + 1 != cubes.end()) nextCube = *(it + 1);
     } else if (!isJumping) {
         player->ActivatePhysics();

@@ -56,7 +56,9 @@ void RegisterRunTypes() {
         .Method("UpdateScoreUI", &GameManager::UpdateScoreUI)
         .Method("GameOver", &GameManager::GameOver)
         .Method("Revive", &GameManager::Revive);
-    TypeRegistry::Register<CameraFollow>("CameraFollow").Field("playerTransform", &CameraFollow::playerTransform).Required();
+    TypeRegistry::Register<CameraFollow>("CameraFollow")
+        .Field("playerTransform", &CameraFollow::playerTransform)
+        .Required();
     // The colour setters are write-only properties, bound in data by name.
     TypeRegistry::Register<FogColor>("FogColor").Method("Color", &FogColor::SetColor);
     TypeRegistry::Register<ParticlesColorController>("ParticlesColorController")

@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChainMove{"the box", [](Transform&, Transform&, Transform& b) { b.SetLocalPosition({0, -2, -50}); }},
         ChainMove{"its carrier", [](Transform&, Transform& c, Transform&) { c.SetLocalPosition({0, 0, 0}); }},
         ChainMove{"the root", [](Transform& r, Transform&, Transform&) { r.SetPosition({0, 0, -50}); }},
-        ChainMove{"the root's turn", [](Transform& r, Transform&, Transform&) { r.SetRotation(Quaternion::Euler(0, 90, 0)); }},
+        ChainMove{"the root's turn",
+                  [](Transform& r, Transform&, Transform&) { r.SetRotation(Quaternion::Euler(0, 90, 0)); }},
         ChainMove{"the root's scale", [](Transform& r, Transform&, Transform&) { r.SetLocalScale({2, 2, 2}); }},
         ChainMove{"the carrier, then the root's turn",
                   [](Transform& r, Transform& c, Transform&) {

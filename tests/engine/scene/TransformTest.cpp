@@ -60,7 +60,8 @@ TEST_F(EngineTest, WorldValuesFollowEveryMoveOfTheChainWhateverWasReadBefore) {
                 const Transform& r = *chain[static_cast<size_t>(pick(rng))];
                 const Vector3 fresh = FreshPosition(r);
                 ASSERT_TRUE(Approximately(r.Position(), fresh, 1e-3f)) << "step " << step;
-                ASSERT_TRUE(Approximately(r.LocalToWorldMatrix().MultiplyPoint3x4({0, 0, 0}), fresh, 1e-3f)) << "step " << step;
+                ASSERT_TRUE(Approximately(r.LocalToWorldMatrix().MultiplyPoint3x4({0, 0, 0}), fresh, 1e-3f))
+                    << "step " << step;
                 ASSERT_TRUE(SameTurn(r.Rotation(), FreshRotation(r))) << "step " << step;
             }
         }
