@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -54,6 +55,11 @@ TEST(DrawCalls, TheBusiestScreensStayWithinAHandful) {
         // The GL driver leaves allocations of its own at exit, which a
         // sanitizer build's leak check would count as the game's.
         env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+        // The GL driver's own threads sync in code the thread checker cannot
+        // see; only reports that pass through the driver are left out.
+        const std::string quiet = app.DataArg() + "/gl-driver.supp";
+        std::ofstream(quiet) << "race:*_dri.so\n";
+        env.emplace_back("TSAN_OPTIONS=suppressions=" + quiet);
         runs.push_back(std::async(std::launch::async, [argv = app.Args(args), env] {
             return test_support::RunChild(argv, std::chrono::minutes(3), env);
         }));
