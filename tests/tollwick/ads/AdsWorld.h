@@ -99,8 +99,7 @@ protected:
 
     // --- the assets folder ---
     void Write(const std::string& rel, const std::string& text) {
-        fs::create_directories((dir_ / rel).parent_path());
-        std::ofstream(dir_ / rel) << text;
+        WriteBytes(dir_ / rel, text);
     }
     void CopyAsset(const std::string& rel) {
         fs::create_directories((dir_ / rel).parent_path());

@@ -19,6 +19,7 @@
 #include "tollwick/localization/LocalizationInstall.h"
 #include "tollwick/localization/LocalizedText.h"
 #include "tests/support/Frames.h"
+#include "tests/support/TestDir.h"
 
 namespace fs = std::filesystem;
 using Tollwick::Localization::LocalizedText;
@@ -54,8 +55,7 @@ protected:
         fs::remove_all(dir_);
     }
     void Write(const std::string& rel, const std::string& text) {
-        fs::create_directories((dir_ / rel).parent_path());
-        std::ofstream(dir_ / rel) << text;
+        WriteBytes(dir_ / rel, text);
     }
     void Frame(int n = 1) { test_support::RunFrames(*engine_, n); }
     engine::Text& Prompt() { return *engine_->FindObject("Prompt")->GetComponent<engine::Text>(); }

@@ -87,8 +87,7 @@ protected:
     }
 
     void Write(const std::string& rel, const std::string& text) {
-        fs::create_directories((dir_ / rel).parent_path());
-        std::ofstream(dir_ / rel) << text;
+        WriteBytes(dir_ / rel, text);
     }
     void WriteSettings(json notifications, bool enabled = true, bool testing = false) {
         Write("Resources/NotificationSettings.json",
