@@ -103,8 +103,8 @@ void* SdlLibrary::Require(const char* function) {
     X(void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))                                                     \
     X(SDL_RWops*, SDL_RWFromFile, (const char* file, const char* mode), (file, mode))                                 \
     X(SDL_AudioSpec*, SDL_LoadWAV_RW,                                                                                 \
-      (SDL_RWops * src, int freesrc, SDL_AudioSpec* spec, Uint8** audio_buf, Uint32* audio_len),                      \
-      (src, freesrc, spec, audio_buf, audio_len))                                                                     \
+      (SDL_RWops * src, int freesrc, SDL_AudioSpec* format, Uint8** audio_buf, Uint32* audio_len),                    \
+      (src, freesrc, format, audio_buf, audio_len))                                                                   \
     X(void, SDL_FreeWAV, (Uint8 * audio_buf), (audio_buf))                                                            \
     X(int, SDL_BuildAudioCVT,                                                                                         \
       (SDL_AudioCVT * cvt, SDL_AudioFormat src_format, Uint8 src_channels, int src_rate, SDL_AudioFormat dst_format,  \

@@ -76,12 +76,12 @@ void WriteWav(const std::filesystem::path& file, int channels, int rate, int bit
 
 // What SDL's own loader and converter make of the file: stereo floats at the mixer's rate.
 std::vector<float> ConvertedBySdl(const std::filesystem::path& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec stored;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.string().c_str(), &spec, &buf, &len)) return {};
+    if (!SDL_LoadWAV(file.string().c_str(), &stored, &buf, &len)) return {};
     SDL_AudioCVT cvt;
-    SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 2, AudioClip::kSampleRate);
+    SDL_BuildAudioCVT(&cvt, stored.format, stored.channels, stored.freq, AUDIO_F32SYS, 2, AudioClip::kSampleRate);
     std::vector<Uint8> bytes(size_t(len) * size_t(std::max(cvt.len_mult, 1)));
     std::copy(buf, buf + len, bytes.begin());
     SDL_FreeWAV(buf);
