@@ -10,7 +10,7 @@
 namespace engine {
 
 namespace {
-Vector3 g_gravity{0, -9.81f, 0};
+Vector3 g_gravity = Physics::kDefaultGravity;
 bool g_warnedNoWorld = false;
 }  // namespace
 

@@ -22,7 +22,8 @@ public:
     static bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = FLT_MAX,
                         LayerMask mask = LayerMask::Everything());
 
-    // Gravity of every world, (0, -9.81, 0) unless changed.
+    // Gravity of every world, kDefaultGravity unless changed.
+    static constexpr Vector3 kDefaultGravity{0, -9.81f, 0};
     static Vector3 Gravity();
     static void SetGravity(Vector3 g);
 };

@@ -26,7 +26,7 @@ void RegisterPhysicsTypes() {
         .Property("radius", &SphereCollider::Radius, &SphereCollider::SetRadius);
     Engine::AddProcessReset("physics", [] {
         Physics::queriesHitTriggers = true;
-        Physics::SetGravity({0, -9.81f, 0});
+        Physics::SetGravity(Physics::kDefaultGravity);
     });
 }
 
