@@ -122,9 +122,7 @@ bool UIAtlas::PlacePicture(Texture2D& texture, Vector2& scale, Vector2& offset) 
             Write(p, tw + 2, th + 2, scratch_.data());
             texture.ReleasePixels();
         }
-        PictureSlot& slot = pictures_[&texture];
-        slot = {&texture, texture.Version(), generation_, p};
-        it = pictures_.find(&texture);
+        it = pictures_.insert_or_assign(&texture, PictureSlot{&texture, texture.Version(), generation_, p}).first;
     }
     const float s = static_cast<float>(size_);
     scale = {static_cast<float>(tw) / s, static_cast<float>(th) / s};
