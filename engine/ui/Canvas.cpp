@@ -28,12 +28,21 @@ struct EnumNames<Canvas::ScaleMode> {
 
 float Canvas::ScaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
-    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-    if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
-    const float logW = std::log2(w / referenceResolution.x);
-    const float logH = std::log2(h / referenceResolution.y);
-    const float match = Mathf::Clamp01(matchWidthOrHeight);
-    return std::exp2(logW + (logH - logW) * match);
+    const ScaleKey key{uiScaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, Screen::Width(),
+                       Screen::Height()};
+    if (hasScale_ && key == scaleKey_) return scale_;
+    const float w = static_cast<float>(key.width), h = static_cast<float>(key.height);
+    float s = 1.0f;
+    if (w > 0 && h > 0 && referenceResolution.x > 0 && referenceResolution.y > 0) {
+        const float logW = std::log2(w / referenceResolution.x);
+        const float logH = std::log2(h / referenceResolution.y);
+        const float match = Mathf::Clamp01(matchWidthOrHeight);
+        s = std::exp2(logW + (logH - logW) * match);
+    }
+    scaleKey_ = key;
+    scale_ = s;
+    hasScale_ = true;
+    return s;
 }
 
 bool Canvas::IsRootCanvas() const {

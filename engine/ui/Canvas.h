@@ -47,6 +47,20 @@ public:
     void OnDisabled() override;
 
     static void Register();
+
+private:
+    // The scale for the screen and settings it was last worked out for:
+    // two logarithms and a power are not worth paying twice a frame.
+    struct ScaleKey {
+        ScaleMode mode;
+        Vector2 reference;
+        float match, constant;
+        int width, height;
+        bool operator==(const ScaleKey&) const = default;
+    };
+    mutable ScaleKey scaleKey_{};
+    mutable float scale_ = 0;
+    mutable bool hasScale_ = false;
 };
 
 }  // namespace engine

@@ -28,8 +28,8 @@ void ContentSizeFitter::Fit(int axis) {
     rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
 }
 
-void ContentSizeFitter::OnEnabled() { LayoutRebuilder::MarkLayoutDirty(); }
-void ContentSizeFitter::OnDisabled() { LayoutRebuilder::MarkLayoutDirty(); }
+void ContentSizeFitter::OnEnabled() { LayoutRebuilder::MarkLayoutDirtyAt(*this); }
+void ContentSizeFitter::OnDisabled() { LayoutRebuilder::MarkLayoutDirtyAt(*this); }
 
 void ContentSizeFitter::Register() {
     TypeRegistry::Register<ContentSizeFitter>("ContentSizeFitter")

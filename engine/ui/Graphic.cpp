@@ -22,8 +22,8 @@ Canvas* Graphic::GetCanvas() const {
 }
 
 void Graphic::OnCreated() { GetRectTransform(); }
-void Graphic::OnEnabled() { LayoutRebuilder::MarkLayoutDirty(); }
-void Graphic::OnDisabled() { LayoutRebuilder::MarkLayoutDirty(); }
+void Graphic::OnEnabled() { LayoutRebuilder::MarkLayoutDirtyAt(*this); }
+void Graphic::OnDisabled() { LayoutRebuilder::MarkLayoutDirtyAt(*this); }
 
 void Graphic::Register() {
     TypeRegistry::Register<Graphic>("Graphic")

@@ -32,12 +32,12 @@ void Image::SetSpriteRef(Ref<Sprite> s) { SetSprite(s.Get()); }
 void Image::SetSprite(Sprite* sprite) {
     if (sprite_.Get() == sprite) return;
     sprite_ = sprite;
-    LayoutRebuilder::MarkLayoutDirty();
+    LayoutRebuilder::MarkLayoutDirtyAt(*this);
 }
 
 void Image::SetType(Type t) {
     type_ = t;
-    LayoutRebuilder::MarkLayoutDirty();
+    LayoutRebuilder::MarkLayoutDirtyAt(*this);
 }
 
 void Image::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount); }

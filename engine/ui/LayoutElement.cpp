@@ -5,8 +5,8 @@
 
 namespace engine {
 
-void LayoutElement::OnEnabled() { LayoutRebuilder::MarkLayoutDirty(); }
-void LayoutElement::OnDisabled() { LayoutRebuilder::MarkLayoutDirty(); }
+void LayoutElement::OnEnabled() { LayoutRebuilder::MarkLayoutDirtyAt(*this); }
+void LayoutElement::OnDisabled() { LayoutRebuilder::MarkLayoutDirtyAt(*this); }
 
 void LayoutElement::Register() {
     TypeRegistry::Register<LayoutElement>("LayoutElement")

@@ -56,11 +56,10 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos) {
 }
 
 void LayoutGroup::OnEnabled() {
-    GetRectTransform();
-    LayoutRebuilder::MarkLayoutDirty();
+    LayoutRebuilder::MarkLayoutDirty(&GetRectTransform());
 }
 
-void LayoutGroup::OnDisabled() { LayoutRebuilder::MarkLayoutDirty(); }
+void LayoutGroup::OnDisabled() { LayoutRebuilder::MarkLayoutDirtyAt(*this); }
 
 void LayoutGroup::Register() {
     TypeRegistry::Register<RectOffset>("RectOffset")

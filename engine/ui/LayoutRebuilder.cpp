@@ -3,6 +3,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutController.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutProvider.h"
 #include "engine/ui/RectTransform.h"
 
@@ -24,7 +25,7 @@ void Calculate(RectTransform& rt, int axis) {
     const SceneObject& obj = rt.Owner();
     for (size_t i = 0; i < obj.ComponentCount(); ++i) {
         Component* c = obj.ComponentAt(i);
-        auto* p = dynamic_cast<LayoutProvider*>(c);
+        auto* p = detail::CastComponent<LayoutProvider>(c);
         if (!p || !c->IsActiveAndEnabled()) continue;
         if (axis == 0) p->CalculateLayoutInputHorizontal();
         else p->CalculateLayoutInputVertical();
@@ -34,7 +35,7 @@ void Calculate(RectTransform& rt, int axis) {
 void RunControllers(const SceneObject& obj, int axis, bool self) {
     for (size_t i = 0; i < obj.ComponentCount(); ++i) {
         Component* c = obj.ComponentAt(i);
-        auto* lc = dynamic_cast<LayoutController*>(c);
+        auto* lc = detail::CastComponent<LayoutController>(c);
         if (!lc || !c->IsActiveAndEnabled() || lc->ControlsSelf() != self) continue;
         if (axis == 0) lc->SetLayoutHorizontal();
         else lc->SetLayoutVertical();
@@ -45,6 +46,25 @@ void Set(RectTransform& rt, int axis) {
     RunControllers(rt.Owner(), axis, true);
     RunControllers(rt.Owner(), axis, false);
     ForChildren(rt, [axis](RectTransform& c) { Set(c, axis); });
+}
+
+bool HasActiveGroup(const RectTransform& rt) {
+    const LayoutGroup* g = rt.GetComponent<LayoutGroup>();
+    return g && g->IsActiveAndEnabled();
+}
+
+bool UnderEnabledCanvas(const RectTransform& rt) {
+    for (const Transform* t = &rt.GetTransform(); t; t = t->Parent()) {
+        if (const Canvas* c = t->Owner().GetComponent<Canvas>(); c && c->Enabled()) return true;
+    }
+    return false;
+}
+
+bool IsWithin(const RectTransform& inner, const RectTransform& outer) {
+    for (const Transform* t = &inner.GetTransform(); t; t = t->Parent()) {
+        if (t == &outer.GetTransform()) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -66,9 +86,38 @@ void LayoutRebuilder::MarkLayoutDirty() {
     if (!rebuilding_) dirty_ = true;
 }
 
-void LayoutRebuilder::RebuildDirtyCanvases() {
-    if (!dirty_) return;
-    dirty_ = false;
+void LayoutRebuilder::MarkLayoutDirty(RectTransform* changed) {
+    if (rebuilding_ || dirty_) return;
+    if (!changed || changed->GetHandle().index == 0 || pendingCount_ == kMaxPending) {
+        dirty_ = true;
+        return;
+    }
+    for (int i = 0; i < pendingCount_; ++i) {
+        if (pending_[i] == changed) return;
+    }
+    pending_[pendingCount_++] = changed;
+}
+
+void LayoutRebuilder::MarkLayoutDirtyAt(const Component& owner) {
+    MarkLayoutDirty(owner.GetComponent<RectTransform>());
+}
+
+void LayoutRebuilder::MarkParentLayoutDirty(const Component& leaving) {
+    if (rebuilding_ || dirty_) return;
+    const Transform* parent = leaving.GetTransform().Parent();
+    if (!parent) return;  // nothing lays it out
+    MarkLayoutDirty(parent->Owner().GetComponent<RectTransform>());
+}
+
+RectTransform* LayoutRebuilder::LayoutRootOf(RectTransform& changed) {
+    RectTransform* root = &changed;
+    // A group's own sizes come from its children's, so the group above must
+    // measure again, and the one above it while the chain holds.
+    for (RectTransform* p = root->ParentRect(); p && HasActiveGroup(*p); p = p->ParentRect()) root = p;
+    return UnderEnabledCanvas(*root) ? root : nullptr;
+}
+
+void LayoutRebuilder::RebuildAll() {
     // A canvas list that changes during a pass is picked up by the next one.
     const auto& canvases = Canvas::All();
     for (size_t i = 0; i < canvases.size(); ++i) {
@@ -76,6 +125,41 @@ void LayoutRebuilder::RebuildDirtyCanvases() {
         if (!c->IsRootCanvas()) continue;
         c->UpdateRoot();
         Rebuild(c->GetRectTransform());
+    }
+}
+
+void LayoutRebuilder::RebuildPending() {
+    std::array<RectTransform*, kMaxPending> roots{};
+    int n = 0;
+    for (int i = 0; i < pendingCount_; ++i) {
+        RectTransform* changed = pending_[i].Get();
+        pending_[i].Reset();
+        if (!changed) continue;
+        if (RectTransform* root = LayoutRootOf(*changed)) roots[n++] = root;
+    }
+    pendingCount_ = 0;
+    for (int i = 0; i < n; ++i) {
+        // One pass over a subtree covers every root inside it.
+        bool covered = false;
+        for (int j = 0; j < n && !covered; ++j) {
+            if (j == i || !roots[j]) continue;
+            covered = IsWithin(*roots[i], *roots[j]) && (roots[i] != roots[j] || j < i);
+        }
+        if (covered) roots[i] = nullptr;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (roots[i]) Rebuild(*roots[i]);
+    }
+}
+
+void LayoutRebuilder::RebuildDirtyCanvases() {
+    if (dirty_) {
+        dirty_ = false;
+        for (int i = 0; i < pendingCount_; ++i) pending_[i].Reset();
+        pendingCount_ = 0;
+        RebuildAll();
+    } else if (pendingCount_ > 0) {
+        RebuildPending();
     }
 }
 

@@ -157,7 +157,7 @@ void RectTransform::Apply(bool subtree) {
 
 void RectTransform::Changed(bool subtree) {
     Apply(subtree);
-    LayoutRebuilder::MarkLayoutDirty();
+    LayoutRebuilder::MarkLayoutDirty(this);
 }
 
 void RectTransform::RefreshChain() const {
@@ -259,10 +259,10 @@ void RectTransform::OnCreated() { Settle(); }
 
 void RectTransform::OnEnabled() {
     Apply(true);
-    LayoutRebuilder::MarkLayoutDirty();
+    LayoutRebuilder::MarkLayoutDirty(this);
 }
 
-void RectTransform::OnDisabled() { LayoutRebuilder::MarkLayoutDirty(); }
+void RectTransform::OnDisabled() { LayoutRebuilder::MarkParentLayoutDirty(*this); }
 
 void RectTransform::Register() {
     TypeRegistry::Register<RectTransform>("RectTransform")

@@ -38,7 +38,7 @@ void Text::Changed() {
     preferredWidth_ = -1;
     heightForWidth_ = -1;
     meshValid_ = false;
-    LayoutRebuilder::MarkLayoutDirty();
+    LayoutRebuilder::MarkLayoutDirtyAt(*this);
 }
 
 void Text::SetText(const std::string& text) {

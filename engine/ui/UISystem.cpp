@@ -24,7 +24,7 @@ UISystem*& CurrentSystem() {
 void Gather(const SceneObject& obj, std::vector<Graphic*>& out) {
     if (!obj.ActiveInHierarchy()) return;
     for (size_t i = 0; i < obj.ComponentCount(); ++i) {
-        auto* g = dynamic_cast<Graphic*>(obj.ComponentAt(i));
+        auto* g = detail::CastComponent<Graphic>(obj.ComponentAt(i));
         if (g && g->IsActiveAndEnabled()) out.push_back(g);
     }
     for (Transform* child : obj.GetTransform().Children()) Gather(child->Owner(), out);
@@ -73,7 +73,7 @@ Selectable* UISystem::ControlFor(Graphic* hit) {
     for (const Transform* t = &hit->GetTransform(); t; t = t->Parent()) {
         const SceneObject& o = t->Owner();
         for (size_t i = 0; i < o.ComponentCount(); ++i) {
-            auto* s = dynamic_cast<Selectable*>(o.ComponentAt(i));
+            auto* s = detail::CastComponent<Selectable>(o.ComponentAt(i));
             if (s && s->IsActiveAndEnabled()) return s->IsInteractable() ? s : nullptr;
         }
         if (const Canvas* c = o.GetComponent<Canvas>(); c && c->IsRootCanvas()) break;
