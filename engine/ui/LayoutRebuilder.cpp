@@ -88,14 +88,34 @@ void LayoutRebuilder::MarkLayoutDirty() {
 
 void LayoutRebuilder::MarkLayoutDirty(RectTransform* changed) {
     if (rebuilding_ || dirty_) return;
-    if (!changed || changed->GetHandle().index == 0 || pendingCount_ == kMaxPending) {
+    if (!changed || changed->GetHandle().index == 0) {
         dirty_ = true;
         return;
     }
     for (int i = 0; i < pendingCount_; ++i) {
         if (pending_[i] == changed) return;
     }
+    if (pendingCount_ == kMaxPending && !Compact()) {
+        dirty_ = true;
+        return;
+    }
     pending_[pendingCount_++] = changed;
+}
+
+// A full list: the rows of one list that all changed share a root, so the
+// roots take their place, each once.
+bool LayoutRebuilder::Compact() {
+    int n = 0;
+    for (int i = 0; i < pendingCount_; ++i) {
+        RectTransform* changed = pending_[i].Get();
+        RectTransform* root = changed ? LayoutRootOf(*changed) : nullptr;
+        bool seen = false;
+        for (int j = 0; j < n && !seen; ++j) seen = pending_[j] == root;
+        if (root && !seen) pending_[n++] = root;
+    }
+    for (int i = n; i < pendingCount_; ++i) pending_[i].Reset();
+    pendingCount_ = n;
+    return n < kMaxPending;
 }
 
 void LayoutRebuilder::MarkLayoutDirtyAt(const Component& owner) {

@@ -43,6 +43,7 @@ private:
     static void Rebuild(RectTransform& root);
     static void RebuildAll();
     static void RebuildPending();
+    static bool Compact();
     static constexpr int kMaxPending = 16;  // more in one frame: every canvas
     static inline bool dirty_ = false;
     static inline bool rebuilding_ = false;

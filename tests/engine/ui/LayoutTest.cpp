@@ -1,6 +1,10 @@
+#include <functional>
+#include <vector>
+
 #include "UIFixture.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/LayoutController.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -178,3 +182,147 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{G::Constraint::FixedColumnCount, 7, G::Corner::LowerLeft, G::StartAxis::Horizontal, 0, {0, 120}},
         GridCase{G::Constraint::FixedRowCount, 5, G::Corner::UpperLeft, G::StartAxis::Vertical, 3, {110, 60}},
         GridCase{G::Constraint::Flexible, 5, G::Corner::UpperLeft, G::StartAxis::Horizontal, 3, {0, 60}}));
+
+namespace {
+
+// Counts the passes that reach its object.
+class PassCounter : public engine::Component, public engine::LayoutController {
+public:
+    int passes = 0;
+    void SetLayoutHorizontal() override { ++passes; }
+    void SetLayoutVertical() override {}
+};
+
+struct Placed {
+    engine::Vector2 anchoredPosition, sizeDelta;
+    engine::Vector3 localPosition;
+    bool operator==(const Placed&) const = default;
+};
+
+void Collect(const engine::Transform& t, std::vector<Placed>& out) {
+    if (const auto* rt = t.Owner().GetComponent<RectTransform>()) {
+        out.push_back({rt->AnchoredPosition(), rt->SizeDelta(), t.LocalPosition()});
+    }
+    for (const engine::Transform* c : t.Children()) Collect(*c, out);
+}
+
+}  // namespace
+
+// A panel fitted to a column of rows, each row a label and an icon, beside
+// a panel the changes never reach.
+class ScopedPassTest : public UITest {
+protected:
+    void SetUp() override {
+        canvas = MakeCanvas();
+        panel = MakeRect(canvas, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10}, {0, 1});
+        auto* column = panel->Owner().AddComponent<engine::VerticalLayoutGroup>();
+        column->childControlWidth = column->childControlHeight = true;
+        column->childForceExpandWidth = column->childForceExpandHeight = false;
+        auto* fitter = panel->Owner().AddComponent<engine::ContentSizeFitter>();
+        fitter->horizontalFit = fitter->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+        panelPasses = panel->Owner().AddComponent<PassCounter>();
+        for (int i = 0; i < 20; ++i) {
+            RectTransform* row = MakeRect(&panel->Owner(), "Row", {0, 0}, {0, 0}, {0, 0}, {10, 10});
+            auto* g = row->Owner().AddComponent<engine::HorizontalLayoutGroup>();
+            g->spacing = 6;
+            g->childControlWidth = g->childControlHeight = true;
+            g->childForceExpandWidth = g->childForceExpandHeight = false;
+            auto* label = MakeRect(&row->Owner(), "Label", {0, 0}, {0, 0}, {0, 0}, {10, 10})
+                              ->Owner()
+                              .AddComponent<engine::Text>();
+            label->SetFontSize(40);
+            label->SetText("row");
+            labels.push_back(label);
+            RectTransform* icon = MakeRect(&row->Owner(), "Icon", {0, 0}, {0, 0}, {0, 0}, {10, 10});
+            auto* e = icon->Owner().AddComponent<engine::LayoutElement>();
+            e->preferredWidth = e->preferredHeight = 30;
+            icons.push_back(icon);
+        }
+        RectTransform* other = MakeRect(canvas, "Other", {0, 0}, {0, 0}, {0, 0}, {200, 200}, {0, 0});
+        otherPasses = other->Owner().AddComponent<PassCounter>();
+        Frame();
+    }
+
+    // What a pass over the whole canvas would change, if anything.
+    void ExpectWholePassChangesNothing() {
+        std::vector<Placed> scoped, whole;
+        Collect(canvas->GetTransform(), scoped);
+        engine::LayoutRebuilder::MarkLayoutDirty();
+        engine::LayoutRebuilder::RebuildDirtyCanvases();
+        Collect(canvas->GetTransform(), whole);
+        ASSERT_EQ(scoped.size(), whole.size());
+        for (size_t i = 0; i < scoped.size(); ++i) EXPECT_TRUE(scoped[i] == whole[i]) << "rectangle " << i;
+    }
+
+public:
+    void Destroy(engine::SceneObject* o) { engine.Destroy(o); }
+
+    engine::SceneObject* canvas = nullptr;
+    RectTransform* panel = nullptr;
+    PassCounter* panelPasses = nullptr;
+    PassCounter* otherPasses = nullptr;
+    std::vector<engine::Text*> labels;
+    std::vector<RectTransform*> icons;
+};
+
+struct ScopedChange {
+    const char* name;
+    std::function<void(ScopedPassTest&)> apply;
+    bool panelGrows;
+};
+
+class ScopedPassTable : public ScopedPassTest, public ::testing::WithParamInterface<ScopedChange> {};
+
+TEST_P(ScopedPassTable, AChangeLaysOutWhatItReachesAndNothingElse) {
+    const Vector2 before = panel->Size();
+    const int panelBefore = panelPasses->passes, otherBefore = otherPasses->passes;
+    GetParam().apply(*this);
+    Frame(2);  // a destroyed object goes at the end of the first
+    EXPECT_GT(panelPasses->passes, panelBefore) << "the fitted panel two groups up followed";
+    EXPECT_EQ(otherPasses->passes, otherBefore) << "the panel beside it was left alone";
+    EXPECT_EQ(panel->Size().x > before.x, GetParam().panelGrows) << panel->Size().x << " " << before.x;
+    ExpectWholePassChangesNothing();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ScopedPassTable,
+    ::testing::Values(
+        ScopedChange{"LongerText", [](ScopedPassTest& t) { t.labels[3]->SetText("a much longer row"); }, true},
+        ScopedChange{"ShorterText", [](ScopedPassTest& t) { t.labels[3]->SetText(""); }, false},
+        ScopedChange{"BiggerFont", [](ScopedPassTest& t) { t.labels[5]->SetFontSize(80); }, true},
+        ScopedChange{"IconHidden", [](ScopedPassTest& t) { t.icons[7]->Owner().SetActive(false); }, false},
+        ScopedChange{"RowHidden", [](ScopedPassTest& t) { t.icons[7]->ParentRect()->Owner().SetActive(false); },
+                     false},
+        ScopedChange{"IconDestroyed", [](ScopedPassTest& t) { t.Destroy(&t.icons[2]->Owner()); }, false},
+        ScopedChange{"ManyAtOnce",
+                     [](ScopedPassTest& t) {
+                         for (engine::Text* l : t.labels) l->SetText("every row is longer now");
+                     },
+                     true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScopedPassTest, AHiddenRowComingBackIsLaidOutInItsPlace) {
+    RectTransform* row = icons[4]->ParentRect();
+    row->Owner().SetActive(false);
+    Frame();
+    const float shorter = panel->Size().y;
+    labels[4]->SetText("changed while hidden");
+    row->Owner().SetActive(true);
+    Frame();
+    EXPECT_GT(panel->Size().y, shorter);
+    ExpectWholePassChangesNothing();
+}
+
+TEST_F(ScopedPassTest, ALabelOutsideEveryGroupCostsNoPassOfItsNeighbours) {
+    auto* score = MakeRect(canvas, "Score", {0.5f, 1}, {0.5f, 1}, {-100, -200}, {100, 0})
+                      ->Owner()
+                      .AddComponent<engine::Text>();
+    Frame();
+    const int panelBefore = panelPasses->passes, otherBefore = otherPasses->passes;
+    for (int i = 0; i < 10; ++i) {
+        score->SetText(std::to_string(i));
+        Frame();
+    }
+    EXPECT_EQ(panelPasses->passes, panelBefore);
+    EXPECT_EQ(otherPasses->passes, otherBefore);
+}
