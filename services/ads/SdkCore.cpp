@@ -77,6 +77,7 @@ void SdkCore::Stop() {
         dropDue.swap(due_);
         dropHeld.swap(held_);
         dropShown.swap(shown_);
+        MirrorLocked();
     }
     workCv_.notify_all();
     doneCv_.notify_all();
@@ -111,6 +112,7 @@ void SdkCore::DeliverFirstLocked(std::unique_lock<std::mutex>& lock) {
     Report report = std::move(first->second);
     due_.erase(first);
     deliveringSeq_ = report.seq;
+    MirrorLocked();
     lock.unlock();
     try {
         report.deliver();
@@ -123,6 +125,7 @@ void SdkCore::DeliverFirstLocked(std::unique_lock<std::mutex>& lock) {
     report.deliver = nullptr;
     lock.lock();
     deliveringSeq_.reset();
+    MirrorLocked();
     doneCv_.notify_all();
 }
 
@@ -157,6 +160,7 @@ bool SdkCore::WaitLocked(std::unique_lock<std::mutex>& lock, const Done& done,
 
 void SdkCore::Pump() {
     if (config_.reportThread || OnWorker()) return;
+    if (waiting_.load(std::memory_order_acquire) == 0) return;
     std::unique_lock lock(mutex_);
     // Reports posted while these run wait for the next frame.
     const uint64_t seqLimit = nextSeq_;
@@ -175,14 +179,22 @@ void SdkCore::PostLocked(ReportKind kind, uint64_t objectId, const std::string& 
     Report report{nextSeq_++, kind, objectId, unitId, std::move(deliver)};
     if (config_.mode == AdsMode::Scripted) {
         held_.push_back(std::move(report));
+        MirrorLocked();
         return;
     }
     due_.emplace(DueKey{Clock::now() + std::chrono::milliseconds(delayMs), nextOrder_++}, std::move(report));
+    MirrorLocked();
     workCv_.notify_one();
+}
+
+void SdkCore::MirrorLocked() {
+    waiting_.store(held_.size() + due_.size() + (deliveringSeq_ ? 1 : 0), std::memory_order_release);
+    showing_.store(shown_.has_value(), std::memory_order_release);
 }
 
 void SdkCore::QueueDueLocked(Report report) {
     due_.emplace(DueKey{Clock::now(), nextOrder_++}, std::move(report));
+    MirrorLocked();
     workCv_.notify_one();
 }
 
@@ -360,6 +372,7 @@ void SdkCore::ShowLocked(const std::shared_ptr<FullScreenAd>& ad, Record& record
     shown.closeAvailable = record.format == AdFormat::Rewarded;
     shown.rewardGranted = reward.value_or(config_.rewardGranted);
     shown_ = std::move(shown);
+    MirrorLocked();
     ++screenRevision_;
     PostLocked(ReportKind::Opened, ad->Id(), record.unitId, config_.eventLatencyMs, [ad] { ad->Opened().Raise(); });
     if (shown_->countdown <= 0) FinishCountdownLocked();
@@ -379,6 +392,7 @@ void SdkCore::FinishCountdownLocked() {
 }
 
 void SdkCore::Tick(float unscaledDt) {
+    if (!showing_.load(std::memory_order_acquire)) return;
     std::lock_guard lock(mutex_);
     if (!shown_ || !(unscaledDt > 0) || !std::isfinite(unscaledDt)) return;
     if (shown_->secondsLeft > 0) {
@@ -402,19 +416,14 @@ void SdkCore::CloseLocked() {
     std::shared_ptr<FullScreenAd> ad = std::move(shown_->ad);
     const std::string unitId = shown_->unitId;
     shown_.reset();
+    MirrorLocked();
     ++screenRevision_;
     PostLocked(ReportKind::Closed, ad->Id(), unitId, config_.eventLatencyMs, [ad] { ad->Closed().Raise(); });
 }
 
-uint64_t SdkCore::ScreenRevision() const {
-    std::lock_guard lock(mutex_);
-    return screenRevision_;
-}
+uint64_t SdkCore::ScreenRevision() const { return screenRevision_.load(std::memory_order_acquire); }
 
-bool SdkCore::SwallowsTaps() const {
-    std::lock_guard lock(mutex_);
-    return shown_.has_value();
-}
+bool SdkCore::SwallowsTaps() const { return showing_.load(std::memory_order_acquire); }
 
 // --- banners --------------------------------------------------------------
 
@@ -490,7 +499,10 @@ void SdkCore::Destroy(uint64_t id) {
             record.destroyed = true;
             ++screenRevision_;
             // Destroyed on screen: the overlay goes without a closed event.
-            if (shown_ && shown_->ad->Id() == id) shown_.reset();
+            if (shown_ && shown_->ad->Id() == id) {
+                shown_.reset();
+                MirrorLocked();
+            }
         }
     }
     if (!misuse.empty()) engine::Log::Error(misuse);
@@ -585,11 +597,13 @@ void SdkCore::Flush() {
         ReportMisuse("Ads: Flush was called from the SDK's own thread and would never return; ignored.");
         return;
     }
+    if (waiting_.load(std::memory_order_acquire) == 0) return;
     std::unique_lock lock(mutex_);
     while (!held_.empty()) {
         QueueDueLocked(std::move(held_.front()));
         held_.pop_front();
     }
+    MirrorLocked();
     const Clock::time_point until = Clock::now();
     const uint64_t seqLimit = nextSeq_;
     WaitLocked(lock, [&] { return stopping_ || !PendingUpToLocked(until, seqLimit); });
@@ -643,6 +657,7 @@ bool SdkCore::ReleaseFirst(std::optional<ReportKind> kind) {
     const uint64_t seq = it->seq;
     Report report = std::move(*it);
     held_.erase(it);
+    MirrorLocked();
     QueueDueLocked(std::move(report));
     WaitLocked(lock, [&] { return stopping_ || !IsQueuedLocked(seq); });
     return true;

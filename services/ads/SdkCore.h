@@ -11,6 +11,7 @@
 // reward that arrives just after the close. Only a destroyed banner's load
 // result is dropped, as its view is gone.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -150,6 +151,8 @@ private:
     void PostLocked(ReportKind kind, uint64_t objectId, const std::string& unitId, int delayMs,
                     std::function<void()> deliver);
     void QueueDueLocked(Report report);
+    // Brings the frame's lock-free view in line after a change.
+    void MirrorLocked();
     // Whether the caller is inside a report's delivery.
     bool OnWorker() const { return config_.reportThread ? std::this_thread::get_id() == workerId_ : pumping_; }
     bool PendingUpToLocked(Clock::time_point until, uint64_t seqLimit) const;
@@ -182,7 +185,11 @@ private:
     uint64_t nextObjectId_ = 0;
     std::map<uint64_t, Record> records_;
     std::optional<Shown> shown_;
-    uint64_t screenRevision_ = 0;
+    // Read by the frame without the lock: written under it, like the state
+    // they mirror, so a look that misses a change sees it the next frame.
+    std::atomic<uint64_t> screenRevision_{0};
+    std::atomic<size_t> waiting_{0};  // reports held, due or being delivered
+    std::atomic<bool> showing_{false};
     std::vector<std::string> misuses_;
 
     uint64_t nextSeq_ = 1;
