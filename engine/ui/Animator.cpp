@@ -211,7 +211,8 @@ void Animator::Step(float dt) {
     } else {
         time_ += dt * speed * controller_.states[static_cast<size_t>(current_)].speed;
     }
-    const float normalized = InfoOf(current_, time_).normalizedTime;
+    const auto& playing = controller_.states[static_cast<size_t>(current_)];
+    const float normalized = playing.length > 0 ? time_ / playing.length : 1.0f;
     for (const Transition& t : transitions_) {
         if (t.from >= 0 && t.from != current_) continue;
         if (t.from < 0 && t.to == current_ && !t.toSelf) continue;

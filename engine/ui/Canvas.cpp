@@ -61,22 +61,34 @@ Canvas& Canvas::RootCanvas() {
 }
 
 RectTransform& Canvas::GetRectTransform() {
-    if (auto* rt = GetComponent<RectTransform>()) return *rt;
-    return *Owner().AddComponent<RectTransform>();
+    if (RectTransform* rt = rect_.Get()) return *rt;
+    RectTransform* rt = GetComponent<RectTransform>();
+    if (!rt) rt = Owner().AddComponent<RectTransform>();
+    rect_ = rt;
+    return *rt;
 }
 
 void Canvas::UpdateRoot() {
-    if (!IsRootCanvas()) return;
+    Transform& t = GetTransform();
+    const Transform* parent = t.Parent();
+    if (parent && !IsRootCanvas()) return;
     const float s = ScaleFactor();
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-    Transform& t = GetTransform();
     const Vector3 centre{w * 0.5f, h * 0.5f, 0};
-    if (t.Rotation() != Quaternion::identity) t.SetRotation(Quaternion::identity);
-    const Vector3 ps = t.Parent() ? t.Parent()->LossyScale() : Vector3::one;
-    auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-    const Vector3 ls{div(s, ps.x), div(s, ps.y), div(1.0f, ps.z)};
-    if (t.LocalScale() != ls) t.SetLocalScale(ls);
-    if (t.Position() != centre) t.SetPosition(centre);
+    if (!parent) {
+        // Nothing above: its own values are its place on the screen.
+        if (t.LocalRotation() != Quaternion::identity) t.SetLocalRotation(Quaternion::identity);
+        const Vector3 ls{s, s, 1};
+        if (t.LocalScale() != ls) t.SetLocalScale(ls);
+        if (t.LocalPosition() != centre) t.SetLocalPosition(centre);
+    } else {
+        if (t.Rotation() != Quaternion::identity) t.SetRotation(Quaternion::identity);
+        const Vector3 ps = parent->LossyScale();
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        const Vector3 ls{div(s, ps.x), div(s, ps.y), div(1.0f, ps.z)};
+        if (t.LocalScale() != ls) t.SetLocalScale(ls);
+        if (t.Position() != centre) t.SetPosition(centre);
+    }
     GetRectTransform().DriveFromCanvas({w / s, h / s});
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Vector2.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 
@@ -58,6 +59,7 @@ private:
         int width, height;
         bool operator==(const ScaleKey&) const = default;
     };
+    Ref<RectTransform> rect_;  // looked up once: asked for twice a frame
     mutable ScaleKey scaleKey_{};
     mutable float scale_ = 0;
     mutable bool hasScale_ = false;

@@ -12,8 +12,12 @@ float FitCanvasToScreen::MatchFor(float referenceWidth, float referenceHeight, i
 }
 
 void FitCanvasToScreen::Apply() {
-    auto* canvas = GetComponent<engine::Canvas>();
-    if (!canvas) return;
+    engine::Canvas* canvas = canvas_.Get();
+    if (!canvas) {
+        canvas = GetComponent<engine::Canvas>();
+        if (!canvas) return;
+        canvas_ = canvas;
+    }
     const float match = MatchFor(canvas->referenceResolution.x, canvas->referenceResolution.y, engine::Screen::Width(),
                                  engine::Screen::Height());
     if (match == canvas->matchWidthOrHeight) return;

@@ -6,6 +6,7 @@
 // cutting off its top and bottom.
 
 #include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
 
 namespace Tollwick {
 
@@ -19,6 +20,8 @@ public:
 
 private:
     void Apply();
+
+    engine::Ref<engine::Canvas> canvas_;  // found once: this runs every frame
 };
 
 }  // namespace Tollwick
