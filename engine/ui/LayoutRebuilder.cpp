@@ -172,11 +172,15 @@ void LayoutRebuilder::RebuildPending() {
     }
 }
 
+void LayoutRebuilder::Forget() {
+    dirty_ = false;
+    for (int i = 0; i < pendingCount_; ++i) pending_[i].Reset();
+    pendingCount_ = 0;
+}
+
 void LayoutRebuilder::RebuildDirtyCanvases() {
     if (dirty_) {
-        dirty_ = false;
-        for (int i = 0; i < pendingCount_; ++i) pending_[i].Reset();
-        pendingCount_ = 0;
+        Forget();
         RebuildAll();
     } else if (pendingCount_ > 0) {
         RebuildPending();

@@ -38,6 +38,8 @@ public:
     // unbroken chain of layout groups above it, or the element itself; none
     // when no enabled canvas holds it.
     static RectTransform* LayoutRootOf(RectTransform& changed);
+    // Drops every mark.
+    static void Forget();
 
 private:
     static void Rebuild(RectTransform& root);

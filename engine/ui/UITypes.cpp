@@ -4,6 +4,7 @@
 
 #include "engine/data/Resources.h"
 #include "engine/data/TypeRegistry.h"
+#include "engine/scene/Engine.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LinearLayoutGroup.h"
 #include "engine/ui/ModelView.h"
@@ -27,6 +29,8 @@
 namespace engine {
 
 void RegisterUITypes() {
+    // Marks left by an engine that is gone mean nothing to the next one.
+    Engine::AddProcessReset("ui layout", [] { LayoutRebuilder::Forget(); });
     TypeRegistry::Register<Font>("Font");
     Resources::RegisterLoader(".ttf", [](const std::filesystem::path& file) -> std::unique_ptr<Asset> {
         std::string error;
