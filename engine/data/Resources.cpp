@@ -23,6 +23,7 @@ struct State {
     std::map<std::string, Resources::Loader, std::less<>> loaders;
     std::map<std::string, std::vector<std::string>, std::less<>> index;  // resource name -> paths
     bool indexed = false;
+    fs::path canonicalOf, canonicalRoot;
 };
 State& S() {
     static State s;
@@ -49,7 +50,8 @@ void BuildIndex() {
          it.increment(ec)) {
         if (ec) break;
         if (!it->is_regular_file()) continue;
-        const std::string rel = fs::relative(it->path(), s.root).generic_string();
+        // The walk's paths start with the root as given: no need to ask the disk.
+        const std::string rel = it->path().lexically_relative(s.root).generic_string();
         s.index[NameOfResource(it->path().filename().string())].push_back(rel);
     }
 }
@@ -60,7 +62,14 @@ std::string Normalise(std::string_view path) {
 }
 
 bool IsInside(const fs::path& root, const fs::path& file) {
-    const auto r = fs::weakly_canonical(root);
+    // The root is resolved once: every asset load asks.
+    State& s = S();
+    if (s.canonicalRoot.empty() || s.canonicalOf != root) {
+        std::error_code ec;
+        s.canonicalOf = root;
+        s.canonicalRoot = fs::is_directory(root, ec) ? fs::weakly_canonical(root) : fs::path();
+    }
+    const auto r = s.canonicalRoot.empty() ? fs::weakly_canonical(root) : s.canonicalRoot;
     const auto f = fs::weakly_canonical(file);
     auto [a, b] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
     return a == r.end();
@@ -71,6 +80,7 @@ bool IsInside(const fs::path& root, const fs::path& file) {
 void Resources::SetRoot(fs::path assetsDir) {
     S().root = std::move(assetsDir);
     S().indexed = false;
+    S().canonicalRoot.clear();
 }
 
 const fs::path& Resources::Root() { return S().root; }

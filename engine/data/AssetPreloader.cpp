@@ -1,0 +1,195 @@
+#include "engine/data/AssetPreloader.h"
+
+#include <deque>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/scene/SceneManager.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+std::atomic<AssetPreloader*> AssetPreloader::current_{nullptr};
+
+namespace {
+
+// Enough for every file the game ships; a tree that names more is read
+// by the loaders as usual.
+constexpr size_t kMaxFiles = 512;
+
+bool EndsWith(const std::string& s, std::string_view ext) { return s.size() > ext.size() && s.ends_with(ext); }
+
+}  // namespace
+
+AssetPreloader::AssetPreloader(Settings settings) : settings_(std::move(settings)) {
+    current_.store(this);
+    thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+}
+
+AssetPreloader::~AssetPreloader() {
+    AssetPreloader* self = this;
+    current_.compare_exchange_strong(self, nullptr);
+    thread_.request_stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+void AssetPreloader::Finish() {
+    AssetPreloader* self = this;
+    current_.compare_exchange_strong(self, nullptr);
+    // The thread frees what nobody took, off the frame.
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    wake_.notify_all();
+}
+
+std::string AssetPreloader::Key(const fs::path& file) { return file.lexically_normal().string(); }
+
+bool AssetPreloader::WaitReady() {
+    std::unique_lock lock(mutex_);
+    if (abandoned_) return false;
+    if (!ready_.wait_for(lock, settings_.bound, [this] { return done_; })) {
+        abandoned_ = true;
+        thread_.request_stop();
+        Log::Error(fmt::format("The asset loader did not finish within {} ms; the game reads its files itself.",
+                               settings_.bound.count()));
+        return false;
+    }
+    return true;
+}
+
+std::optional<Json> AssetPreloader::TakeJson(const fs::path& file) {
+    AssetPreloader* p = current_.load();
+    if (!p || !p->WaitReady()) return std::nullopt;
+    std::lock_guard lock(p->mutex_);
+    auto it = p->json_.find(Key(file));
+    if (it == p->json_.end()) return std::nullopt;
+    std::optional<Json> out(std::move(it->second));
+    p->json_.erase(it);
+    return out;
+}
+
+std::any AssetPreloader::TakeDecoded(const fs::path& file) {
+    AssetPreloader* p = current_.load();
+    if (!p || !p->WaitReady()) return {};
+    std::lock_guard lock(p->mutex_);
+    auto it = p->decoded_.find(Key(file));
+    if (it == p->decoded_.end()) return {};
+    std::any out = std::move(it->second);
+    p->decoded_.erase(it);
+    return out;
+}
+
+size_t AssetPreloader::JsonCount() {
+    WaitReady();
+    std::lock_guard lock(mutex_);
+    return json_.size();
+}
+
+size_t AssetPreloader::DecodedCount() {
+    WaitReady();
+    std::lock_guard lock(mutex_);
+    return decoded_.size();
+}
+
+void AssetPreloader::Run(std::stop_token stop) {
+    const fs::path& root = settings_.root;
+    std::map<std::string, Json> json;
+    std::map<std::string, std::any> decoded;
+    std::deque<std::string> queue;  // paths under the root
+    std::set<std::string> seen;
+    std::error_code ec;
+
+    // Only what the loaders could open themselves: inside the root, a file.
+    auto add = [&](const std::string& rel) {
+        if (rel.empty() || rel.find("..") != std::string::npos || fs::path(rel).is_absolute()) return;
+        if (seen.size() >= kMaxFiles || !seen.insert(rel).second) return;
+        if (fs::is_regular_file(root / rel, ec)) queue.push_back(rel);
+    };
+    auto parse = [&](const std::string& rel) -> const Json* {
+        const fs::path file = root / rel;
+        try {
+            auto [it, _] = json.insert_or_assign(Key(file), SceneLoader::ReadJsonFromDisk(file.string()));
+            return &it->second;
+        } catch (const std::exception&) {
+            return nullptr;  // the loader reads it again and names the fault
+        }
+    };
+
+    std::string scene = settings_.scene;
+    if (const Json* list = parse("scenes/build.json"); list && list->is_array()) {
+        for (const Json& entry : *list) {
+            if (!entry.is_string()) continue;
+            const std::string path = entry.get<std::string>();
+            if (scene.empty()) scene = path;
+            if (path == scene || SceneManager::NameOf(path) == scene) {
+                scene = path;
+                break;
+            }
+        }
+    }
+    if (!scene.empty() && !EndsWith(scene, ".json")) scene = "scenes/" + scene + ".scene.json";
+    add(scene);
+    // Settings assets and templates are also found by resource name.
+    for (auto it = fs::recursive_directory_iterator(root / "Resources", ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            add(it->path().lexically_relative(root).generic_string());
+    }
+
+    // Strings that name files further down; the nesting of a parsed file is
+    // already bounded by ParseJson, so this walk is too.
+    std::vector<const Json*> walk;
+    while (!queue.empty() && !stop.stop_requested()) {
+        const std::string rel = queue.front();
+        queue.pop_front();
+        const std::string ext = fs::path(rel).extension().string();
+        if (ext == ".json") {
+            const Json* doc = parse(rel);
+            if (!doc) continue;
+            walk.assign(1, doc);
+            while (!walk.empty()) {
+                const Json* j = walk.back();
+                walk.pop_back();
+                if (j->is_string()) {
+                    const std::string& s = j->get_ref<const std::string&>();
+                    if (EndsWith(s, ".json") || settings_.decoders.count(fs::path(s).extension().string())) add(s);
+                } else if (j->is_structured()) {
+                    for (const Json& child : *j) walk.push_back(&child);
+                }
+            }
+        } else if (auto d = settings_.decoders.find(ext); d != settings_.decoders.end()) {
+            try {
+                std::any value = d->second(root / rel);
+                if (value.has_value()) decoded.insert_or_assign(Key(root / rel), std::move(value));
+            } catch (const std::exception&) {
+                // Left to the loader, which gives the error.
+            }
+            // A picture's import settings sit beside it.
+            const fs::path folder = fs::path(rel).parent_path();
+            for (auto it = fs::directory_iterator(root / folder, ec); !ec && it != fs::directory_iterator();
+                 it.increment(ec)) {
+                if (it->is_regular_file(ec) && it->path().extension() == ".json")
+                    add((folder / it->path().filename()).generic_string());
+            }
+        }
+    }
+
+    std::unique_lock lock(mutex_);
+    json_ = std::move(json);
+    decoded_ = std::move(decoded);
+    done_ = true;
+    ready_.notify_all();
+    // Leftovers are freed here once the first scene is in, or at the stop.
+    wake_.wait(lock, stop, [this] { return finished_; });
+    json = std::move(json_);
+    decoded = std::move(decoded_);
+    json_.clear();
+    decoded_.clear();
+    lock.unlock();
+}
+
+}  // namespace engine
