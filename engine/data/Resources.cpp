@@ -23,7 +23,7 @@ struct State {
     std::map<std::string, Resources::Loader, std::less<>> loaders;
     std::map<std::string, std::vector<std::string>, std::less<>> index;  // resource name -> paths
     bool indexed = false;
-    fs::path canonicalOf, canonicalRoot;
+    std::map<std::string, fs::path, std::less<>> resolvedFolders;
 };
 State& S() {
     static State s;
@@ -61,16 +61,30 @@ std::string Normalise(std::string_view path) {
     return p;
 }
 
-bool IsInside(const fs::path& root, const fs::path& file) {
-    // The root is resolved once: every asset load asks.
+// Where `file` really is, links followed. Every asset load asks, so each
+// folder is resolved once; a file that is a link itself is followed anew.
+const fs::path* ResolvedFolder(const fs::path& folder) {
     State& s = S();
-    if (s.canonicalRoot.empty() || s.canonicalOf != root) {
+    auto it = s.resolvedFolders.find(folder.string());
+    if (it == s.resolvedFolders.end()) {
         std::error_code ec;
-        s.canonicalOf = root;
-        s.canonicalRoot = fs::is_directory(root, ec) ? fs::weakly_canonical(root) : fs::path();
+        if (!fs::is_directory(folder, ec)) return nullptr;
+        it = s.resolvedFolders.emplace(folder.string(), fs::weakly_canonical(folder)).first;
     }
-    const auto r = s.canonicalRoot.empty() ? fs::weakly_canonical(root) : s.canonicalRoot;
-    const auto f = fs::weakly_canonical(file);
+    return &it->second;
+}
+
+fs::path Resolved(const fs::path& file) {
+    std::error_code ec;
+    const fs::path* folder = ResolvedFolder(file.parent_path());
+    if (!folder || fs::is_symlink(file, ec)) return fs::weakly_canonical(file);
+    return *folder / file.filename();
+}
+
+bool IsInside(const fs::path& root, const fs::path& file) {
+    const fs::path* known = ResolvedFolder(root);
+    const auto r = known ? *known : fs::weakly_canonical(root);
+    const auto f = Resolved(file);
     auto [a, b] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
     return a == r.end();
 }
@@ -80,7 +94,7 @@ bool IsInside(const fs::path& root, const fs::path& file) {
 void Resources::SetRoot(fs::path assetsDir) {
     S().root = std::move(assetsDir);
     S().indexed = false;
-    S().canonicalRoot.clear();
+    S().resolvedFolders.clear();
 }
 
 const fs::path& Resources::Root() { return S().root; }
@@ -258,6 +272,7 @@ Asset* Resources::Add(std::unique_ptr<Asset> asset, std::string path) {
 
 void Resources::UnloadAll() {
     S().byPath.clear();
+    S().resolvedFolders.clear();
     S().indexed = false;
 }
 
