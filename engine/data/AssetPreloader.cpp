@@ -27,13 +27,17 @@ bool EndsWith(const std::string& s, std::string_view ext) { return s.size() > ex
 
 AssetPreloader::AssetPreloader(Settings settings) : settings_(std::move(settings)) {
     current_.store(this);
-    thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+    thread_ = std::thread([this] { Run(); });
 }
 
 AssetPreloader::~AssetPreloader() {
     AssetPreloader* self = this;
     current_.compare_exchange_strong(self, nullptr);
-    thread_.request_stop();
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+        wake_.notify_all();
+    }
     if (thread_.joinable()) thread_.join();
 }
 
@@ -53,7 +57,7 @@ bool AssetPreloader::WaitReady() {
     if (abandoned_) return false;
     if (!ready_.wait_for(lock, settings_.bound, [this] { return done_; })) {
         abandoned_ = true;
-        thread_.request_stop();
+        stop_ = true;
         Log::Error(fmt::format("The asset loader did not finish within {} ms; the game reads its files itself.",
                                settings_.bound.count()));
         return false;
@@ -95,7 +99,7 @@ size_t AssetPreloader::DecodedCount() {
     return decoded_.size();
 }
 
-void AssetPreloader::Run(std::stop_token stop) {
+void AssetPreloader::Run() {
     const fs::path& root = settings_.root;
     std::map<std::string, Json> json;
     std::map<std::string, std::any> decoded;
@@ -143,7 +147,7 @@ void AssetPreloader::Run(std::stop_token stop) {
     // Strings that name files further down; the nesting of a parsed file is
     // already bounded by ParseJson, so this walk is too.
     std::vector<const Json*> walk;
-    while (!queue.empty() && !stop.stop_requested()) {
+    while (!queue.empty() && !stop_) {
         const std::string rel = queue.front();
         queue.pop_front();
         const std::string ext = fs::path(rel).extension().string();
@@ -184,7 +188,7 @@ void AssetPreloader::Run(std::stop_token stop) {
     done_ = true;
     ready_.notify_all();
     // Leftovers are freed here once the first scene is in, or at the stop.
-    wake_.wait(lock, stop, [this] { return finished_; });
+    wake_.wait(lock, [this] { return finished_ || stop_; });
     json = std::move(json_);
     decoded = std::move(decoded_);
     json_.clear();

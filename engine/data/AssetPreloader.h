@@ -65,20 +65,21 @@ public:
     size_t DecodedCount();
 
 private:
-    void Run(std::stop_token stop);
+    void Run();
     bool WaitReady();
     static std::string Key(const std::filesystem::path& file);
 
     Settings settings_;
     mutable std::mutex mutex_;
-    std::condition_variable ready_;
-    std::condition_variable_any wake_;
+    std::condition_variable ready_;  // the thread is done
+    std::condition_variable wake_;   // the thread may free what it holds
+    std::atomic<bool> stop_{false};
     bool done_ = false;
     bool finished_ = false;
     bool abandoned_ = false;
     std::map<std::string, Json> json_;
     std::map<std::string, std::any> decoded_;
-    std::jthread thread_;
+    std::thread thread_;
 
     static std::atomic<AssetPreloader*> current_;
 };
