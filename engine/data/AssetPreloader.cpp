@@ -1,6 +1,9 @@
 #include "engine/data/AssetPreloader.h"
 
 #include <deque>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <set>
 
 #include <fmt/format.h>
@@ -71,7 +74,8 @@ std::optional<Json> AssetPreloader::TakeJson(const fs::path& file) {
     std::lock_guard lock(p->mutex_);
     auto it = p->json_.find(Key(file));
     if (it == p->json_.end()) return std::nullopt;
-    std::optional<Json> out(std::move(it->second));
+    // A copy: made in the taker's heap, which reuses it once it is freed.
+    std::optional<Json> out(it->second);
     p->json_.erase(it);
     return out;
 }
@@ -194,6 +198,13 @@ void AssetPreloader::Run() {
     json_.clear();
     decoded_.clear();
     lock.unlock();
+    json.clear();
+    decoded.clear();
+#ifdef __GLIBC__
+    // This thread's own heap would keep its pages, which no other thread
+    // reuses: they go back now, before the first frame's peak.
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace engine

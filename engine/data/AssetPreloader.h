@@ -57,7 +57,8 @@ public:
     // the bound; past it they say so once and get nothing from then on.
     // The parsed JSON of `file`, handed over once.
     static std::optional<Json> TakeJson(const std::filesystem::path& file);
-    // The decoded form of `file`, handed over once.
+    // The decoded form of `file`, handed over once; the taker copies what it
+    // keeps, so the thread's heap can go back whole at Finish.
     static std::any TakeDecoded(const std::filesystem::path& file);
 
     // Files held once the thread is done (within the bound), for tests.

@@ -62,7 +62,8 @@ std::any Texture2D::DecodeAhead(const std::filesystem::path& file) {
 std::unique_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& file, std::string& error) {
     Decoded d;
     std::any ahead = AssetPreloader::TakeDecoded(file);
-    if (auto* held = std::any_cast<std::shared_ptr<Decoded>>(&ahead)) d = std::move(**held);
+    // Copied: the loader thread's heap goes back whole once the scene is in.
+    if (auto* held = std::any_cast<std::shared_ptr<Decoded>>(&ahead)) d = **held;
     else if (!Decode(file, d, error)) return nullptr;
     auto t = FromPixels(d.width, d.height, std::move(d.pixels));
     t->SetName(file.stem().string());
