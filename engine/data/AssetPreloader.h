@@ -53,8 +53,9 @@ public:
     // holds and ends.
     void Finish();
 
-    // What the loaders call. Both wait for the thread the first time, within
-    // the bound; past it they say so once and get nothing from then on.
+    // What the loaders call, on the thread that owns the preloader (as all
+    // loading is). Both wait for the thread the first time, within the
+    // bound; past it they say so once and get nothing from then on.
     // The parsed JSON of `file`, handed over once.
     static std::optional<Json> TakeJson(const std::filesystem::path& file);
     // The decoded form of `file`, handed over once; the taker copies what it
