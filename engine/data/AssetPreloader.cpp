@@ -1,10 +1,9 @@
 #include "engine/data/AssetPreloader.h"
 
-#include <deque>
+#include <algorithm>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <set>
 
 #include <fmt/format.h>
 
@@ -28,12 +27,12 @@ bool EndsWith(const std::string& s, std::string_view ext) { return s.size() > ex
 
 }  // namespace
 
-AssetPreloader::AssetPreloader(Settings settings) : settings_(std::move(settings)) {
+[[gnu::cold]] AssetPreloader::AssetPreloader(Settings settings) : settings_(std::move(settings)) {
     current_.store(this);
     thread_ = std::thread([this] { Run(); });
 }
 
-AssetPreloader::~AssetPreloader() {
+[[gnu::cold]] AssetPreloader::~AssetPreloader() {
     AssetPreloader* self = this;
     current_.compare_exchange_strong(self, nullptr);
     {
@@ -44,7 +43,7 @@ AssetPreloader::~AssetPreloader() {
     if (thread_.joinable()) thread_.join();
 }
 
-void AssetPreloader::Finish() {
+[[gnu::cold]] void AssetPreloader::Finish() {
     AssetPreloader* self = this;
     current_.compare_exchange_strong(self, nullptr);
     // The thread frees what nobody took, off the frame.
@@ -55,7 +54,7 @@ void AssetPreloader::Finish() {
 
 std::string AssetPreloader::Key(const fs::path& file) { return file.lexically_normal().string(); }
 
-bool AssetPreloader::WaitReady() {
+[[gnu::cold]] bool AssetPreloader::WaitReady() {
     std::unique_lock lock(mutex_);
     if (abandoned_) return false;
     if (!ready_.wait_for(lock, settings_.bound, [this] { return done_; })) {
@@ -68,7 +67,7 @@ bool AssetPreloader::WaitReady() {
     return true;
 }
 
-std::optional<Json> AssetPreloader::TakeJson(const fs::path& file) {
+[[gnu::cold]] std::optional<Json> AssetPreloader::TakeJson(const fs::path& file) {
     AssetPreloader* p = current_.load();
     if (!p || !p->WaitReady()) return std::nullopt;
     std::lock_guard lock(p->mutex_);
@@ -80,7 +79,7 @@ std::optional<Json> AssetPreloader::TakeJson(const fs::path& file) {
     return out;
 }
 
-std::any AssetPreloader::TakeDecoded(const fs::path& file) {
+[[gnu::cold]] std::any AssetPreloader::TakeDecoded(const fs::path& file) {
     AssetPreloader* p = current_.load();
     if (!p || !p->WaitReady()) return {};
     std::lock_guard lock(p->mutex_);
@@ -103,26 +102,35 @@ size_t AssetPreloader::DecodedCount() {
     return decoded_.size();
 }
 
-void AssetPreloader::Run() {
+// The class runs a few times a process, at start-up: laid out for size.
+[[gnu::cold]] void AssetPreloader::Run() {
     const fs::path& root = settings_.root;
     std::map<std::string, Json> json;
     std::map<std::string, std::any> decoded;
-    std::deque<std::string> queue;  // paths under the root
-    std::set<std::string> seen;
+    std::vector<std::string> files;  // paths under the root, in the order found
     std::error_code ec;
 
     // Only what the loaders could open themselves: inside the root, a file.
-    auto add = [&](const std::string& rel) {
+    auto add = [&](const std::string& rel) __attribute__((cold)) {
         if (rel.empty() || rel.find("..") != std::string::npos || fs::path(rel).is_absolute()) return;
-        if (seen.size() >= kMaxFiles || !seen.insert(rel).second) return;
-        if (fs::is_regular_file(root / rel, ec)) queue.push_back(rel);
+        if (files.size() >= kMaxFiles || std::find(files.begin(), files.end(), rel) != files.end()) return;
+        if (fs::is_regular_file(root / rel, ec)) files.push_back(rel);
     };
-    auto parse = [&](const std::string& rel) -> const Json* {
+    auto addJsonIn = [&](const fs::path& folder, bool below) __attribute__((cold)) {
+        for (auto it = fs::recursive_directory_iterator(root / folder, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            if (!below) it.disable_recursion_pending();
+            if (it->path().extension() == ".json") add(it->path().lexically_relative(root).generic_string());
+        }
+    };
+    auto parse = [&](const std::string& rel) __attribute__((cold)) -> const Json* {
         const fs::path file = root / rel;
         try {
-            auto [it, _] = json.insert_or_assign(Key(file), SceneLoader::ReadJsonFromDisk(file.string()));
-            return &it->second;
+            Json& held = json[Key(file)];
+            held = SceneLoader::ReadJsonFromDisk(file.string());
+            return &held;
         } catch (const std::exception&) {
+            json.erase(Key(file));
             return nullptr;  // the loader reads it again and names the fault
         }
     };
@@ -130,8 +138,7 @@ void AssetPreloader::Run() {
     std::string scene = settings_.scene;
     if (const Json* list = parse("scenes/build.json"); list && list->is_array()) {
         for (const Json& entry : *list) {
-            if (!entry.is_string()) continue;
-            const std::string path = entry.get<std::string>();
+            const std::string path = entry.is_string() ? entry.get<std::string>() : std::string();
             if (scene.empty()) scene = path;
             if (path == scene || SceneManager::NameOf(path) == scene) {
                 scene = path;
@@ -142,23 +149,17 @@ void AssetPreloader::Run() {
     if (!scene.empty() && !EndsWith(scene, ".json")) scene = "scenes/" + scene + ".scene.json";
     add(scene);
     // Settings assets and templates are also found by resource name.
-    for (auto it = fs::recursive_directory_iterator(root / "Resources", ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (it->is_regular_file(ec) && it->path().extension() == ".json")
-            add(it->path().lexically_relative(root).generic_string());
-    }
+    addJsonIn("Resources", true);
 
     // Strings that name files further down; the nesting of a parsed file is
     // already bounded by ParseJson, so this walk is too.
     std::vector<const Json*> walk;
-    while (!queue.empty() && !stop_) {
-        const std::string rel = queue.front();
-        queue.pop_front();
+    for (size_t i = 0; i < files.size() && !stop_; ++i) {
+        const std::string rel = files[i];
         const std::string ext = fs::path(rel).extension().string();
         if (ext == ".json") {
             const Json* doc = parse(rel);
-            if (!doc) continue;
-            walk.assign(1, doc);
+            if (doc) walk.assign(1, doc);
             while (!walk.empty()) {
                 const Json* j = walk.back();
                 walk.pop_back();
@@ -172,17 +173,11 @@ void AssetPreloader::Run() {
         } else if (auto d = settings_.decoders.find(ext); d != settings_.decoders.end()) {
             try {
                 std::any value = d->second(root / rel);
-                if (value.has_value()) decoded.insert_or_assign(Key(root / rel), std::move(value));
+                if (value.has_value()) decoded[Key(root / rel)] = std::move(value);
             } catch (const std::exception&) {
                 // Left to the loader, which gives the error.
             }
-            // A picture's import settings sit beside it.
-            const fs::path folder = fs::path(rel).parent_path();
-            for (auto it = fs::directory_iterator(root / folder, ec); !ec && it != fs::directory_iterator();
-                 it.increment(ec)) {
-                if (it->is_regular_file(ec) && it->path().extension() == ".json")
-                    add((folder / it->path().filename()).generic_string());
-            }
+            addJsonIn(fs::path(rel).parent_path(), false);  // a picture's import settings sit beside it
         }
     }
 

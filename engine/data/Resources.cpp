@@ -63,7 +63,7 @@ std::string Normalise(std::string_view path) {
 
 // Where `file` really is, links followed. Every asset load asks, so each
 // folder is resolved once; a file that is a link itself is followed anew.
-const fs::path* ResolvedFolder(const fs::path& folder) {
+[[gnu::cold]] const fs::path* ResolvedFolder(const fs::path& folder) {
     State& s = S();
     auto it = s.resolvedFolders.find(folder.string());
     if (it == s.resolvedFolders.end()) {
@@ -74,7 +74,7 @@ const fs::path* ResolvedFolder(const fs::path& folder) {
     return &it->second;
 }
 
-fs::path Resolved(const fs::path& file) {
+[[gnu::cold]] fs::path Resolved(const fs::path& file) {
     std::error_code ec;
     const fs::path* folder = ResolvedFolder(file.parent_path());
     if (!folder || fs::is_symlink(file, ec)) return fs::weakly_canonical(file);

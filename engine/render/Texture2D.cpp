@@ -52,7 +52,7 @@ bool Decode(const std::filesystem::path& file, Decoded& out, std::string& error)
 }
 }  // namespace
 
-std::any Texture2D::DecodeAhead(const std::filesystem::path& file) {
+[[gnu::cold]] std::any Texture2D::DecodeAhead(const std::filesystem::path& file) {
     Decoded d;
     std::string error;
     if (!Decode(file, d, error)) return {};
