@@ -87,12 +87,14 @@ TEST(AtomicWrite, SavingTheSameBytesLeavesTheFileAlone) {
     ASSERT_EQ(::stat(file.c_str(), &same), 0);
     EXPECT_EQ(same.st_ino, before.st_ino);
     EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    // A new file: made while the old one still stood, so its number differs.
+    ASSERT_TRUE(engine::WriteFileAtomically(file, "{\"n\": 2}", error)) << error;
+    struct stat changed {};
+    ASSERT_EQ(::stat(file.c_str(), &changed), 0);
+    EXPECT_NE(changed.st_ino, before.st_ino);
     for (const char* next : {"{\"n\": 2}", "{\"n\": 1} ", ""}) {
         SCOPED_TRACE(next);
         ASSERT_TRUE(engine::WriteFileAtomically(file, next, error)) << error;
         EXPECT_EQ(ReadBytes(file), next);
     }
-    struct stat changed {};
-    ASSERT_EQ(::stat(file.c_str(), &changed), 0);
-    EXPECT_NE(changed.st_ino, before.st_ino);
 }
