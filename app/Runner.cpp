@@ -16,6 +16,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/data/AssetPreloader.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
@@ -26,6 +27,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UISystem.h"
@@ -98,6 +100,17 @@ int RunGame(const Options& opt) {
     if (opt.headless && !opt.screenshot.empty())
         return Fail("--screenshot needs a window; drop --headless (xvfb-run works)");
 
+    // While the window and its GL context are made, a thread reads and
+    // decodes the first scene's files; headless there is nothing to wait for.
+    std::optional<engine::AssetPreloader> preload;
+    if (!opt.headless) {
+        engine::AssetPreloader::Settings ps;
+        ps.root = AssetsDir();
+        ps.scene = opt.scene;
+        ps.decoders[".png"] = &engine::Texture2D::DecodeAhead;
+        preload.emplace(std::move(ps));
+    }
+
     std::unique_ptr<engine::SdlPlatform> window;
     auto unset = [](const char* name) {
         const char* v = std::getenv(name);
@@ -169,6 +182,11 @@ int RunGame(const Options& opt) {
         }
         const bool queued = opt.scene.empty() ? eng.Scenes().LoadScene(0) : eng.Scenes().LoadScene(opt.scene);
         if (!queued) return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
+        // The first scene is in: later loads read the disk. (A failed one
+        // ends the game below.)
+        eng.Scenes().sceneLoaded.AddListener([&preload](const engine::Scene&) {
+            if (preload) preload->Finish();
+        });
         // A scene the game cannot load is a broken install: staying in the
         // last scene would leave the player stuck there.
         eng.Scenes().sceneLoadFailed.AddListener([&](const std::string& error) {

@@ -23,6 +23,7 @@ struct State {
     std::map<std::string, Resources::Loader, std::less<>> loaders;
     std::map<std::string, std::vector<std::string>, std::less<>> index;  // resource name -> paths
     bool indexed = false;
+    std::map<std::string, fs::path, std::less<>> resolvedFolders;
 };
 State& S() {
     static State s;
@@ -49,7 +50,8 @@ void BuildIndex() {
          it.increment(ec)) {
         if (ec) break;
         if (!it->is_regular_file()) continue;
-        const std::string rel = fs::relative(it->path(), s.root).generic_string();
+        // The walk's paths start with the root as given: no need to ask the disk.
+        const std::string rel = it->path().lexically_relative(s.root).generic_string();
         s.index[NameOfResource(it->path().filename().string())].push_back(rel);
     }
 }
@@ -59,9 +61,30 @@ std::string Normalise(std::string_view path) {
     return p;
 }
 
+// Where `file` really is, links followed. Every asset load asks, so each
+// folder is resolved once; a file that is a link itself is followed anew.
+[[gnu::cold]] const fs::path* ResolvedFolder(const fs::path& folder) {
+    State& s = S();
+    auto it = s.resolvedFolders.find(folder.string());
+    if (it == s.resolvedFolders.end()) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) return nullptr;
+        it = s.resolvedFolders.emplace(folder.string(), fs::weakly_canonical(folder)).first;
+    }
+    return &it->second;
+}
+
+[[gnu::cold]] fs::path Resolved(const fs::path& file) {
+    std::error_code ec;
+    const fs::path* folder = ResolvedFolder(file.parent_path());
+    if (!folder || fs::is_symlink(file, ec)) return fs::weakly_canonical(file);
+    return *folder / file.filename();
+}
+
 bool IsInside(const fs::path& root, const fs::path& file) {
-    const auto r = fs::weakly_canonical(root);
-    const auto f = fs::weakly_canonical(file);
+    const fs::path* known = ResolvedFolder(root);
+    const auto r = known ? *known : fs::weakly_canonical(root);
+    const auto f = Resolved(file);
     auto [a, b] = std::mismatch(r.begin(), r.end(), f.begin(), f.end());
     return a == r.end();
 }
@@ -71,6 +94,7 @@ bool IsInside(const fs::path& root, const fs::path& file) {
 void Resources::SetRoot(fs::path assetsDir) {
     S().root = std::move(assetsDir);
     S().indexed = false;
+    S().resolvedFolders.clear();
 }
 
 const fs::path& Resources::Root() { return S().root; }
@@ -248,6 +272,7 @@ Asset* Resources::Add(std::unique_ptr<Asset> asset, std::string path) {
 
 void Resources::UnloadAll() {
     S().byPath.clear();
+    S().resolvedFolders.clear();
     S().indexed = false;
 }
 

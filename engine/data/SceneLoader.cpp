@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/JsonNesting.h"
+#include "engine/data/AssetPreloader.h"
 #include "engine/data/Resources.h"
 #include "engine/scene/Engine.h"
 
@@ -149,6 +150,11 @@ struct Builder {
 }  // namespace
 
 Json SceneLoader::ReadJsonFile(const std::string& path) {
+    if (auto held = AssetPreloader::TakeJson(path)) return std::move(*held);
+    return ReadJsonFromDisk(path);
+}
+
+Json SceneLoader::ReadJsonFromDisk(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path, "", "cannot open the file");
     std::stringstream buffer;

@@ -32,8 +32,11 @@ public:
     // walks trees by recursion.
     static constexpr int kMaxTreeDepth = 100;
 
-    // Reads a JSON file; errors name the file.
+    // Reads a JSON file; errors name the file. The start-up's loader thread
+    // may hold it already parsed (AssetPreloader).
     static Json ReadJsonFile(const std::string& path);
+    // The same, always from the disk.
+    static Json ReadJsonFromDisk(const std::string& path);
     // The same for text already read; errors name `file`.
     static Json ParseJson(std::string_view text, const std::string& file);
 

@@ -97,7 +97,9 @@ std::unique_ptr<Asset> Sprite::LoadFile(const fs::path& file) {
     tex->filter = s.filter;
     tex->SetType(TypeRegistry::Of<Texture2D>());
     // The texture is an asset of its own, so sprites cut from it later share it.
-    const fs::path rel = fs::relative(file, Resources::Root());
+    // Pictures are loaded as root / path: that is read without the disk.
+    fs::path rel = file.lexically_relative(Resources::Root());
+    if (rel.empty() || *rel.begin() == "..") rel = fs::relative(file, Resources::Root());
     Texture2D* texture = static_cast<Texture2D*>(Resources::Add(std::move(tex), rel.generic_string() + "#texture"));
 
     auto sprite = std::make_unique<Sprite>();

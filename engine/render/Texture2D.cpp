@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/data/AssetPreloader.h"
 #include "engine/platform/SdlPlatform.h"
 
 namespace engine {
@@ -31,17 +32,40 @@ std::unique_ptr<Texture2D> Texture2D::FromPixels(int width, int height, std::vec
     return t;
 }
 
-std::unique_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& file, std::string& error) {
-    int w = 0, h = 0, channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+namespace {
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+bool Decode(const std::filesystem::path& file, Decoded& out, std::string& error) {
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &out.width, &out.height, &channels, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
         error = why ? why : "not a picture";
-        return nullptr;
+        return false;
     }
-    std::vector<uint8_t> pixels(data, data + size_t(w) * size_t(h) * 4);
+    out.pixels.assign(data, data + size_t(out.width) * size_t(out.height) * 4);
     stbi_image_free(data);
-    auto t = FromPixels(w, h, std::move(pixels));
+    return true;
+}
+}  // namespace
+
+[[gnu::cold]] std::any Texture2D::DecodeAhead(const std::filesystem::path& file) {
+    Decoded d;
+    std::string error;
+    if (!Decode(file, d, error)) return {};
+    return std::make_shared<Decoded>(std::move(d));
+}
+
+std::unique_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& file, std::string& error) {
+    Decoded d;
+    std::any ahead = AssetPreloader::TakeDecoded(file);
+    // Copied: the loader thread's heap goes back whole once the scene is in.
+    if (auto* held = std::any_cast<std::shared_ptr<Decoded>>(&ahead)) d = **held;
+    else if (!Decode(file, d, error)) return nullptr;
+    auto t = FromPixels(d.width, d.height, std::move(d.pixels));
     t->SetName(file.stem().string());
     t->source_ = file;
     if (!SdlPlatform::HasContext()) t->ReleasePixels();

@@ -6,6 +6,7 @@
 // GPU has it (or at once, with no GL context to give it to), and is read
 // from the file again whenever its pixels are asked for.
 
+#include <any>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -27,6 +28,9 @@ public:
     static std::unique_ptr<Texture2D> FromPixels(int width, int height, std::vector<uint8_t> pixels);
     // PNG (or any format stb_image reads); nullptr with the reason in `error`.
     static std::unique_ptr<Texture2D> FromFile(const std::filesystem::path& file, std::string& error);
+    // The file decoded ahead, on the start-up's loader thread (an
+    // AssetPreloader decoder): FromFile takes it instead of reading the file.
+    static std::any DecodeAhead(const std::filesystem::path& file);
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -338,3 +338,39 @@ TEST_F(DataTest, DataErrorInAHookSwitchesOnlyThatComponentOff) {
     EXPECT_TRUE(log.ContainsSubstring("OnUpdate of Spawner on 'S'"));
     EXPECT_EQ(probe->updates, 3);
 }
+
+// Asset paths stay inside the assets folder, links included; a link that
+// stays inside is fine. Each folder is resolved once, so ask twice.
+TEST_F(DataTest, AssetPathsStayInsideTheAssetsFolder) {
+    const fs::path outside = dir.string() + "-outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "Secret.template.json") << kTemplate;
+    Write("templates/Plank.template.json", kTemplate);
+    fs::create_symlink(outside / "Secret.template.json", dir / "templates/Link.template.json");
+    fs::create_directory_symlink(outside, dir / "away");
+    fs::create_symlink(dir / "templates/Plank.template.json", dir / "templates/Near.template.json");
+    const struct {
+        std::string path;
+        bool loads;
+    } cases[] = {
+        {"templates/Plank.template.json", true},
+        {"templates/Near.template.json", true},
+        {"templates/Link.template.json", false},
+        {"away/Secret.template.json", false},
+        {"../" + fs::path(outside).filename().string() + "/Secret.template.json", false},
+        {(outside / "Secret.template.json").string(), false},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.path);
+            try {
+                EXPECT_NE(Resources::LoadPath(c.path, nullptr), nullptr);
+                EXPECT_TRUE(c.loads);
+            } catch (const DataError& e) {
+                EXPECT_FALSE(c.loads) << e.what();
+                EXPECT_NE(std::string(e.what()).find("inside the assets folder"), std::string::npos) << e.what();
+            }
+        }
+    }
+    fs::remove_all(outside);
+}

@@ -3,6 +3,7 @@
 // leaves the old file alone.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -70,3 +71,30 @@ TEST(AtomicWrite, ASaveThatCannotBeMadeSaysWhyAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+// Saving what the file already holds leaves it as it is (no new file, no
+// wait for the disk); anything else replaces it.
+TEST(AtomicWrite, SavingTheSameBytesLeavesTheFileAlone) {
+    TestDir dir;
+    const fs::path file = dir.Path() / "schedule.json";
+    std::string error;
+    ASSERT_TRUE(engine::WriteFileAtomically(file, "{\"n\": 1}", error)) << error;
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    std::ofstream(file.string() + ".tmp") << "left by a killed save";
+    ASSERT_TRUE(engine::WriteFileAtomically(file, "{\"n\": 1}", error)) << error;
+    struct stat same {};
+    ASSERT_EQ(::stat(file.c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino);
+    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    // A new file: made while the old one still stood, so its number differs.
+    ASSERT_TRUE(engine::WriteFileAtomically(file, "{\"n\": 2}", error)) << error;
+    struct stat changed {};
+    ASSERT_EQ(::stat(file.c_str(), &changed), 0);
+    EXPECT_NE(changed.st_ino, before.st_ino);
+    for (const char* next : {"{\"n\": 2}", "{\"n\": 1} ", ""}) {
+        SCOPED_TRACE(next);
+        ASSERT_TRUE(engine::WriteFileAtomically(file, next, error)) << error;
+        EXPECT_EQ(ReadBytes(file), next);
+    }
+}

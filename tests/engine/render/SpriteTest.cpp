@@ -7,8 +7,10 @@
 #include <fstream>
 
 #include "RenderFixture.h"
+#include "tests/support/TestDir.h"
 #include "engine/core/Log.h"
 #include "engine/data/LoadContext.h"
+#include "engine/data/AssetPreloader.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -188,4 +190,31 @@ TEST_F(SpriteTest, BadPicturesAndSettingsNameTheFileAndPlace) {
     Resources::UnloadAll();
     Resources::SetRoot(OCTAROLL_ASSETS_DIR);
     fs::remove_all(dir);
+}
+
+// A picture the start-up's loader thread decoded is taken from it, not read
+// from the file again: here the file changed since.
+TEST_F(SpriteTest, PictureDecodedAheadIsTakenFromTheLoaderThread) {
+    TestDir dir;
+    WriteBytes(dir.Path() / "scenes/S.scene.json", R"({"objects": [], "settings": {"art": "pics/Dot.png"}})");
+    fs::create_directories(dir.Path() / "pics");
+    const std::vector<uint8_t> small(8 * 4 * 4, 255), large(16 * 16 * 4, 9);
+    const std::string file = (dir.Path() / "pics/Dot.png").string();
+    ASSERT_TRUE(stbi_write_png(file.c_str(), 8, 4, 4, small.data(), 32));
+    Resources::SetRoot(dir.Path());
+    {
+        AssetPreloader::Settings settings;
+        settings.root = dir.Path();
+        settings.scene = "S";
+        settings.decoders[".png"] = &Texture2D::DecodeAhead;
+        AssetPreloader preload(std::move(settings));
+        ASSERT_EQ(preload.DecodedCount(), 1u);
+        ASSERT_TRUE(stbi_write_png(file.c_str(), 16, 16, 4, large.data(), 64));
+        auto* s = static_cast<Sprite*>(Resources::LoadPath("pics/Dot.png", TypeRegistry::Of<Sprite>()));
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->GetTexture()->Width(), 8);
+        EXPECT_EQ(s->GetTexture()->Height(), 4);
+    }
+    Resources::UnloadAll();
+    Resources::SetRoot(OCTAROLL_ASSETS_DIR);
 }
