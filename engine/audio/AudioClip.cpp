@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <optional>
 
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include "engine/core/ReadFile.h"
 #include "engine/data/LoadContext.h"
 #include "engine/data/TypeRegistry.h"
 #include "engine/platform/SdlLibrary.h"
@@ -27,9 +27,8 @@ uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
 // Anything else (another rate, another encoding, a damaged file) is SDL's to
 // convert or to refuse: nullopt.
 std::optional<std::vector<float>> ReadPlainWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return std::nullopt;
+    std::vector<unsigned char> bytes;
+    if (!engine::ReadWholeFile(path, bytes)) return std::nullopt;
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return std::nullopt;
     const unsigned char* format = nullptr;

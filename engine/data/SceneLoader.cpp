@@ -1,12 +1,11 @@
 #include "engine/data/SceneLoader.h"
 
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "engine/core/JsonNesting.h"
+#include "engine/core/ReadFile.h"
 #include "engine/data/AssetPreloader.h"
 #include "engine/data/Resources.h"
 #include "engine/scene/Engine.h"
@@ -155,11 +154,9 @@ Json SceneLoader::ReadJsonFile(const std::string& path) {
 }
 
 Json SceneLoader::ReadJsonFromDisk(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path, "", "cannot open the file");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return ParseJson(buffer.str(), path);
+    std::string text;
+    if (!ReadWholeFile(path, text)) throw DataError(path, "", "cannot open the file");
+    return ParseJson(text, path);
 }
 
 Json SceneLoader::ParseJson(std::string_view text, const std::string& file) {

@@ -1,7 +1,5 @@
 #include "engine/ui/Font.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <unordered_map>
 
@@ -9,6 +7,7 @@
 #include <stb_truetype.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/ReadFile.h"
 #include "engine/data/Resources.h"
 #include "engine/ui/FontAtlas.h"
 
@@ -54,12 +53,11 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
 }
 
 std::unique_ptr<Font> Font::FromFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::vector<unsigned char> bytes;
+    if (!ReadWholeFile(file, bytes)) {
         error = "cannot open the file";
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return FromBytes(std::move(bytes), error);
 }
 

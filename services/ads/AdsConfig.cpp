@@ -1,13 +1,12 @@
 #include "services/ads/AdsConfig.h"
 
-#include <iterator>
 
 #include "engine/core/JsonNesting.h"
+#include "engine/core/ReadFile.h"
 #include "engine/core/OptionList.h"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <set>
 #include <system_error>
 
@@ -212,12 +211,11 @@ AdsConfig AdsConfig::ParseOption(std::string_view text, AdsConfig base) {
 }
 
 AdsConfig AdsConfig::LoadFile(const std::filesystem::path& path, AdsConfig base) {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!engine::ReadWholeFile(path, text)) {
         Fail(Kind::File, fmt::format("Cannot read ad settings '{}': {}", path.string(),
                                      std::error_code(errno, std::generic_category()).message()));
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (const size_t at = engine::JsonNesting::TooDeepAt(text); at != std::string::npos) {
         Fail(Kind::Json, fmt::format("Ad settings '{}' nest deeper than {} levels (at byte {})", path.string(),
                                      engine::JsonNesting::kLimit, at));

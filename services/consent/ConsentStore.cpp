@@ -1,10 +1,9 @@
 #include "services/consent/ConsentStore.h"
 
-#include <iterator>
 
 #include "engine/core/JsonNesting.h"
+#include "engine/core/ReadFile.h"
 
-#include <fstream>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -17,12 +16,11 @@ namespace services::consent {
 namespace {
 
 std::optional<bool> ReadAnswer(const std::filesystem::path& path, std::string& problem) {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!engine::ReadWholeFile(path, text)) {
         problem = "it cannot be opened";
         return std::nullopt;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (engine::JsonNesting::TooDeepAt(text) != std::string::npos) {
         problem = "it nests too deeply";
         return std::nullopt;

@@ -1,12 +1,11 @@
 #include "services/localization/StringTable.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "engine/core/JsonNesting.h"
+#include "engine/core/ReadFile.h"
 #include <nlohmann/json.hpp>
 
 #include "services/localization/LocalizationError.h"
@@ -28,14 +27,12 @@ std::string PointerSegment(std::string_view key) {
 }  // namespace
 
 StringTable StringTable::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::ReadWholeFile(file, text)) {
         throw LocalizationError(fmt::format("{}: cannot read the string table: {}", file.string(),
                                             std::error_code(errno, std::generic_category()).message()));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string());
+    return Parse(text, file.string());
 }
 
 StringTable StringTable::Parse(std::string_view text, std::string_view source) {

@@ -1,13 +1,12 @@
 #include "services/notifications/NotificationStore.h"
 
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "engine/core/JsonNesting.h"
+#include "engine/core/ReadFile.h"
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -133,12 +132,11 @@ Json ToJson(const NotificationSchedule& s) {
 }
 
 NotificationSchedule Parse(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::ReadWholeFile(path, text)) {
         throw NotificationStoreError(fmt::format("{}: cannot read the schedule: {}", path.string(),
                                                  std::error_code(errno, std::generic_category()).message()));
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (const size_t at = engine::JsonNesting::TooDeepAt(text); at != std::string::npos) {
         throw NotificationStoreError(fmt::format("{}: nested deeper than {} levels (at byte {})", path.string(),
                                                  engine::JsonNesting::kLimit, at));
