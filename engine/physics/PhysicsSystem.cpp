@@ -912,11 +912,11 @@ bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance
     // would leave Bullet's tree walk nothing but rounding.
     btVector3 lo, hi;
     s.broadphase->getBroadphaseAabb(lo, hi);
-    float reach = 0;
-    for (int i = 0; i < 8; ++i) {
-        const Vector3 corner{(i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z()};
-        reach = std::max(reach, Vector3::Distance(origin, corner));
-    }
+    // The farthest corner takes the farther side on every axis: rounding is
+    // monotonic, so its distance is the largest of the eight.
+    auto far = [](float o, float a, float b) { return std::fabs(o - a) >= std::fabs(o - b) ? a : b; };
+    const Vector3 corner{far(origin.x, lo.x(), hi.x()), far(origin.y, lo.y(), hi.y()), far(origin.z, lo.z(), hi.z())};
+    const float reach = Vector3::Distance(origin, corner);
     // A little past the limit: Bullet's box test is strict at its far end,
     // and the exact test below keeps to maxDistance.
     const float length = std::min(maxDistance, reach) + 1.0f;
