@@ -239,6 +239,25 @@ struct RayVisitor final : btBroadphaseRayCallback {
     }
 };
 
+// While no body falls, a step only looks for trigger contacts. Contacts
+// between solid colliders then feed nothing: the solver does not run, and a
+// body that starts to fall is built anew, so none of them reaches it. That
+// pass leaves them out.
+struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool triggersOnly = false;
+};
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (static_cast<Dispatcher&>(dispatcher).triggersOnly) {
+        constexpr int kTrigger = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!(a->getCollisionFlags() & kTrigger) && !(b->getCollisionFlags() & kTrigger)) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 struct PairKey {
     uint64_t lo, hi;
     Collider* a;
@@ -256,7 +275,7 @@ uint64_t KeyOf(const Collider& c) {
 
 struct PhysicsSystem::Impl {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -506,19 +525,6 @@ struct PhysicsSystem::Impl {
         return true;
     }
 
-    // Whether the last sphere still holds: nothing below the top on the way
-    // to the node moved, and the top kept its scale. A roll of the top (the
-    // run frame) leaves it standing.
-    static bool BoundHolds(const PhysicsNode& n) {
-        const Transform* top = n.boundTop;
-        if (!top || top->Parent()) return false;
-        const Vector3 s = top->LocalScale();
-        if (s.x != n.boundTopScale.x || s.y != n.boundTopScale.y || s.z != n.boundTopScale.z) return false;
-        const Transform* a = n.boundAnchor;
-        if (!a) return &n.owner->GetTransform() == top;
-        return a->Parent() == top && a->LocalChangeStamp() <= n.boundAt && a->BelowChangeStamp() <= n.boundAt;
-    }
-
     // The parts' reach and `extra` beyond it, with room for rounding between
     // these sums and the transforms' own.
     static float RadiusOf(const PhysicsNode& n, float extra) {
@@ -568,6 +574,7 @@ struct PhysicsSystem::Impl {
         const Transform* top = nullptr;
         Quaternion inverse;
         Vector3 position;
+        Vector3 scale;
         float slack = 0;  // rounding that grows with the top's distance
         Vector3 In(Vector3 world) const { return inverse * (world - position); }
         Vector3 Turn(Vector3 dir) const { return inverse * dir; }
@@ -575,15 +582,29 @@ struct PhysicsSystem::Impl {
             top = t;
             inverse = Quaternion::Inverse(t->LocalRotation());
             position = t->LocalPosition();
+            scale = t->LocalScale();
             slack = 1e-4f * (std::fabs(position.x) + std::fabs(position.y) + std::fabs(position.z));
         }
     };
+
+    // Whether the last sphere still holds: no transform changed parents
+    // since (so the chain seen then stands, top and all), nothing below the
+    // top on the way to the node moved, and the top kept its scale. A roll
+    // of the top (the run frame) leaves it standing. The anchor is looked at
+    // before the top: while it is unmoved, the top is still its parent.
+    static bool BoundHolds(const PhysicsNode& n, TopView& view) {
+        if (!n.boundTop || n.boundAt < Transform::ReparentClock()) return false;
+        const Transform* a = n.boundAnchor;
+        if (a && (a->LocalChangeStamp() > n.boundAt || a->BelowChangeStamp() > n.boundAt)) return false;
+        if (n.boundTop != view.top) view.Look(n.boundTop);
+        return Same(view.scale, n.boundTopScale);
+    }
 
     // Whether a stale node may be near, by `near(centre, radius)` seen from
     // its top; a wide sphere that is near gets a tight one first.
     template <class Near>
     bool Wanted(PhysicsNode& n, TopView& view, const Near& near) {
-        if (!BoundHolds(n) && !Loose(n)) return true;
+        if (!BoundHolds(n, view) && !Loose(n)) return true;
         if (n.boundTop != view.top) view.Look(n.boundTop);
         // At most twice round: a Rebound leaves the sphere tight.
         for (;;) {
@@ -745,7 +766,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), engine_(&en
     pools.m_defaultMaxPersistentManifoldPoolSize = 256;
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     s.config = std::make_unique<btDefaultCollisionConfiguration>(pools);
-    s.dispatcher = std::make_unique<btCollisionDispatcher>(s.config.get());
+    s.dispatcher = std::make_unique<Dispatcher>(s.config.get());
+    s.dispatcher->setNearCallback(&NearCallback);
     s.broadphase = std::make_unique<btDbvtBroadphase>();
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     s.world = std::make_unique<Counted<btDiscreteDynamicsWorld>>(s.dispatcher.get(), s.broadphase.get(),
@@ -834,9 +856,11 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
         const int steps = std::clamp(static_cast<int>(std::ceil(dt / maxSubstep_ - 1e-4f)), 1, kMaxSubsteps);
         const float h = dt / static_cast<float>(steps);
         bool anyDynamic = false;
+        int bodies = 0;
         for (auto& n : s.nodes) {
             if (!n->body) continue;
             Rigidbody& body = *n->body;
+            ++bodies;
             anyDynamic = anyDynamic || n->dynamic;
             if (n->dynamic) {
                 n->rb->setLinearVelocity(ToBt(body.velocity_));
@@ -856,8 +880,12 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
             }
         } else {
             // Nothing falls or bounces: the sub-steps would all see the same
-            // world, and only contacts (triggers) come out of it.
+            // world, and only contacts (triggers) come out of it. With a
+            // second body about, one that stays still while the other falls
+            // keeps its contacts, as before.
+            s.dispatcher->triggersOnly = bodies == 1;
             s.world->performDiscreteCollisionDetection();
+            s.dispatcher->triggersOnly = false;
             s.ScanTriggers();
         }
         s.stepping = false;
