@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // g++ 12 sees an uninitialised plane inside Bullet's inline box code.
@@ -98,6 +99,7 @@ struct PhysicsNode {
     std::vector<PhysicsPart> parts;  // the body's children first, in child order
     Vector3 builtScale;
     unsigned long long syncedAt = 0;  // the change clock when last placed
+    unsigned long long placedInStep = 0;  // the step whose sync last placed a body
     // A resting node that moved is placed only when a ray or a body may meet
     // it: until then Bullet still holds the old placement, which no query
     // may use.
@@ -283,6 +285,8 @@ struct PhysicsSystem::Impl {
     std::vector<std::unique_ptr<PhysicsNode>> nodes;
     std::vector<std::unique_ptr<PhysicsNode>> spare;
     bool stepping = false;
+    unsigned long long steps = 0;
+    unsigned long long step = 0;  // the step whose sync is running, or 0
     bool emptied = false;  // a node lost its last part while stepping
     // Whether anything may need a look: a node changed, or some transform
     // moved since the last sync.
@@ -441,7 +445,10 @@ struct PhysicsSystem::Impl {
             // keeps its last step's placement, so Bullet sees its motion.
             if (n.dynamic) n.rb->setInterpolationWorldTransform(pose);
         }
-        if (n.rb) world->updateSingleAabb(n.rb.get());
+        if (n.rb) {
+            world->updateSingleAabb(n.rb.get());
+            n.placedInStep = step;
+        }
         for (PhysicsPart& p : n.parts) {
             if (p.inBody) continue;
             p.object->setWorldTransform(pose * p.local);
@@ -597,7 +604,8 @@ struct PhysicsSystem::Impl {
         const Transform* a = n.boundAnchor;
         if (a && (a->LocalChangeStamp() > n.boundAt || a->BelowChangeStamp() > n.boundAt)) return false;
         if (n.boundTop != view.top) view.Look(n.boundTop);
-        return Same(view.scale, n.boundTopScale);
+        // Bit for bit: a zero of the other sign only costs a new sphere.
+        return std::memcmp(&view.scale, &n.boundTopScale, sizeof(Vector3)) == 0;
     }
 
     // Whether a stale node may be near, by `near(centre, radius)` seen from
@@ -679,6 +687,22 @@ struct PhysicsSystem::Impl {
             }
             if (wanted || Wanted(n, view, near)) Resolve(n);
         }
+    }
+
+    // Bullet's own contact pass. When the sync just placed every body (only
+    // bodies are awake: resting colliders keep their bounds from the sync),
+    // Bullet would only compute their bounds again from the same placement
+    // and keep them as they are: that part is left out.
+    void DetectContacts() {
+        bool placed = true;
+        for (auto& n : nodes) placed = placed && (!n->rb || n->placedInStep == steps);
+        if (!placed) {
+            world->performDiscreteCollisionDetection();
+            return;
+        }
+        world->computeOverlappingPairs();
+        dispatcher->dispatchAllCollisionPairs(broadphase->getOverlappingPairCache(), world->getDispatchInfo(),
+                                              dispatcher.get());
     }
 
     void ScanTriggers() {
@@ -851,7 +875,9 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::OnPhysicsStep(float dt) {
     Impl& s = *impl_;
+    s.step = ++s.steps;
     s.Sync();
+    s.step = 0;
     if (dt > 0 && std::isfinite(dt)) {
         const int steps = std::clamp(static_cast<int>(std::ceil(dt / maxSubstep_ - 1e-4f)), 1, kMaxSubsteps);
         const float h = dt / static_cast<float>(steps);
@@ -884,7 +910,7 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
             // second body about, one that stays still while the other falls
             // keeps its contacts, as before.
             s.dispatcher->triggersOnly = bodies == 1;
-            s.world->performDiscreteCollisionDetection();
+            s.DetectContacts();
             s.dispatcher->triggersOnly = false;
             s.ScanTriggers();
         }
