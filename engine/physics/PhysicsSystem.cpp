@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 // g++ 12 sees an uninitialised plane inside Bullet's inline box code.
@@ -61,6 +61,12 @@ inline float MaxAbs(Vector3 v) {
     return m > z ? m : z;
 }
 inline bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+// Bit for bit, in three integer tests: a zero of the other sign only costs a
+// new look.
+inline bool SameBits(Vector3 a, Vector3 b) {
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    return ((bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z))) == 0;
+}
 
 bool MovedSince(const Transform& t, unsigned long long since) {
     for (const Transform* p = &t; p; p = p->Parent()) {
@@ -604,8 +610,7 @@ struct PhysicsSystem::Impl {
         const Transform* a = n.boundAnchor;
         if (a && (a->LocalChangeStamp() > n.boundAt || a->BelowChangeStamp() > n.boundAt)) return false;
         if (n.boundTop != view.top) view.Look(n.boundTop);
-        // Bit for bit: a zero of the other sign only costs a new sphere.
-        return std::memcmp(&view.scale, &n.boundTopScale, sizeof(Vector3)) == 0;
+        return SameBits(view.scale, n.boundTopScale);
     }
 
     // Whether a stale node may be near, by `near(centre, radius)` seen from
