@@ -39,6 +39,13 @@ Q Unit(const Q& q) {
 // Sine and cosine of an angle in degrees, exact at every multiple of 90 so
 // quarter turns stay quarter turns.
 void SinCosDeg(double deg, double& s, double& c) {
+    // No turn about this axis, as in the ball's spin: the sums below would
+    // give the same signed zero and one.
+    if (deg == 0.0) {
+        s = deg;
+        c = 1.0;
+        return;
+    }
     const double r = std::fmod(deg, 360.0);
     const long quadrant = std::lround(r / 90.0);
     const double rem = (r - static_cast<double>(quadrant) * 90.0) * kDeg2Rad;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -60,6 +61,12 @@ inline float MaxAbs(Vector3 v) {
     return m > z ? m : z;
 }
 inline bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+// Bit for bit, in three integer tests: a zero of the other sign only costs a
+// new look.
+inline bool SameBits(Vector3 a, Vector3 b) {
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    return ((bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z))) == 0;
+}
 
 bool MovedSince(const Transform& t, unsigned long long since) {
     for (const Transform* p = &t; p; p = p->Parent()) {
@@ -98,6 +105,7 @@ struct PhysicsNode {
     std::vector<PhysicsPart> parts;  // the body's children first, in child order
     Vector3 builtScale;
     unsigned long long syncedAt = 0;  // the change clock when last placed
+    unsigned long long placedInStep = 0;  // the step whose sync last placed a body
     // A resting node that moved is placed only when a ray or a body may meet
     // it: until then Bullet still holds the old placement, which no query
     // may use.
@@ -239,6 +247,25 @@ struct RayVisitor final : btBroadphaseRayCallback {
     }
 };
 
+// While no body falls, a step only looks for trigger contacts. Contacts
+// between solid colliders then feed nothing: the solver does not run, and a
+// body that starts to fall is built anew, so none of them reaches it. That
+// pass leaves them out.
+struct Dispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool triggersOnly = false;
+};
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (static_cast<Dispatcher&>(dispatcher).triggersOnly) {
+        constexpr int kTrigger = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!(a->getCollisionFlags() & kTrigger) && !(b->getCollisionFlags() & kTrigger)) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 struct PairKey {
     uint64_t lo, hi;
     Collider* a;
@@ -256,7 +283,7 @@ uint64_t KeyOf(const Collider& c) {
 
 struct PhysicsSystem::Impl {
     std::unique_ptr<btDefaultCollisionConfiguration> config;
-    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -264,6 +291,8 @@ struct PhysicsSystem::Impl {
     std::vector<std::unique_ptr<PhysicsNode>> nodes;
     std::vector<std::unique_ptr<PhysicsNode>> spare;
     bool stepping = false;
+    unsigned long long steps = 0;
+    unsigned long long step = 0;  // the step whose sync is running, or 0
     bool emptied = false;  // a node lost its last part while stepping
     // Whether anything may need a look: a node changed, or some transform
     // moved since the last sync.
@@ -422,7 +451,10 @@ struct PhysicsSystem::Impl {
             // keeps its last step's placement, so Bullet sees its motion.
             if (n.dynamic) n.rb->setInterpolationWorldTransform(pose);
         }
-        if (n.rb) world->updateSingleAabb(n.rb.get());
+        if (n.rb) {
+            world->updateSingleAabb(n.rb.get());
+            n.placedInStep = step;
+        }
         for (PhysicsPart& p : n.parts) {
             if (p.inBody) continue;
             p.object->setWorldTransform(pose * p.local);
@@ -506,19 +538,6 @@ struct PhysicsSystem::Impl {
         return true;
     }
 
-    // Whether the last sphere still holds: nothing below the top on the way
-    // to the node moved, and the top kept its scale. A roll of the top (the
-    // run frame) leaves it standing.
-    static bool BoundHolds(const PhysicsNode& n) {
-        const Transform* top = n.boundTop;
-        if (!top || top->Parent()) return false;
-        const Vector3 s = top->LocalScale();
-        if (s.x != n.boundTopScale.x || s.y != n.boundTopScale.y || s.z != n.boundTopScale.z) return false;
-        const Transform* a = n.boundAnchor;
-        if (!a) return &n.owner->GetTransform() == top;
-        return a->Parent() == top && a->LocalChangeStamp() <= n.boundAt && a->BelowChangeStamp() <= n.boundAt;
-    }
-
     // The parts' reach and `extra` beyond it, with room for rounding between
     // these sums and the transforms' own.
     static float RadiusOf(const PhysicsNode& n, float extra) {
@@ -568,6 +587,7 @@ struct PhysicsSystem::Impl {
         const Transform* top = nullptr;
         Quaternion inverse;
         Vector3 position;
+        Vector3 scale;
         float slack = 0;  // rounding that grows with the top's distance
         Vector3 In(Vector3 world) const { return inverse * (world - position); }
         Vector3 Turn(Vector3 dir) const { return inverse * dir; }
@@ -575,15 +595,29 @@ struct PhysicsSystem::Impl {
             top = t;
             inverse = Quaternion::Inverse(t->LocalRotation());
             position = t->LocalPosition();
+            scale = t->LocalScale();
             slack = 1e-4f * (std::fabs(position.x) + std::fabs(position.y) + std::fabs(position.z));
         }
     };
+
+    // Whether the last sphere still holds: no transform changed parents
+    // since (so the chain seen then stands, top and all), nothing below the
+    // top on the way to the node moved, and the top kept its scale. A roll
+    // of the top (the run frame) leaves it standing. The anchor is looked at
+    // before the top: while it is unmoved, the top is still its parent.
+    static bool BoundHolds(const PhysicsNode& n, TopView& view) {
+        if (!n.boundTop || n.boundAt < Transform::ReparentClock()) return false;
+        const Transform* a = n.boundAnchor;
+        if (a && (a->LocalChangeStamp() > n.boundAt || a->BelowChangeStamp() > n.boundAt)) return false;
+        if (n.boundTop != view.top) view.Look(n.boundTop);
+        return SameBits(view.scale, n.boundTopScale);
+    }
 
     // Whether a stale node may be near, by `near(centre, radius)` seen from
     // its top; a wide sphere that is near gets a tight one first.
     template <class Near>
     bool Wanted(PhysicsNode& n, TopView& view, const Near& near) {
-        if (!BoundHolds(n) && !Loose(n)) return true;
+        if (!BoundHolds(n, view) && !Loose(n)) return true;
         if (n.boundTop != view.top) view.Look(n.boundTop);
         // At most twice round: a Rebound leaves the sphere tight.
         for (;;) {
@@ -658,6 +692,22 @@ struct PhysicsSystem::Impl {
             }
             if (wanted || Wanted(n, view, near)) Resolve(n);
         }
+    }
+
+    // Bullet's own contact pass. When the sync just placed every body (only
+    // bodies are awake: resting colliders keep their bounds from the sync),
+    // Bullet would only compute their bounds again from the same placement
+    // and keep them as they are: that part is left out.
+    void DetectContacts() {
+        bool placed = true;
+        for (auto& n : nodes) placed = placed && (!n->rb || n->placedInStep == steps);
+        if (!placed) {
+            world->performDiscreteCollisionDetection();
+            return;
+        }
+        world->computeOverlappingPairs();
+        dispatcher->dispatchAllCollisionPairs(broadphase->getOverlappingPairCache(), world->getDispatchInfo(),
+                                              dispatcher.get());
     }
 
     void ScanTriggers() {
@@ -745,7 +795,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), engine_(&en
     pools.m_defaultMaxPersistentManifoldPoolSize = 256;
     pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
     s.config = std::make_unique<btDefaultCollisionConfiguration>(pools);
-    s.dispatcher = std::make_unique<btCollisionDispatcher>(s.config.get());
+    s.dispatcher = std::make_unique<Dispatcher>(s.config.get());
+    s.dispatcher->setNearCallback(&NearCallback);
     s.broadphase = std::make_unique<btDbvtBroadphase>();
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     s.world = std::make_unique<Counted<btDiscreteDynamicsWorld>>(s.dispatcher.get(), s.broadphase.get(),
@@ -829,14 +880,18 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::OnPhysicsStep(float dt) {
     Impl& s = *impl_;
+    s.step = ++s.steps;
     s.Sync();
+    s.step = 0;
     if (dt > 0 && std::isfinite(dt)) {
         const int steps = std::clamp(static_cast<int>(std::ceil(dt / maxSubstep_ - 1e-4f)), 1, kMaxSubsteps);
         const float h = dt / static_cast<float>(steps);
         bool anyDynamic = false;
+        int bodies = 0;
         for (auto& n : s.nodes) {
             if (!n->body) continue;
             Rigidbody& body = *n->body;
+            ++bodies;
             anyDynamic = anyDynamic || n->dynamic;
             if (n->dynamic) {
                 n->rb->setLinearVelocity(ToBt(body.velocity_));
@@ -856,8 +911,12 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
             }
         } else {
             // Nothing falls or bounces: the sub-steps would all see the same
-            // world, and only contacts (triggers) come out of it.
-            s.world->performDiscreteCollisionDetection();
+            // world, and only contacts (triggers) come out of it. With a
+            // second body about, one that stays still while the other falls
+            // keeps its contacts, as before.
+            s.dispatcher->triggersOnly = bodies == 1;
+            s.DetectContacts();
+            s.dispatcher->triggersOnly = false;
             s.ScanTriggers();
         }
         s.stepping = false;
@@ -912,11 +971,11 @@ bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance
     // would leave Bullet's tree walk nothing but rounding.
     btVector3 lo, hi;
     s.broadphase->getBroadphaseAabb(lo, hi);
-    float reach = 0;
-    for (int i = 0; i < 8; ++i) {
-        const Vector3 corner{(i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z()};
-        reach = std::max(reach, Vector3::Distance(origin, corner));
-    }
+    // The farthest corner takes the farther side on every axis: rounding is
+    // monotonic, so its distance is the largest of the eight.
+    auto far = [](float o, float a, float b) { return std::fabs(o - a) >= std::fabs(o - b) ? a : b; };
+    const Vector3 corner{far(origin.x, lo.x(), hi.x()), far(origin.y, lo.y(), hi.y()), far(origin.z, lo.z(), hi.z())};
+    const float reach = Vector3::Distance(origin, corner);
     // A little past the limit: Bullet's box test is strict at its far end,
     // and the exact test below keeps to maxDistance.
     const float length = std::min(maxDistance, reach) + 1.0f;

@@ -183,6 +183,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         }
     }
     Stamp();
+    reparentClock_ = clock_;
     for (Transform* p = oldParent; p; p = p->parent_) p->belowStamp_ = clock_;
     MarkDirty();
     obj.RefreshActiveInHierarchy();

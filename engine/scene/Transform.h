@@ -74,6 +74,10 @@ public:
     // When anything below this transform last changed (or was taken away).
     unsigned long long BelowChangeStamp() const { return belowStamp_; }
     static unsigned long long ChangeClock() { return clock_; }
+    // When some transform last got a new parent: until then every chain of
+    // parents seen earlier still stands, and a watcher may keep pointers
+    // into it.
+    static unsigned long long ReparentClock() { return reparentClock_; }
 
 private:
     friend class SceneObject;
@@ -94,6 +98,7 @@ private:
     unsigned long long localStamp_ = 0;
     unsigned long long belowStamp_ = 0;
     static inline unsigned long long clock_ = 0;
+    static inline unsigned long long reparentClock_ = 0;
 
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;

@@ -1,6 +1,7 @@
 #include "game/run/Autoplayer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
@@ -37,6 +38,18 @@ float Autoplayer::JumpDistance(const GameManager& game, float dt) {
         if (timer >= duration) break;
     }
     return travelled;
+}
+
+float Autoplayer::LongestJump(const GameManager& game, float dt) {
+    // Every step's speed is held in [0, the top speed] and grows by its ramp
+    // a frame at most; the jump lasts longest at the slowest. Frames in the
+    // air times the fastest step, with room for rounding.
+    const float slowest = std::clamp(game.speed, 0.0f, game.maxSpeed);
+    const float longest = game.initialJumpDuration + (slowest - game.initialSpeed) * -0.03f;
+    const float frames = std::min(std::max(longest, 0.0f) / dt * 1.01f + 2, 10000.0f);
+    const float fastest =
+        std::min(std::max(game.speed, 0.0f) + frames * 0.05f * dt + 1e-3f, game.maxSpeed);
+    return frames * dt * fastest * 1.01f;
 }
 
 void Autoplayer::OnLateUpdate() {
@@ -123,9 +136,12 @@ void Autoplayer::PlayRun(GameManager& game) {
     // Take off so that the landing falls as far into the next plank as the
     // take-off lies before its end: the safest place on both.
     const float front = under->GetTransform().Position().z;
-    const float jump = JumpDistance(game, dt);
     // A press that takes a while to arrive is given that much earlier.
     const float ahead = settings_.pressLead * game.speed;
+    // Far from the take-off even for the longest jump the speed allows: no
+    // need to work the jump out step by step.
+    if (z + ahead < front - LongestJump(game, dt) * 0.5f) return;
+    const float jump = JumpDistance(game, dt);
     if (z + ahead >= front - jump * 0.5f) Tap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
 }
 

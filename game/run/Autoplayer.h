@@ -43,6 +43,8 @@ public:
     // How far the ball travels in a jump that starts next frame, given its
     // speed now and a steady frame time.
     static float JumpDistance(const GameManager& game, float dt);
+    // A length no such jump exceeds, found without stepping it through.
+    static float LongestJump(const GameManager& game, float dt);
 
 private:
     void Tap(engine::Vector2 position);

@@ -3,6 +3,13 @@
 #include "engine/core/Random.h"
 #include "game/run/GameManager.h"
 
+namespace {
+// How close to its rest a carrier eases before it is put there: a tenth of a
+// millimetre on a one-metre plank.
+constexpr float kSettle = 1e-4f;
+bool Settled(float offset) { return offset <= kSettle && offset >= -kSettle; }
+}  // namespace
+
 void Cube::SetLength(float value) {
     length = value;
     UpdateScale();
@@ -32,11 +39,19 @@ void Cube::OnUpdate() {
     const unsigned long long stamp = carrier->LocalChangeStamp();
     if (dt == restDt_ && stamp == restStamp_ && goal.x == restGoal_.x && goal.y == restGoal_.y && goal.z == restGoal_.z)
         return;
-    carrier->SetLocalPosition(engine::Vector3::Lerp(carrier->LocalPosition(), goal, engine::Mathf::Clamp01(5 * dt)));
+    // The ease only ever comes near its goal: the last hair of the way,
+    // far below what a player could see, is taken in one step, so the plank
+    // comes to rest instead of creeping for thousands of frames.
+    engine::Vector3 place = engine::Vector3::Lerp(carrier->LocalPosition(), goal, engine::Mathf::Clamp01(5 * dt));
+    if (Settled(place.x - goal.x) && Settled(place.y - goal.y) && Settled(place.z - goal.z)) place = goal;
+    carrier->SetLocalPosition(place);
     // A carrier already square stays square: the ease would give it back.
     const engine::Quaternion turn = carrier->LocalRotation();
-    if (turn.x != 0 || turn.y != 0 || turn.z != 0 || turn.w != 1)
-        carrier->SetLocalRotation(engine::Quaternion::Lerp(turn, engine::Quaternion::identity, 5 * dt));
+    if (turn.x != 0 || turn.y != 0 || turn.z != 0 || (turn.w != 1 && turn.w != -1)) {
+        engine::Quaternion eased = engine::Quaternion::Lerp(turn, engine::Quaternion::identity, 5 * dt);
+        if (Settled(eased.x) && Settled(eased.y) && Settled(eased.z)) eased = {0, 0, 0, eased.w < 0 ? -1.0f : 1.0f};
+        carrier->SetLocalRotation(eased);
+    }
     if (carrier->LocalChangeStamp() == stamp) {
         restStamp_ = stamp;
         restDt_ = dt;

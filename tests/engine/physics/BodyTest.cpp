@@ -156,3 +156,47 @@ TEST_F(PhysicsTest, TemplatesBringTheirFieldsAndStayOutOfTheWorldUntilCloned) {
     Frame(10);
     EXPECT_EQ(clone->GetTransform().Position(), Vector3::zero);  // kinematic: no fall
 }
+
+namespace {
+
+// A kinematic ball held on a plank for `held` frames, as the run steers it,
+// then let go with a push towards the plank's end: where it is in each of
+// the next frames, while it rolls off the edge and falls.
+std::vector<Vector3> FallAfterHolding(int held) {
+    test_support::ResetProcessState();
+    Engine engine;
+    PhysicsSystem physics(engine);
+    engine.CreateObject("Plank")->AddComponent<BoxCollider>()->SetSize({1, 0.25f, 4});
+    SceneObject* ball = engine.CreateObject("Ball");
+    Rigidbody* rb = ball->AddComponent<Rigidbody>();
+    rb->SetKinematic(true);
+    ball->AddComponent<SphereCollider>()->SetRadius(0.25f);
+    const float y = 0.125f + 0.25f;
+    for (int i = 0; i < held; ++i) {
+        ball->GetTransform().SetPosition({0, y, -1.5f + 0.01f * static_cast<float>(i % 300)});
+        engine.RunFrame(test_support::kFineStep);
+    }
+    ball->GetTransform().SetPosition({0, y, 1.6f});
+    engine.RunFrame(test_support::kFineStep);
+    rb->SetKinematic(false);
+    rb->SetVelocity({0, 0, 2});
+    std::vector<Vector3> path;
+    for (int i = 0; i < 90; ++i) {
+        engine.RunFrame(test_support::kFineStep);
+        path.push_back(ball->GetTransform().Position());
+    }
+    return path;
+}
+
+}  // namespace
+
+TEST(PhysicsHistory, ABallLetGoFallsTheSameHoweverLongItWasHeldOnThePlank) {
+    RegisterPhysicsTypes();
+    const std::vector<Vector3> soon = FallAfterHolding(1);
+    const std::vector<Vector3> late = FallAfterHolding(400);
+    // It rolled on the plank before it fell: the contacts were there.
+    ASSERT_NEAR(soon[10].y, 0.125f + 0.25f, 0.02f);
+    EXPECT_LT(soon.back().y, -0.5f) << "and then it fell off its end";
+    EXPECT_EQ(soon, late) << "nothing of the time held may reach the fall";
+    test_support::ResetProcessState();
+}

@@ -186,6 +186,30 @@ TEST_F(PhysicsTest, DeactivatedObjectLeavesTheWorldAndComesBack) {
     EXPECT_FALSE(Down({0, 5, 0}, hit));
 }
 
+TEST_F(PhysicsTest, AColliderWhoseOldRootWasFreedIsFoundWhereItNowIs) {
+    SceneObject* root = engine.CreateObject("Root");
+    SceneObject* plank = engine.CreateObject("Plank");
+    plank->GetTransform().SetParent(&root->GetTransform(), false);
+    SceneObject* carrier = engine.CreateObject("Carrier");
+    carrier->GetTransform().SetParent(&plank->GetTransform(), false);
+    carrier->GetTransform().SetLocalPosition({0, 0, 50});
+    BoxCollider* box = Box("Box", {0, -2, 0}, {1, 1, 1}, &carrier->GetTransform());
+    Ball("Far", {0, 0, -200}, 0.5f, true, true);
+    Frame();
+    // Rolled away and looked for from afar: it is known only by the root's frame.
+    root->GetTransform().SetRotation(Quaternion::Euler(0, 90, 0));
+    RaycastHit hit;
+    EXPECT_FALSE(Down({0, 5, -100}, hit));
+    Frame();
+    // Its carrier leaves, and the plank and root it hung from are freed.
+    carrier->GetTransform().SetParent(nullptr, true);
+    engine::Destroy(root);
+    Frame(2);
+    const Vector3 now = box->GetTransform().Position();
+    ASSERT_TRUE(Down(now + Vector3{0, 7, 0}, hit));
+    EXPECT_EQ(hit.collider, box);
+}
+
 namespace {
 
 // A box two levels under a root (root -> carrier -> box) has been found by a

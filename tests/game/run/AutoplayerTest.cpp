@@ -61,3 +61,29 @@ TEST_F(RunTest, AutoplayerPressesWhatCoversTheGameAndNothingElse) {
     EXPECT_TRUE(GameManager::GameStarted);
     eng.RemoveSystem(&autoplayer);
 }
+
+namespace {
+struct JumpCase {
+    float speed;
+    float dt;
+};
+class LongestJumpTest : public RunTest, public ::testing::WithParamInterface<JumpCase> {};
+}  // namespace
+
+// The bot skips working a jump out while the ball is farther from the
+// take-off than the longest jump: that bound must hold at every speed.
+TEST_P(LongestJumpTest, NoJumpIsLongerThanTheBound) {
+    Load();
+    Frame();
+    GameManager& game = Game();
+    game.speed = GetParam().speed;
+    const float dt = GetParam().dt;
+    const float jump = Autoplayer::JumpDistance(game, dt);
+    EXPECT_LE(jump, Autoplayer::LongestJump(game, dt));
+    EXPECT_LT(Autoplayer::LongestJump(game, dt), jump * 1.1f + 3 * dt * game.maxSpeed) << "and stays near it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, LongestJumpTest,
+                         ::testing::Values(JumpCase{3, 1.0f / 120}, JumpCase{4.5f, 1.0f / 120}, JumpCase{6, 1.0f / 120},
+                                           JumpCase{7, 1.0f / 120}, JumpCase{0, 1.0f / 120}, JumpCase{-1, 1.0f / 60},
+                                           JumpCase{3, 0.1f}, JumpCase{5.99f, 1.0f / 30}));

@@ -92,6 +92,23 @@ TEST_F(RunTest, PlanksFlyInBeforeTheRunButNotDuringIt) {
     EXPECT_EQ(during->cubePosition->LocalPosition(), engine::Vector3(0, 1.2f, -2)) << "the template's own place";
 }
 
+// An ease alone only ever comes near: the planks that flew in must end
+// exactly where they belong, square, and stay there.
+TEST_F(RunTest, PlanksThatFlewInComeExactlyToRest) {
+    Load();
+    Frame();
+    Seconds(4);
+    for (const auto& ref : Game().cubes) {
+        const Cube& c = *ref;
+        EXPECT_EQ(c.cubePosition->LocalPosition(), engine::Vector3(0, c.Offset(), -c.Length() * 0.5f)) << c.id;
+        const engine::Quaternion q = c.cubePosition->LocalRotation();
+        EXPECT_TRUE(q.x == 0 && q.y == 0 && q.z == 0 && std::fabs(q.w) == 1) << c.id;
+    }
+    const unsigned long long stamp = Game().cubes[0]->cubePosition->LocalChangeStamp();
+    Frame(10);
+    EXPECT_EQ(Game().cubes[0]->cubePosition->LocalChangeStamp(), stamp) << "at rest, nothing moves it";
+}
+
 TEST_F(RunTest, WritingLengthRescalesTheBoxAndMovesItsRest) {
     Load();
     Frame();
