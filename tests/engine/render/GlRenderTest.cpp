@@ -282,6 +282,47 @@ TEST_F(SceneDraw, ParticlesDrawWhileTheyLive) {
     EXPECT_EQ(render->LastFrame().drawCalls, 0);
 }
 
+// Sparkles fade into the fog like meshes do: clear before it starts, fog
+// colour past its end, half way between half and half.
+TEST_F(SceneDraw, ParticlesFadeIntoTheFog) {
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogColor(Color(0.8f, 0.6f, 0.4f));
+    RenderSettings::SetFogStartDistance(5);
+    RenderSettings::SetFogEndDistance(20);
+    Camera* cam = MakeCamera({0, 0, 0});
+    cam->clearFlags = CameraClear::SolidColor;
+    struct Case {
+        Vector3 at;
+        float size;
+        Color expected;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {{-0.6f, 0, 3}, 0.6f, Color::green, 2.5f / 255},
+        {{1.5f, 0, 25}, 4.0f, Color(0.8f, 0.6f, 0.4f), 2.5f / 255},
+        {{0, 2, 12.5f}, 2.0f, Color::Lerp(Color::green, Color(0.8f, 0.6f, 0.4f), 0.5f), 0.04f},
+    };
+    for (const Case& c : cases) {
+        SceneObject* o = eng->CreateObject("Sparkle");
+        o->GetTransform().SetPosition(c.at);
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->main.startColor = Color::green;
+        ps->main.startSpeed = {0, 0};
+        ps->main.startSize = {c.size, c.size};
+        ps->main.startLifetime = {5, 5};
+        ps->main.maxParticles = 1;
+        ps->fadeOut = false;
+        ps->shrink = false;
+    }
+    const Picture pic = Capture();
+    for (const Case& c : cases) {
+        const Vector3 s = cam->WorldToScreenPoint(c.at);
+        EXPECT_TRUE(Near(pic.At(s.x, s.y), c.expected, c.tolerance))
+            << "sparkle at z " << c.at.z << ": " << Describe(pic.At(s.x, s.y));
+    }
+    RenderSettings::SetFog(false);
+}
+
 // The UI draws next with its own GL code and expects a tidy context.
 TEST_F(SceneDraw, LeavesTheGlStateTidyForTheUi) {
     struct Check : EngineSystem {
