@@ -1,8 +1,11 @@
 // The floor for the whole-process figures: a bare SDL2 window with an
 // OpenGL ES 3 context that clears and swaps, and nothing else. The game's
-// start-up, frame cost and memory are read against this program.
+// start-up, frame cost and memory are read against this program. With
+// --triangle it also draws one flat triangle a frame: the least any drawing
+// costs, for the software rasteriser compiles its shader machinery on the
+// first draw.
 //
-//   bare_window [--frames N] [--msaa SAMPLES] [--window WxH]
+//   bare_window [--frames N] [--msaa SAMPLES] [--window WxH] [--triangle]
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -12,16 +15,54 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// A program, a buffer and a vertex array for one small flat triangle, left bound.
+bool MakeTriangle() {
+    const char* sources[2] = {"#version 300 es\nlayout(location = 0) in vec2 aPos;\n"
+                              "void main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n",
+                              "#version 300 es\nprecision mediump float;\nout vec4 fragColor;\n"
+                              "void main() { fragColor = vec4(1.0, 0.8, 0.2, 1.0); }\n"};
+    const GLuint program = glCreateProgram();
+    for (int i = 0; i < 2; ++i) {
+        const GLuint s = glCreateShader(i == 0 ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+        glShaderSource(s, 1, &sources[i], nullptr);
+        glCompileShader(s);
+        glAttachShader(program, s);
+        glDeleteShader(s);
+    }
+    glLinkProgram(program);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) return false;
+    glUseProgram(program);
+    const float corners[6] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.0f, 0.5f};
+    GLuint vao = 0, vbo = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     long frames = 1;
     int samples = 0;
     int width = 540, height = 960;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--frames")) frames = std::atol(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--msaa")) samples = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--window")) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+    bool triangle = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--triangle")) triangle = true;
+        else if (valued && !std::strcmp(argv[i], "--frames")) frames = std::atol(argv[++i]);
+        else if (valued && !std::strcmp(argv[i], "--msaa")) samples = std::atoi(argv[++i]);
+        else if (valued && !std::strcmp(argv[i], "--window")) std::sscanf(argv[++i], "%dx%d", &width, &height);
         else {
-            std::fprintf(stderr, "bare_window: unknown option %s\n", argv[i]);
+            std::fprintf(stderr, "bare_window: unknown option or missing value: %s\n", argv[i]);
             return 2;
         }
     }
@@ -45,12 +86,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_GL_SetSwapInterval(0);
+    if (triangle && !MakeTriangle()) {
+        std::fprintf(stderr, "bare_window: the triangle's program did not build\n");
+        return 1;
+    }
     for (long f = 0; f < frames; ++f) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
         glClearColor(0.2f, 0.3f, 0.5f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (triangle) glDrawArrays(GL_TRIANGLES, 0, 3);
         SDL_GL_SwapWindow(window);
     }
     glFinish();

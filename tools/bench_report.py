@@ -137,9 +137,14 @@ def main():
             statistics.median(walls_b) * 1000, 1.15, "ms")
         play = [str(game), "--scene", "Game", "--autoplay", "--frames", "600", "--dt", "0.008333", "--quiet",
                 "--data-dir", data]
-        row(f"peak memory / bare window ({name})", median_peak(launcher, play, env, 3),
+        game_peak = median_peak(launcher, play, env, 3)
+        row(f"peak memory / bare window ({name})", game_peak,
             median_peak(launcher, [str(bare), "--frames", "600", "--msaa", "0"], env, 3),
             1.15 if name == "x11" else 1.3, "MiB")
+        # The same against a bare window that draws one flat triangle: what
+        # the driver takes for drawing anything at all.
+        row(f"peak memory / bare window drawing a triangle ({name})", game_peak,
+            median_peak(launcher, [str(bare), "--frames", "600", "--msaa", "0", "--triangle"], env, 3), None, "MiB")
         # CPU of a frame: 600 frames less 1, for both programs, at the same
         # multisampling. The offscreen driver shows nothing, so a bare clear
         # there costs nothing to compare with.

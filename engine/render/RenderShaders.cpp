@@ -16,15 +16,16 @@ layout(location = 10) in vec4 iParams;
 
 uniform mat4 uViewProj;
 uniform mat4 uView;
+uniform vec3 uFog;         // start, end, on (1) or off (0)
 
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
-out float vDepth;
+out float vFog;            // 1 clear .. 0 all fog, before clamping
 flat out vec4 vColor;
 flat out vec4 vEmission;
 flat out vec4 vSecondColor;
-flat out vec4 vParams;
+flat out vec4 vParams;     // pattern, pattern scale, specular, shininess
 
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -35,11 +36,13 @@ void main() {
     vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-12)));
     vWorld = world.xyz;
     vLocal = aPosition;
-    vDepth = (uView * world).z;
+    // The fog's ramp is straight along the view depth, so it is worked out
+    // per corner and only clamped per pixel; so is the flat shininess.
+    vFog = (uFog.y - (uView * world).z) / max(uFog.y - uFog.x, 1e-4);
     vColor = iColor;
     vEmission = iEmission;
     vSecondColor = iSecondColor;
-    vParams = iParams;
+    vParams = vec4(iParams.xyz, exp2(1.0 + 10.0 * iParams.w));
     gl_Position = uViewProj * world;
 }
 )";
@@ -50,7 +53,7 @@ precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
-in float vDepth;
+in float vFog;
 flat in vec4 vColor;
 flat in vec4 vEmission;
 flat in vec4 vSecondColor;
@@ -95,13 +98,9 @@ void main() {
     vec3 color = albedo * (uAmbient + uLightColor * ndl);
     vec3 toEye = normalize(uCameraPos - vWorld);
     vec3 h = normalize(uToLight + toEye);
-    float shininess = exp2(1.0 + 10.0 * vParams.w);
-    float specular = vParams.z * pow(max(dot(n, h), 0.0), shininess) * step(0.0, ndl - 1e-4);
+    float specular = vParams.z * pow(max(dot(n, h), 0.0), vParams.w) * step(0.0, ndl - 1e-4);
     color += uLightColor * specular + vEmission.rgb;
-    if (uFog.z > 0.5) {
-        float f = clamp((uFog.y - vDepth) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-        color = mix(uFogColor, color, f);
-    }
+    if (uFog.z > 0.5) color = mix(uFogColor, color, clamp(vFog, 0.0, 1.0));
     fragColor = vec4(color, vColor.a);
 }
 )";
@@ -113,15 +112,16 @@ layout(location = 3) in vec4 aColor;
 
 uniform mat4 uViewProj;
 uniform mat4 uView;
+uniform vec3 uFog;
 
 out vec2 vUv;
 out vec4 vColor;
-out float vDepth;
+out float vFog;
 
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vDepth = (uView * vec4(aPosition, 1.0)).z;
+    vFog = (uFog.y - (uView * vec4(aPosition, 1.0)).z) / max(uFog.y - uFog.x, 1e-4);
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -131,7 +131,7 @@ precision highp float;
 
 in vec2 vUv;
 in vec4 vColor;
-in float vDepth;
+in float vFog;
 
 uniform sampler2D uTexture;
 uniform vec3 uFogColor;
@@ -142,10 +142,7 @@ out vec4 fragColor;
 void main() {
     vec4 c = texture(uTexture, vUv) * vColor;
     if (c.a < 0.004) discard;
-    if (uFog.z > 0.5) {
-        float f = clamp((uFog.y - vDepth) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
-        c.rgb = mix(uFogColor, c.rgb, f);
-    }
+    if (uFog.z > 0.5) c.rgb = mix(uFogColor, c.rgb, clamp(vFog, 0.0, 1.0));
     fragColor = c;
 }
 )";

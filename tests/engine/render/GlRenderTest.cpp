@@ -51,6 +51,15 @@ protected:
         materials.push_back(std::move(m));
         return materials.back().get();
     }
+    // Fog in kFog from 5 to 20 units ahead, seen from a camera at the origin.
+    static constexpr Color kFog{0.8f, 0.6f, 0.4f};
+    Camera* FoggyCamera() {
+        RenderSettings::SetFog(true);
+        RenderSettings::SetFogColor(kFog);
+        RenderSettings::SetFogStartDistance(5);
+        RenderSettings::SetFogEndDistance(20);
+        return MakeCamera({0, 0, 0});
+    }
     std::vector<std::unique_ptr<Material>> materials;
     MeshRenderer* MakeMesh(MeshShape shape, Vector3 pos, Material* m, Vector3 scale = {1, 1, 1}, int layer = 0) {
         SceneObject* o = eng->CreateObject("Mesh");
@@ -185,11 +194,7 @@ TEST_F(SceneDraw, SecondCameraShowsItsLayerInItsRectangle) {
 }
 
 TEST_F(SceneDraw, FogSwallowsWhatLiesBeyondItsEnd) {
-    RenderSettings::SetFog(true);
-    RenderSettings::SetFogColor(Color(0.8f, 0.6f, 0.4f));
-    RenderSettings::SetFogStartDistance(5);
-    RenderSettings::SetFogEndDistance(20);
-    Camera* cam = MakeCamera({0, 0, 0});
+    Camera* cam = FoggyCamera();
     cam->clearFlags = CameraClear::FogColor;
     MakeMesh(MeshShape::Box, {-0.5f, 0, 3}, Glow(Color::green), {0.5f, 0.5f, 0.5f});  // before the fog starts
     MakeMesh(MeshShape::Box, {1, 0, 25}, Glow(Color::green), {2, 2, 2});            // past its end
@@ -197,10 +202,10 @@ TEST_F(SceneDraw, FogSwallowsWhatLiesBeyondItsEnd) {
     const Picture pic = Capture();
     auto at = [&](Vector3 p) { const Vector3 s = cam->WorldToScreenPoint(p); return pic.At(s.x, s.y); };
     EXPECT_TRUE(Near(at({-0.5f, 0, 3}), Color::green)) << Describe(at({-0.5f, 0, 3}));
-    EXPECT_TRUE(Near(at({1, 0, 24}), Color(0.8f, 0.6f, 0.4f))) << Describe(at({1, 0, 24}));
-    EXPECT_TRUE(Near(at({0, 1.5f, 12}), Color::Lerp(Color::green, Color(0.8f, 0.6f, 0.4f), 0.5f), 0.04f))
+    EXPECT_TRUE(Near(at({1, 0, 24}), kFog)) << Describe(at({1, 0, 24}));
+    EXPECT_TRUE(Near(at({0, 1.5f, 12}), Color::Lerp(Color::green, kFog, 0.5f), 0.04f))
         << Describe(at({0, 1.5f, 12}));
-    EXPECT_TRUE(Near(pic.At(1, 1), Color(0.8f, 0.6f, 0.4f)));  // and the sky is the fog
+    EXPECT_TRUE(Near(pic.At(1, 1), kFog));  // and the sky is the fog
 }
 
 // Closed shapes are drawn from outside only: from inside a box you see out.
@@ -280,6 +285,43 @@ TEST_F(SceneDraw, ParticlesDrawWhileTheyLive) {
     EXPECT_EQ(render->LastFrame().drawCalls, 1);
     Frame(20);
     EXPECT_EQ(render->LastFrame().drawCalls, 0);
+}
+
+// Sparkles fade into the fog like meshes do: clear before it starts, fog
+// colour past its end, half way between half and half.
+TEST_F(SceneDraw, ParticlesFadeIntoTheFog) {
+    Camera* cam = FoggyCamera();
+    cam->clearFlags = CameraClear::SolidColor;
+    struct Case {
+        Vector3 at;
+        float size;
+        Color expected;
+        float tolerance;
+    };
+    const Case cases[] = {
+        {{-0.6f, 0, 3}, 0.6f, Color::green, 2.5f / 255},
+        {{1.5f, 0, 25}, 4.0f, kFog, 2.5f / 255},
+        {{0, 2, 12.5f}, 2.0f, Color::Lerp(Color::green, kFog, 0.5f), 0.04f},
+    };
+    for (const Case& c : cases) {
+        SceneObject* o = eng->CreateObject("Sparkle");
+        o->GetTransform().SetPosition(c.at);
+        auto* ps = o->AddComponent<ParticleSystem>();
+        ps->main.startColor = Color::green;
+        ps->main.startSpeed = {0, 0};
+        ps->main.startSize = {c.size, c.size};
+        ps->main.startLifetime = {5, 5};
+        ps->main.maxParticles = 1;
+        ps->fadeOut = false;
+        ps->shrink = false;
+    }
+    const Picture pic = Capture();
+    for (const Case& c : cases) {
+        const Vector3 s = cam->WorldToScreenPoint(c.at);
+        EXPECT_TRUE(Near(pic.At(s.x, s.y), c.expected, c.tolerance))
+            << "sparkle at z " << c.at.z << ": " << Describe(pic.At(s.x, s.y));
+    }
+    RenderSettings::SetFog(false);
 }
 
 // The UI draws next with its own GL code and expects a tidy context.
