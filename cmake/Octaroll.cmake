@@ -13,6 +13,11 @@ function(octaroll_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE octaroll_warnings)
+    # The platform layers and their stand-ins run a few hundred instructions
+    # a frame: built for size, they keep the download small.
+    if(OCTAROLL_SIZE_FLAGS AND name MATCHES "^(tollwick|services)_")
+      target_compile_options(${name} PRIVATE ${OCTAROLL_SIZE_FLAGS})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
