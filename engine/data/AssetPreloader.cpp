@@ -117,8 +117,8 @@ size_t AssetPreloader::DecodedCount() {
         if (fs::is_regular_file(root / rel, ec)) files.push_back(rel);
     };
     auto addJsonIn = [&](const fs::path& folder, bool below) __attribute__((cold)) {
-        for (auto it = fs::recursive_directory_iterator(root / folder, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(root / folder, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (!below) it.disable_recursion_pending();
             if (it->path().extension() == ".json") add(it->path().lexically_relative(root).generic_string());
         }
