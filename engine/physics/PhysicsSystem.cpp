@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // g++ 12 sees an uninitialised plane inside Bullet's inline box code.
@@ -64,7 +64,12 @@ inline bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z 
 // Bit for bit, in three integer tests: a zero of the other sign only costs a
 // new look.
 inline bool SameBits(Vector3 a, Vector3 b) {
-    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    // memcpy, not std::bit_cast: the browser build's library has none.
+    const auto bits = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
     return ((bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z))) == 0;
 }
 
