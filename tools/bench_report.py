@@ -129,12 +129,17 @@ def main():
         first = [str(game), "--scene", "Game", "--frames", "1", "--quiet", "--data-dir", data]
         bare1 = [str(bare), "--frames", "1", "--msaa", "0"]
         gw, _, _ = measure(first, env, 1)  # warm the file cache
-        walls_a, walls_b = [], []
+        walls_a, walls_b, walls_t = [], [], []
         for _ in range(args.runs):
             walls_a += measure(first, env, 1)[0]
             walls_b += measure(bare1, env, 1)[0]
+            walls_t += measure(bare1 + ["--triangle"], env, 1)[0]
         row(f"start to first frame / bare window ({name})", statistics.median(walls_a) * 1000,
             statistics.median(walls_b) * 1000, 1.15, "ms")
+        # And against one that draws a flat triangle: the driver's own cost of
+        # a first draw (it builds its shader machinery then).
+        row(f"start to first frame / bare window drawing a triangle ({name})", statistics.median(walls_a) * 1000,
+            statistics.median(walls_t) * 1000, None, "ms")
         play = [str(game), "--scene", "Game", "--autoplay", "--frames", "600", "--dt", "0.008333", "--quiet",
                 "--data-dir", data]
         game_peak = median_peak(launcher, play, env, 3)
