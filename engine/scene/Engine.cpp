@@ -269,7 +269,7 @@ void Engine::RunUpdates() {
     // Index loop over a list that may grow; new components have not started.
     for (size_t i = 0; i < updaters_.size(); ++i) {
         Component* c = updaters_[i];
-        if (!c || !c->live_ || !c->started_ || c->IsDestroyed()) continue;
+        if (!c || c->restingOn_ || !c->live_ || !c->started_ || c->IsDestroyed()) continue;
         RunHook(*c, "OnUpdate", [c] { c->OnUpdate(); });
     }
 }
