@@ -768,6 +768,7 @@ void Engine::ResetTree(SceneObject& obj, const SceneObject& proto) {
         Component& c = *obj.components_[i];
         const Component& pc = *proto.components_[i];
         cloneMap_.emplace_back(const_cast<Component*>(&pc), &c);
+        c.Wake();  // a fresh clone waits for nothing the old one did
         if (&c == &t) continue;
         c.type_->assign(c, pc);
     }
