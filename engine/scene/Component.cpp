@@ -8,7 +8,23 @@
 
 namespace engine {
 
+Component::~Component() { Wake(); }
+
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+
+void Component::RestUntilMoved(Transform& watch) {
+    if (restingOn_ == &watch) return;
+    if (watch.restingWatcher_) return;
+    Wake();
+    watch.restingWatcher_ = this;
+    restingOn_ = &watch;
+}
+
+void Component::Wake() {
+    if (!restingOn_) return;
+    restingOn_->restingWatcher_ = nullptr;
+    restingOn_ = nullptr;
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;

@@ -31,7 +31,7 @@ class Engine;
 
 class Component : public Object {
 public:
-    ~Component() override = default;
+    ~Component() override;
 
     SceneObject& Owner() const { return *owner_; }
     Transform& GetTransform() const;
@@ -65,6 +65,13 @@ public:
 
     bool HasStarted() const { return started_; }
 
+    // Skips OnUpdate until `watch`'s own values next change: for a component
+    // whose update does nothing while that transform stands still. One
+    // resting component per transform; a second keeps updating.
+    void RestUntilMoved(Transform& watch);
+    void Wake();
+    bool Resting() const { return restingOn_ != nullptr; }
+
     // The hooks are public so that the registry can tell, at compile time,
     // which types override OnUpdate; only the engine calls them.
     virtual void OnCreated() {}
@@ -86,7 +93,9 @@ protected:
 private:
     friend class Engine;
     friend class SceneObject;
+    friend class Transform;
     SceneObject* owner_ = nullptr;
+    Transform* restingOn_ = nullptr;  // while set, the engine skips OnUpdate
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;     // OnCreated has run

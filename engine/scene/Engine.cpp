@@ -269,7 +269,7 @@ void Engine::RunUpdates() {
     // Index loop over a list that may grow; new components have not started.
     for (size_t i = 0; i < updaters_.size(); ++i) {
         Component* c = updaters_[i];
-        if (!c || !c->live_ || !c->started_ || c->IsDestroyed()) continue;
+        if (!c || c->restingOn_ || !c->live_ || !c->started_ || c->IsDestroyed()) continue;
         RunHook(*c, "OnUpdate", [c] { c->OnUpdate(); });
     }
 }
@@ -768,6 +768,7 @@ void Engine::ResetTree(SceneObject& obj, const SceneObject& proto) {
         Component& c = *obj.components_[i];
         const Component& pc = *proto.components_[i];
         cloneMap_.emplace_back(const_cast<Component*>(&pc), &c);
+        c.Wake();  // a fresh clone waits for nothing the old one did
         if (&c == &t) continue;
         c.type_->assign(c, pc);
     }

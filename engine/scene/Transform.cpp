@@ -52,6 +52,10 @@ bool Same(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z =
 
 // Setting what is already there is no move: nothing under it needs
 // recomputing, and the physics world is not told.
+Transform::~Transform() {
+    if (restingWatcher_) WakeWatcher();
+}
+
 void Transform::SetLocalPosition(Vector3 p) {
     if (p == localPosition_) return;
     localPosition_ = p;

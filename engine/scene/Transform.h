@@ -16,6 +16,7 @@ enum class Space { Self, World };
 
 class Transform final : public Component {
 public:
+    ~Transform() override;
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p);
     Quaternion LocalRotation() const { return localRotation_; }
@@ -82,6 +83,7 @@ public:
 private:
     friend class SceneObject;
     friend class Engine;
+    friend class Component;
     void MarkDirty();
     void Recompute() const;
 
@@ -92,9 +94,15 @@ private:
     std::vector<Transform*> children_;
 
     void Stamp() {
+        if (restingWatcher_) WakeWatcher();
         localStamp_ = ++clock_;
         for (Transform* p = parent_; p; p = p->parent_) p->belowStamp_ = clock_;
     }
+    void WakeWatcher() {
+        restingWatcher_->restingOn_ = nullptr;
+        restingWatcher_ = nullptr;
+    }
+    Component* restingWatcher_ = nullptr;  // rests until this moves
     unsigned long long localStamp_ = 0;
     unsigned long long belowStamp_ = 0;
     static inline unsigned long long clock_ = 0;

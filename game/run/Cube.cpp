@@ -12,6 +12,7 @@ bool Settled(float offset) { return offset <= kSettle && offset >= -kSettle; }
 
 void Cube::SetLength(float value) {
     length = value;
+    Wake();  // a new goal: ease toward it
     UpdateScale();
 }
 
@@ -52,6 +53,13 @@ void Cube::OnUpdate() {
         if (Settled(eased.x) && Settled(eased.y) && Settled(eased.z)) eased = {0, 0, 0, eased.w < 0 ? -1.0f : 1.0f};
         carrier->SetLocalRotation(eased);
     }
+    // Square and on its goal, the ease gives back the same place for any frame
+    // time: off the update list until something moves the carrier.
+    const engine::Vector3 at = carrier->LocalPosition();
+    const engine::Quaternion now = carrier->LocalRotation();
+    if (at.x == goal.x && at.y == goal.y && at.z == goal.z && now.x == 0 && now.y == 0 && now.z == 0 &&
+        (now.w == 1 || now.w == -1))
+        RestUntilMoved(*carrier);
     if (carrier->LocalChangeStamp() == stamp) {
         restStamp_ = stamp;
         restDt_ = dt;

@@ -12,7 +12,7 @@ public:
     engine::Ref<engine::SceneObject> gem;
     float length = 4;
     float width = 1;
-    float offset = 1.2f;
+    float offset = 1.2f;  // set before the plank first updates; SetLength wakes a resting plank
     int id = 0;
 
     float Length() const { return length; }

@@ -306,3 +306,83 @@ TEST_F(EngineTest, LookupsStayRightWhenMoreKindsPassThanAreRemembered) {
         }
     }
 }
+
+// A resting component is skipped until the transform it watches changes in
+// any way its own values can; a parent moving leaves the child's alone.
+struct WakeCase {
+    const char* name;
+    void (*move)(Transform& watched, Transform& other);
+    bool wakes;
+};
+
+class RestTest : public EngineTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(RestTest, RestingComponentSkipsUpdatesUntilWhatItWatchesChanges) {
+    SceneObject* parent = engine.CreateObject("parent");
+    SceneObject* watched = engine.CreateObject("carrier");
+    watched->GetTransform().SetParent(&parent->GetTransform(), false);
+    SceneObject* other = engine.CreateObject("other");
+    auto* p = parent->AddComponent<Probe>();
+    Frame();
+    ASSERT_EQ(p->updates, 1);
+    p->RestUntilMoved(watched->GetTransform());
+    Frame(3);
+    EXPECT_EQ(p->updates, 1) << "resting";
+    GetParam().move(watched->GetTransform(), other->GetTransform());
+    Frame(2);
+    EXPECT_EQ(p->updates, GetParam().wakes ? 3 : 1);
+    EXPECT_EQ(p->Resting(), !GetParam().wakes);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Moves, RestTest,
+    ::testing::Values(
+        WakeCase{"position", [](Transform& t, Transform&) { t.SetLocalPosition({0, 1, 0}); }, true},
+        WakeCase{"rotation", [](Transform& t, Transform&) { t.SetLocalRotation(Quaternion::Euler(0, 0, 45)); }, true},
+        WakeCase{"scale", [](Transform& t, Transform&) { t.SetLocalScale({2, 2, 2}); }, true},
+        WakeCase{"newParent", [](Transform& t, Transform& o) { t.SetParent(&o, false); }, true},
+        WakeCase{"samePosition", [](Transform& t, Transform&) { t.SetLocalPosition(t.LocalPosition()); }, false},
+        WakeCase{"parentMoves", [](Transform& t, Transform&) { t.Parent()->SetLocalPosition({5, 0, 0}); }, false},
+        WakeCase{"otherMoves", [](Transform&, Transform& o) { o.SetLocalPosition({5, 0, 0}); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, OneRestingComponentPerTransformAndWakeTakesItBack) {
+    SceneObject* watched = engine.CreateObject("carrier");
+    auto* a = engine.CreateObject("a")->AddComponent<Probe>();
+    auto* b = engine.CreateObject("b")->AddComponent<Probe>();
+    Frame();
+    a->RestUntilMoved(watched->GetTransform());
+    b->RestUntilMoved(watched->GetTransform());
+    EXPECT_TRUE(a->Resting());
+    EXPECT_FALSE(b->Resting()) << "the transform already wakes someone";
+    a->Wake();
+    Frame();
+    EXPECT_EQ(a->updates, 2);
+    watched->GetTransform().SetLocalPosition({1, 0, 0});  // wakes nobody, breaks nothing
+    b->RestUntilMoved(watched->GetTransform());
+    EXPECT_TRUE(b->Resting());
+}
+
+// Either side may be freed first; the other must not be left pointing at it.
+TEST_F(EngineTest, RestingLinkOutlivesNeitherSide) {
+    SceneObject* watched = engine.CreateObject("carrier");
+    auto* p = engine.CreateObject("a")->AddComponent<Probe>();
+    Frame();
+    p->RestUntilMoved(watched->GetTransform());
+    Destroy(watched);
+    Frame(2);  // freed at the end of the first
+    EXPECT_FALSE(p->Resting());
+    EXPECT_EQ(p->updates, 2) << "nothing left to wait for: it updates again";
+
+    SceneObject* carrier = engine.CreateObject("carrier2");
+    SceneObject* resting = engine.CreateObject("b");
+    auto* q = resting->AddComponent<Probe>();
+    Frame();
+    q->RestUntilMoved(carrier->GetTransform());
+    Destroy(resting);
+    Frame();
+    carrier->GetTransform().SetLocalPosition({1, 0, 0});  // must not touch the freed component
+    auto* r = engine.CreateObject("c")->AddComponent<Probe>();
+    Frame();
+    r->RestUntilMoved(carrier->GetTransform());
+    EXPECT_TRUE(r->Resting()) << "the freed one let go of the carrier";
+}

@@ -167,3 +167,21 @@ TEST_F(RecycleTest, AChildLostFromACloneFreedWithItsParentGoesWithIt) {
         Frame();
     }
 }
+
+// A clone that rested on something outside its tree comes back updating.
+TEST_F(RecycleTest, ARecycledCloneDoesNotKeepResting) {
+    Part* first = Clone({0, 0, 5});
+    ASSERT_NE(first, nullptr);
+    Probe* probe = first->child->GetComponent<Probe>();
+    Frame();
+    probe->RestUntilMoved(*frame);
+    Destroy(&first->Owner());
+    Frame();
+    ASSERT_EQ(engine.RetiredCount(), 1u);
+    Part* second = Clone({0, 0, 8});
+    ASSERT_EQ(second->child->GetComponent<Probe>(), probe) << "the same part, recycled";
+    EXPECT_FALSE(probe->Resting());
+    const int before = probe->updates;
+    Frame(2);
+    EXPECT_GT(probe->updates, before);
+}

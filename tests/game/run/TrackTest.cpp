@@ -121,6 +121,36 @@ TEST_F(RunTest, WritingLengthRescalesTheBoxAndMovesItsRest) {
     EXPECT_NEAR(rest.z, -1.25f, 1e-3);
 }
 
+// A plank at rest is off the update list; whatever disturbs it afterwards
+// must still bring it back to its rest, square.
+struct Disturbance {
+    const char* name;
+    void (*apply)(Cube& c);
+};
+
+class RestingPlankTest : public RunTest, public ::testing::WithParamInterface<Disturbance> {};
+
+TEST_P(RestingPlankTest, DisturbedRestingPlankEasesBack) {
+    Load();
+    Frame();
+    Seconds(4);
+    Cube& c = *Game().cubes[0];
+    ASSERT_TRUE(c.Resting());
+    GetParam().apply(c);
+    Seconds(4);
+    EXPECT_EQ(c.cubePosition->LocalPosition(), engine::Vector3(0, c.Offset(), -c.Length() * 0.5f));
+    const engine::Quaternion q = c.cubePosition->LocalRotation();
+    EXPECT_TRUE(q.x == 0 && q.y == 0 && q.z == 0 && std::fabs(q.w) == 1);
+    EXPECT_TRUE(c.Resting());
+}
+INSTANTIATE_TEST_SUITE_P(
+    Disturbances, RestingPlankTest,
+    ::testing::Values(
+        Disturbance{"pushed", [](Cube& c) { c.cubePosition->SetLocalPosition({0.5f, 0, 0}); }},
+        Disturbance{"twisted", [](Cube& c) { c.cubePosition->SetLocalRotation(engine::Quaternion::Euler(0, 0, 30)); }},
+        Disturbance{"lengthened", [](Cube& c) { c.SetLength(2.5f); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RunTest, PlankTurnedAwayFromTheTopIsNotUnderTheBall) {
     Load();
     Frame();
