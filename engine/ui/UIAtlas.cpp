@@ -74,10 +74,22 @@ bool UIAtlas::Fit(int w, int h, Place& out) {
             return true;
         }
     }
-    if (shelvesBottom_ + h > size_) return false;
-    shelves_.push_back({shelvesBottom_, h, w});
-    out = {0, shelvesBottom_};
-    shelvesBottom_ += h;
+    if (shelvesBottom_ + h <= size_) {
+        shelves_.push_back({shelvesBottom_, h, w});
+        out = {0, shelvesBottom_};
+        shelvesBottom_ += h;
+        return true;
+    }
+    // No room for a new shelf: before the page starts over at four times the
+    // memory, a block takes the room left on the shortest shelf tall enough
+    // (a picture's shelf keeps most of its width free for glyphs).
+    Shelf* roomy = nullptr;
+    for (Shelf& s : shelves_) {
+        if (h <= s.height && s.x + w <= size_ && (!roomy || s.height < roomy->height)) roomy = &s;
+    }
+    if (!roomy) return false;
+    out = {roomy->x, roomy->y};
+    roomy->x += w;
     return true;
 }
 

@@ -69,6 +69,29 @@ TEST_F(UIAtlasTest, AFullPageStartsOverTwiceAsLargeUpToTheLargest) {
     EXPECT_EQ(page.Size(), UIAtlas::kMaxSize);
 }
 
+TEST_F(UIAtlasTest, APageWithNoRowsLeftFillsTheRoomBesideAPictureBeforeStartingOver) {
+    page.StartOver(256);
+    UIAtlas::Place p;
+    ASSERT_TRUE(page.Reserve(100, 100, p));  // a picture's shelf, 156 texels free across
+    std::vector<Block> placed{{p.x, p.y, 100, 100}};
+    const unsigned generation = page.Generation();
+    // Seven shelves of twelve glyphs take the rows below; then seven more
+    // glyphs fit beside the picture.
+    for (int i = 0; i < 7 * 12 + 7; ++i) {
+        ASSERT_TRUE(page.Reserve(20, 20, p));
+        ASSERT_EQ(page.Generation(), generation) << "glyph " << i << " started the page over";
+        const Block b{p.x, p.y, 20, 20};
+        EXPECT_LE(b.x + b.w, page.Size());
+        EXPECT_LE(b.y + b.h, page.Size());
+        for (const Block& o : placed) ASSERT_FALSE(b.Overlaps(o)) << b.x << "," << b.y << " on " << o.x << "," << o.y;
+        placed.push_back(b);
+    }
+    EXPECT_GE(placed.back().x, 100);
+    EXPECT_LT(placed.back().y, 100) << "the last ones sit beside the picture";
+    ASSERT_TRUE(page.Reserve(20, 20, p));
+    EXPECT_NE(page.Generation(), generation) << "now the page is full";
+}
+
 TEST_F(UIAtlasTest, AGlyphIsPlacedAgainAfterThePageStartsOver) {
     engine::Font* font = engine::Font::Default();
     ASSERT_NE(font, nullptr);
