@@ -37,9 +37,6 @@ void Cube::OnUpdate() {
     if (!carrier) return;
     const float dt = engine::Time::DeltaTime();
     const engine::Vector3 goal = cubePos();
-    const unsigned long long stamp = carrier->LocalChangeStamp();
-    if (dt == restDt_ && stamp == restStamp_ && goal.x == restGoal_.x && goal.y == restGoal_.y && goal.z == restGoal_.z)
-        return;
     // The ease only ever comes near its goal: the last hair of the way,
     // far below what a player could see, is taken in one step, so the plank
     // comes to rest instead of creeping for thousands of frames.
@@ -60,11 +57,4 @@ void Cube::OnUpdate() {
     if (at.x == goal.x && at.y == goal.y && at.z == goal.z && now.x == 0 && now.y == 0 && now.z == 0 &&
         (now.w == 1 || now.w == -1))
         RestUntilMoved(*carrier);
-    if (carrier->LocalChangeStamp() == stamp) {
-        restStamp_ = stamp;
-        restDt_ = dt;
-        restGoal_ = goal;
-    } else {
-        restDt_ = -1;
-    }
 }

@@ -30,10 +30,4 @@ public:
 
 private:
     engine::Vector3 cubePos() const { return {0, offset, -length * 0.5f}; }
-
-    // An ease that left the carrier where it was does so again while nothing
-    // moved it and the frame time and the goal are the same: it rests.
-    unsigned long long restStamp_ = 0;
-    float restDt_ = -1;
-    engine::Vector3 restGoal_{0, 0, 0};
 };
