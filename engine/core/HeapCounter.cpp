@@ -9,6 +9,7 @@ std::atomic<long long> g_allocations{0};
 }
 
 long long engine::HeapCounter::Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+void engine::HeapCounter::Add() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
 
 // Sanitizers bring their own allocator, whose operator new the rest of the
 // family must match: under them nothing is replaced and nothing counted.

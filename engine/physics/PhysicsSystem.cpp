@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/physics/BulletHeap.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -792,6 +793,7 @@ struct PhysicsSystem::Impl {
 // ------------------------------------------------------------------ system
 
 PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), engine_(&engine), impl_(std::make_unique<Impl>()) {
+    BulletHeap::Install();
     Impl& s = *impl_;
     // Bullet's default pools hold 4096 contacts and fill every page up front
     // (4 MB); a track has a few dozen pairs at most, and a full pool only
