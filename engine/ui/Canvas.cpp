@@ -26,10 +26,13 @@ struct EnumNames<Canvas::ScaleMode> {
         {"ScaleWithScreenSize", Canvas::ScaleMode::ScaleWithScreenSize}};
 };
 
+Canvas::ScaleKey Canvas::KeyNow() const {
+    return {uiScaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, Screen::Width(), Screen::Height()};
+}
+
 float Canvas::ScaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
-    const ScaleKey key{uiScaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, Screen::Width(),
-                       Screen::Height()};
+    const ScaleKey key = KeyNow();
     if (hasScale_ && key == scaleKey_) return scale_;
     const float w = static_cast<float>(key.width), h = static_cast<float>(key.height);
     float s = 1.0f;
@@ -71,6 +74,10 @@ RectTransform& Canvas::GetRectTransform() {
 void Canvas::UpdateRoot() {
     Transform& t = GetTransform();
     const Transform* parent = t.Parent();
+    if (!parent && placed_ &&
+        placedKey_ == PlaceKey{KeyNow(), t.LocalChangeStamp(), RectTransform::CanvasRectChanges()}) {
+        return;
+    }
     if (parent && !IsRootCanvas()) return;
     const float s = ScaleFactor();
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
@@ -90,6 +97,9 @@ void Canvas::UpdateRoot() {
         if (t.Position() != centre) t.SetPosition(centre);
     }
     GetRectTransform().DriveFromCanvas({w / s, h / s});
+    // Keyed after the writes above: they are this canvas's own.
+    placed_ = !parent;
+    if (placed_) placedKey_ = {KeyNow(), t.LocalChangeStamp(), RectTransform::CanvasRectChanges()};
 }
 
 const std::vector<Canvas*>& Canvas::All() { return Live(); }
@@ -113,6 +123,7 @@ void Canvas::OnCreated() { GetRectTransform(); }
 
 void Canvas::OnEnabled() {
     Live().push_back(this);
+    placed_ = false;
     UpdateRoot();
     LayoutRebuilder::MarkLayoutDirty();
 }

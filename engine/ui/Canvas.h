@@ -59,7 +59,18 @@ private:
         int width, height;
         bool operator==(const ScaleKey&) const = default;
     };
+    ScaleKey KeyNow() const;
+    // What a root canvas with nothing above was last placed from: while the
+    // screen, the settings, its own Transform and every canvas rectangle are
+    // as they were, placing it again would write what is already there.
+    struct PlaceKey {
+        ScaleKey scale;
+        unsigned long long transformStamp, rectChanges;
+        bool operator==(const PlaceKey&) const = default;
+    };
     Ref<RectTransform> rect_;  // looked up once: asked for twice a frame
+    PlaceKey placedKey_{};
+    bool placed_ = false;
     mutable ScaleKey scaleKey_{};
     mutable float scale_ = 0;
     mutable bool hasScale_ = false;

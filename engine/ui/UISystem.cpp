@@ -47,10 +47,9 @@ UISystem* UISystem::Current() {
 Selectable* UISystem::PressedControl() const { return pressed_.Get(); }
 
 void UISystem::Refresh() {
-    for (Canvas* c : Canvas::All()) {
-        if (c->IsRootCanvas()) c->UpdateRoot();
-    }
-    LayoutRebuilder::RebuildDirtyCanvases();
+    // A nested canvas's UpdateRoot leaves it alone.
+    for (Canvas* c : Canvas::All()) c->UpdateRoot();
+    if (LayoutRebuilder::IsLayoutDirty()) LayoutRebuilder::RebuildDirtyCanvases();
 }
 
 void UISystem::CollectGraphics(std::vector<Graphic*>& out) {
