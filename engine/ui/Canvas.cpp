@@ -1,7 +1,10 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/data/TypeRegistry.h"
 #include "engine/platform/Screen.h"
@@ -26,13 +29,10 @@ struct EnumNames<Canvas::ScaleMode> {
         {"ScaleWithScreenSize", Canvas::ScaleMode::ScaleWithScreenSize}};
 };
 
-Canvas::ScaleKey Canvas::KeyNow() const {
-    return {uiScaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, Screen::Width(), Screen::Height()};
-}
-
 float Canvas::ScaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
-    const ScaleKey key = KeyNow();
+    const ScaleKey key{uiScaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, Screen::Width(),
+                       Screen::Height()};
     if (hasScale_ && key == scaleKey_) return scale_;
     const float w = static_cast<float>(key.width), h = static_cast<float>(key.height);
     float s = 1.0f;
@@ -71,13 +71,25 @@ RectTransform& Canvas::GetRectTransform() {
     return *rt;
 }
 
+Canvas::PlaceKey Canvas::PlaceKeyNow(const Transform& t) const {
+    return {t.LocalChangeStamp(), RectTransform::CanvasRectChanges(), referenceResolution, matchWidthOrHeight,
+            scaleFactor, Screen::Width(), Screen::Height(), uiScaleMode, 0};
+}
+
+bool Canvas::StillPlaced() const {
+    static_assert(sizeof(PlaceKey) == 6 * sizeof(uint64_t));
+    if (!placed_ || transform_->Parent()) return false;
+    const auto a = std::bit_cast<std::array<uint64_t, 6>>(placedKey_);
+    const auto b = std::bit_cast<std::array<uint64_t, 6>>(PlaceKeyNow(*transform_));
+    uint64_t differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ |= a[i] ^ b[i];
+    return differ == 0;
+}
+
 void Canvas::UpdateRoot() {
+    if (StillPlaced()) return;
     Transform& t = GetTransform();
     const Transform* parent = t.Parent();
-    if (!parent && placed_ &&
-        placedKey_ == PlaceKey{KeyNow(), t.LocalChangeStamp(), RectTransform::CanvasRectChanges()}) {
-        return;
-    }
     if (parent && !IsRootCanvas()) return;
     const float s = ScaleFactor();
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
@@ -98,8 +110,9 @@ void Canvas::UpdateRoot() {
     }
     GetRectTransform().DriveFromCanvas({w / s, h / s});
     // Keyed after the writes above: they are this canvas's own.
+    transform_ = &t;
     placed_ = !parent;
-    if (placed_) placedKey_ = {KeyNow(), t.LocalChangeStamp(), RectTransform::CanvasRectChanges()};
+    if (placed_) placedKey_ = PlaceKeyNow(t);
 }
 
 const std::vector<Canvas*>& Canvas::All() { return Live(); }

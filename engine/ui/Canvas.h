@@ -59,18 +59,24 @@ private:
         int width, height;
         bool operator==(const ScaleKey&) const = default;
     };
-    ScaleKey KeyNow() const;
     // What a root canvas with nothing above was last placed from: while the
     // screen, the settings, its own Transform and every canvas rectangle are
     // as they were, placing it again would write what is already there.
+    // Compared bit for bit, so it has no padding.
     struct PlaceKey {
-        ScaleKey scale;
         unsigned long long transformStamp, rectChanges;
-        bool operator==(const PlaceKey&) const = default;
+        Vector2 reference;
+        float match, constant;
+        int width, height;
+        ScaleMode mode;
+        int unused;
     };
+    PlaceKey PlaceKeyNow(const Transform& t) const;
+    bool StillPlaced() const;
     Ref<RectTransform> rect_;  // looked up once: asked for twice a frame
     PlaceKey placedKey_{};
     bool placed_ = false;
+    Transform* transform_ = nullptr;  // the owner's, for as long as this lives
     mutable ScaleKey scaleKey_{};
     mutable float scale_ = 0;
     mutable bool hasScale_ = false;

@@ -32,8 +32,8 @@ void Gather(const SceneObject& obj, std::vector<Graphic*>& out) {
 
 }  // namespace
 
-UISystem::UISystem() { CurrentSystem() = this; }
-UISystem::UISystem(Engine& engine) : EngineSystem(engine) { CurrentSystem() = this; }
+UISystem::UISystem() : canvasesLive_(Canvas::All()) { CurrentSystem() = this; }
+UISystem::UISystem(Engine& engine) : EngineSystem(engine), canvasesLive_(Canvas::All()) { CurrentSystem() = this; }
 
 UISystem::~UISystem() {
     if (CurrentSystem() == this) CurrentSystem() = nullptr;
@@ -48,7 +48,7 @@ Selectable* UISystem::PressedControl() const { return pressed_.Get(); }
 
 void UISystem::Refresh() {
     // A nested canvas's UpdateRoot leaves it alone.
-    for (Canvas* c : Canvas::All()) c->UpdateRoot();
+    for (Canvas* c : canvasesLive_) c->UpdateRoot();
     if (LayoutRebuilder::IsLayoutDirty()) LayoutRebuilder::RebuildDirtyCanvases();
 }
 

@@ -56,6 +56,7 @@ private:
 
     Ref<Selectable> pressed_;
     bool pointerOverUI_ = false;
+    const std::vector<Canvas*>& canvasesLive_;  // Canvas::All(), looked up once
     std::vector<Canvas*> canvases_;
     std::vector<Graphic*> graphics_;
     UIMesh scratch_;

@@ -15,6 +15,15 @@ float RunFeedback::Pulse::Step(float dt, float extra, float seconds) {
     return 1 + extra * ease;
 }
 
+template <class T>
+void RunFeedback::ScaleTo(const engine::Ref<T>& label, float s, Shown& shown) {
+    if (shown.label == label.GetHandle() && shown.scale == s) return;
+    T* c = label.Get();
+    if (!c) return;
+    c->GetTransform().SetLocalScale({s, s, 1});
+    shown = {label.GetHandle(), s};
+}
+
 void RunFeedback::OnUpdate() {
     const GameManager* run = game.Get();
     if (!run) return;
@@ -31,14 +40,8 @@ void RunFeedback::OnUpdate() {
         }
     }
 
-    if (engine::RectTransform* rt = scoreLabel.Get()) {
-        const float s = scorePulse_.Step(dt, punch, pulseSeconds);
-        rt->GetTransform().SetLocalScale({s, s, 1});
-    }
-    if (engine::Text* label = gemsLabel.Get()) {
-        const float s = gemsPulse_.Step(dt, punch * 1.5f, pulseSeconds * 1.5f);
-        label->GetTransform().SetLocalScale({s, s, 1});
-    }
+    ScaleTo(scoreLabel, scorePulse_.Step(dt, punch, pulseSeconds), scoreShown_);
+    ScaleTo(gemsLabel, gemsPulse_.Step(dt, punch * 1.5f, pulseSeconds * 1.5f), gemsShown_);
     if (engine::RectTransform* mark = newBestMark.Get(); mark && mark->Owner().ActiveInHierarchy()) {
         throbTime_ += dt;
         const float s = 1 + 0.07f * std::sin(throbTime_ * 2 * engine::Mathf::PI * 1.4f);

@@ -118,6 +118,7 @@ void NotificationService::Settle(State& state, PermissionStatus status) {
 }
 
 void NotificationService::Tick(float seconds) {
+    if (open_.empty()) return;
     std::erase_if(open_, [](const std::weak_ptr<State>& s) { return s.expired(); });
     if (config_.answer == PermissionAnswer::Ask || config_.answer == PermissionAnswer::Pending) return;
     const double latency = config_.latencyMs / 1000.0;
@@ -134,6 +135,7 @@ void NotificationService::Tick(float seconds) {
 }
 
 bool NotificationService::HasPrompt() const {
+    if (open_.empty()) return false;
     return std::any_of(open_.begin(), open_.end(), [](const std::weak_ptr<State>& s) {
         const auto state = s.lock();
         return state && state->asks && state->status == PermissionStatus::RequestPending;

@@ -30,7 +30,7 @@ void AdOverlaySystem::OnFrameStart() {
         }
     }
     engine::Input::SetSwallowed(swallow);
-    if (!sdk_) return;
+    if (!sdk_ || sdk_->Idle()) return;
     sdk_->Tick(engine::Time::UnscaledDeltaTime());
     sdk_->Pump();
     // Scripted reports wait for a release; once a frame lets the game run on its own.
