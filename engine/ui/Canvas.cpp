@@ -1,7 +1,6 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -71,23 +70,20 @@ RectTransform& Canvas::GetRectTransform() {
     return *rt;
 }
 
-Canvas::PlaceKey Canvas::PlaceKeyNow(const Transform& t) const {
-    return {t.LocalChangeStamp(), RectTransform::CanvasRectChanges(), referenceResolution, matchWidthOrHeight,
-            scaleFactor, Screen::Width(), Screen::Height(), uiScaleMode, 0};
+Canvas::PlaceKey Canvas::PlaceKeyNow() const {
+    return {transform_->LocalChangeStamp(),
+            RectTransform::CanvasRectChanges(),
+            Screen::Width(),
+            Screen::Height(),
+            uiScaleMode,
+            std::bit_cast<uint32_t>(referenceResolution.x),
+            std::bit_cast<uint32_t>(referenceResolution.y),
+            std::bit_cast<uint32_t>(matchWidthOrHeight),
+            std::bit_cast<uint32_t>(scaleFactor)};
 }
 
-bool Canvas::StillPlaced() const {
-    static_assert(sizeof(PlaceKey) == 6 * sizeof(uint64_t));
-    if (!placed_ || transform_->Parent()) return false;
-    const auto a = std::bit_cast<std::array<uint64_t, 6>>(placedKey_);
-    const auto b = std::bit_cast<std::array<uint64_t, 6>>(PlaceKeyNow(*transform_));
-    uint64_t differ = 0;
-    for (size_t i = 0; i < a.size(); ++i) differ |= a[i] ^ b[i];
-    return differ == 0;
-}
-
-void Canvas::UpdateRoot() {
-    if (StillPlaced()) return;
+void Canvas::Place() {
+    placed_ = false;
     Transform& t = GetTransform();
     const Transform* parent = t.Parent();
     if (parent && !IsRootCanvas()) return;
@@ -112,7 +108,7 @@ void Canvas::UpdateRoot() {
     // Keyed after the writes above: they are this canvas's own.
     transform_ = &t;
     placed_ = !parent;
-    if (placed_) placedKey_ = PlaceKeyNow(t);
+    if (placed_) placedKey_ = PlaceKeyNow();
 }
 
 const std::vector<Canvas*>& Canvas::All() { return Live(); }
