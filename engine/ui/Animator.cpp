@@ -220,7 +220,8 @@ void Animator::Step(float dt) {
         time_ += dt * speed * controller_.states[static_cast<size_t>(current_)].speed;
     }
     if (!quiet_) FindTransition();
-    ApplyPose();
+    // A state with nothing to animate (an idle one) has no pose to apply.
+    if (!controller_.states[static_cast<size_t>(current_)].tracks.empty()) ApplyPose();
 }
 
 void Animator::FindTransition() {

@@ -32,8 +32,11 @@ void Gather(const SceneObject& obj, std::vector<Graphic*>& out) {
 
 }  // namespace
 
-UISystem::UISystem() : canvasesLive_(Canvas::All()) { CurrentSystem() = this; }
-UISystem::UISystem(Engine& engine) : EngineSystem(engine), canvasesLive_(Canvas::All()) { CurrentSystem() = this; }
+UISystem::UISystem() : canvasesLive_(Canvas::All()), modelViewsLive_(ModelView::All()) { CurrentSystem() = this; }
+UISystem::UISystem(Engine& engine)
+    : EngineSystem(engine), canvasesLive_(Canvas::All()), modelViewsLive_(ModelView::All()) {
+    CurrentSystem() = this;
+}
 
 UISystem::~UISystem() {
     if (CurrentSystem() == this) CurrentSystem() = nullptr;
@@ -83,7 +86,9 @@ Selectable* UISystem::ControlFor(Graphic* hit) {
 void UISystem::HandlePointer() {
     const Vector2 p = Input::PointerPosition();
     const bool down = Input::PointerDown(), up = Input::PointerUp(), held = Input::PointerHeld();
-    Graphic* hit = (down || up || held || pressed_) ? Raycast(p) : nullptr;
+    // An empty handle needs no lookup to know that nothing is pressed.
+    const bool pressing = pressed_.GetHandle().index != 0 && pressed_;
+    Graphic* hit = (down || up || held || pressing) ? Raycast(p) : nullptr;
     pointerOverUI_ = hit != nullptr;
 
     if (Input::Swallowed()) {
@@ -100,7 +105,7 @@ void UISystem::HandlePointer() {
             pressed_ = s;
         }
     }
-    Selectable* s = pressed_.Get();
+    Selectable* s = pressed_.GetHandle().index != 0 ? pressed_.Get() : nullptr;
     if (!s) {
         pressed_.Reset();
         return;
@@ -126,7 +131,7 @@ void UISystem::OnFrameStart() {
 
 void UISystem::OnLateUpdate() {
     Refresh();
-    for (ModelView* v : ModelView::All()) v->UpdateCamera();
+    for (ModelView* v : modelViewsLive_) v->UpdateCamera();
 }
 
 void UISystem::OnRender() {

@@ -19,6 +19,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class ModelView;
 class Selectable;
 
 class UISystem final : public EngineSystem {
@@ -56,7 +57,9 @@ private:
 
     Ref<Selectable> pressed_;
     bool pointerOverUI_ = false;
-    const std::vector<Canvas*>& canvasesLive_;  // Canvas::All(), looked up once
+    // Canvas::All() and ModelView::All(), looked up once: walked twice a frame.
+    const std::vector<Canvas*>& canvasesLive_;
+    const std::vector<ModelView*>& modelViewsLive_;
     std::vector<Canvas*> canvases_;
     std::vector<Graphic*> graphics_;
     UIMesh scratch_;

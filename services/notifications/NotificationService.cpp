@@ -134,8 +134,7 @@ void NotificationService::Tick(float seconds) {
     });
 }
 
-bool NotificationService::HasPrompt() const {
-    if (open_.empty()) return false;
+bool NotificationService::AnyPromptOpen() const {
     return std::any_of(open_.begin(), open_.end(), [](const std::weak_ptr<State>& s) {
         const auto state = s.lock();
         return state && state->asks && state->status == PermissionStatus::RequestPending;

@@ -50,8 +50,9 @@ public:
     // Real seconds went by: scripted answers whose latency is over arrive.
     void Tick(float seconds);
 
-    // The question on screen, if any.
-    bool HasPrompt() const;
+    // The question on screen, if any. Asked every frame, mostly with no
+    // request open.
+    bool HasPrompt() const { return !open_.empty() && AnyPromptOpen(); }
     std::optional<PermissionPromptCard> Prompt() const;
     // The player pressed one of the two choices; false when no card is shown.
     bool AnswerPrompt(bool allow);
@@ -75,6 +76,7 @@ private:
     PermissionStatus ScriptedStatus() const;
     void Changed();
     void SaveChanges();
+    bool AnyPromptOpen() const;
 
     NotificationStore store_;
     NotificationsConfig config_;
