@@ -27,12 +27,6 @@ NotificationService::~NotificationService() {
     if (current == this) current = nullptr;
 }
 
-void NotificationService::BeginBatch() { ++batchDepth_; }
-
-void NotificationService::EndBatch() {
-    if (batchDepth_ > 0 && --batchDepth_ == 0) SaveChanges();
-}
-
 void NotificationService::Changed() {
     unsaved_ = true;
     if (batchDepth_ == 0) SaveChanges();
@@ -117,8 +111,7 @@ void NotificationService::Settle(State& state, PermissionStatus status) {
     Changed();
 }
 
-void NotificationService::Tick(float seconds) {
-    if (open_.empty()) return;
+void NotificationService::TickOpen(float seconds) {
     std::erase_if(open_, [](const std::weak_ptr<State>& s) { return s.expired(); });
     if (config_.answer == PermissionAnswer::Ask || config_.answer == PermissionAnswer::Pending) return;
     const double latency = config_.latencyMs / 1000.0;
