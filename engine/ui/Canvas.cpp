@@ -73,11 +73,10 @@ RectTransform& Canvas::GetRectTransform() {
 Canvas::PlaceKey Canvas::PlaceKeyNow() const {
     return {transform_->LocalChangeStamp(),
             RectTransform::CanvasRectChanges(),
+            std::bit_cast<uint64_t>(referenceResolution),
             Screen::Width(),
             Screen::Height(),
             uiScaleMode,
-            std::bit_cast<uint32_t>(referenceResolution.x),
-            std::bit_cast<uint32_t>(referenceResolution.y),
             std::bit_cast<uint32_t>(matchWidthOrHeight),
             std::bit_cast<uint32_t>(scaleFactor)};
 }

@@ -70,9 +70,10 @@ private:
     // Settings are kept as bits: equal bits, equal placement.
     struct PlaceKey {
         unsigned long long transformStamp, rectChanges;
+        uint64_t reference;
         int width, height;
         ScaleMode mode;
-        uint32_t referenceX, referenceY, match, constant;
+        uint32_t match, constant;
     };
     void Place();
     PlaceKey PlaceKeyNow() const;
@@ -81,11 +82,9 @@ private:
         const PlaceKey& k = placedKey_;
         return placed_ && !transform_->Parent() && k.transformStamp == transform_->LocalChangeStamp() &&
                k.rectChanges == RectTransform::CanvasRectChanges() && k.width == Screen::Width() &&
-               k.height == Screen::Height() && k.mode == uiScaleMode &&
-               k.referenceX == std::bit_cast<uint32_t>(referenceResolution.x) &&
-               k.referenceY == std::bit_cast<uint32_t>(referenceResolution.y) &&
+               k.height == Screen::Height() && k.reference == std::bit_cast<uint64_t>(referenceResolution) &&
                k.match == std::bit_cast<uint32_t>(matchWidthOrHeight) &&
-               k.constant == std::bit_cast<uint32_t>(scaleFactor);
+               k.constant == std::bit_cast<uint32_t>(scaleFactor) && k.mode == uiScaleMode;
     }
     Ref<RectTransform> rect_;  // looked up once: asked for twice a frame
     PlaceKey placedKey_{};

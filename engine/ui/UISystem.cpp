@@ -30,6 +30,22 @@ void Gather(const SceneObject& obj, std::vector<Graphic*>& out) {
     for (Transform* child : obj.GetTransform().Children()) Gather(child->Owner(), out);
 }
 
+// Gather's order backwards, stopping at the first raycast target under the
+// point: the same graphics are tried in the same order as over a gathered
+// list, without building one.
+Graphic* TopmostAt(const SceneObject& obj, Vector2 p) {
+    if (!obj.ActiveInHierarchy()) return nullptr;
+    const std::vector<Transform*>& children = obj.GetTransform().Children();
+    for (size_t i = children.size(); i-- > 0;) {
+        if (Graphic* g = TopmostAt(children[i]->Owner(), p)) return g;
+    }
+    for (size_t i = obj.ComponentCount(); i-- > 0;) {
+        auto* g = detail::CastComponent<Graphic>(obj.ComponentAt(i));
+        if (g && g->IsActiveAndEnabled() && g->RaycastTarget() && g->GetRectTransform().ContainsWorldPoint(p)) return g;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 UISystem::UISystem() : canvasesLive_(Canvas::All()), modelViewsLive_(ModelView::All()) { CurrentSystem() = this; }
@@ -62,10 +78,9 @@ void UISystem::CollectGraphics(std::vector<Graphic*>& out) {
 }
 
 Graphic* UISystem::Raycast(Vector2 p) {
-    CollectGraphics(graphics_);
-    for (size_t i = graphics_.size(); i-- > 0;) {
-        Graphic* g = graphics_[i];
-        if (g->RaycastTarget() && g->GetRectTransform().ContainsWorldPoint(p)) return g;
+    Canvas::RootsInDrawOrder(canvases_);
+    for (size_t i = canvases_.size(); i-- > 0;) {
+        if (Graphic* g = TopmostAt(canvases_[i]->Owner(), p)) return g;
     }
     return nullptr;
 }
