@@ -81,7 +81,8 @@ Canvas::PlaceKey Canvas::PlaceKeyNow() const {
             std::bit_cast<uint32_t>(scaleFactor)};
 }
 
-void Canvas::Place() {
+// Out of line and out of the way: most frames it is not called at all.
+[[gnu::cold]] void Canvas::Place() {
     placed_ = false;
     Transform& t = GetTransform();
     const Transform* parent = t.Parent();

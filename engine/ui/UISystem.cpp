@@ -99,11 +99,20 @@ Selectable* UISystem::ControlFor(Graphic* hit) {
 }
 
 void UISystem::HandlePointer() {
-    const Vector2 p = Input::PointerPosition();
     const bool down = Input::PointerDown(), up = Input::PointerUp(), held = Input::PointerHeld();
     // An empty handle needs no lookup to know that nothing is pressed.
-    const bool pressing = pressed_.GetHandle().index != 0 && pressed_;
-    Graphic* hit = (down || up || held || pressing) ? Raycast(p) : nullptr;
+    if (down || up || held || (pressed_.GetHandle().index != 0 && pressed_)) {
+        HandlePress(down, up, held);
+        return;
+    }
+    // No finger and nothing pressed: nothing is under the pointer either.
+    pointerOverUI_ = false;
+    pressed_.Reset();
+}
+
+// Apart from HandlePointer, which runs every frame and should stay small.
+[[gnu::cold]] void UISystem::HandlePress(bool down, bool up, bool held) {
+    Graphic* hit = Raycast(Input::PointerPosition());
     pointerOverUI_ = hit != nullptr;
 
     if (Input::Swallowed()) {
@@ -120,7 +129,7 @@ void UISystem::HandlePointer() {
             pressed_ = s;
         }
     }
-    Selectable* s = pressed_.GetHandle().index != 0 ? pressed_.Get() : nullptr;
+    Selectable* s = pressed_.Get();
     if (!s) {
         pressed_.Reset();
         return;

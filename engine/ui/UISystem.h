@@ -54,6 +54,7 @@ public:
 private:
     void Refresh();
     void HandlePointer();
+    void HandlePress(bool down, bool up, bool held);
 
     Ref<Selectable> pressed_;
     bool pointerOverUI_ = false;

@@ -24,6 +24,16 @@ void RunFeedback::ScaleTo(const engine::Ref<T>& label, float s, Shown& shown) {
     shown = {label.GetHandle(), s};
 }
 
+// Out of the frame's path: a pickup is rare next to the frames between.
+[[gnu::cold]] void RunFeedback::ShowGems(int gems) {
+    gemsPulse_.Play();
+    seenGems_ = gems;
+    if (engine::Text* label = gemsLabel.Get()) {
+        label->SetText(fmt::format("\u25C6 {}", seenGems_));
+        label->Owner().SetActive(seenGems_ > 0);
+    }
+}
+
 void RunFeedback::OnUpdate() {
     const GameManager* run = game.Get();
     if (!run) return;
@@ -31,14 +41,7 @@ void RunFeedback::OnUpdate() {
 
     if (run->score > seenScore_) scorePulse_.Play();
     seenScore_ = run->score;
-    if (run->collectedGems != seenGems_) {
-        gemsPulse_.Play();
-        seenGems_ = run->collectedGems;
-        if (engine::Text* label = gemsLabel.Get()) {
-            label->SetText(fmt::format("\u25C6 {}", seenGems_));
-            label->Owner().SetActive(seenGems_ > 0);
-        }
-    }
+    if (run->collectedGems != seenGems_) ShowGems(run->collectedGems);
 
     ScaleTo(scoreLabel, scorePulse_.Step(dt, punch, pulseSeconds), scoreShown_);
     ScaleTo(gemsLabel, gemsPulse_.Step(dt, punch * 1.5f, pulseSeconds * 1.5f), gemsShown_);

@@ -37,6 +37,7 @@ private:
         engine::Handle label;
         float scale = std::numeric_limits<float>::quiet_NaN();
     };
+    void ShowGems(int gems);
     template <class T>
     static void ScaleTo(const engine::Ref<T>& label, float s, Shown& shown);
 
