@@ -93,24 +93,13 @@ private:
     Vector2 AnchorReference() const;
     // Data setters only store: offsets read from a file are turned into
     // position and size once every field is in, whatever the fields' order.
-    void DataAnchorMin(Vector2 v) {
-        anchorMin_ = v;
-        ++canvasRectChanges_;
-    }
-    void DataAnchorMax(Vector2 v) {
-        anchorMax_ = v;
-        ++canvasRectChanges_;
-    }
-    void DataPivot(Vector2 v) {
-        pivot_ = v;
-        ++canvasRectChanges_;
-    }
-    void DataAnchoredPosition(Vector2 v) {
-        anchoredPosition_ = v;
-        ++canvasRectChanges_;
-    }
-    void DataSizeDelta(Vector2 v) {
-        sizeDelta_ = v;
+    void DataAnchorMin(Vector2 v) { DataSet(anchorMin_, v); }
+    void DataAnchorMax(Vector2 v) { DataSet(anchorMax_, v); }
+    void DataPivot(Vector2 v) { DataSet(pivot_, v); }
+    void DataAnchoredPosition(Vector2 v) { DataSet(anchoredPosition_, v); }
+    void DataSizeDelta(Vector2 v) { DataSet(sizeDelta_, v); }
+    static void DataSet(Vector2& field, Vector2 v) {
+        field = v;
         ++canvasRectChanges_;
     }
     void DataOffsetMin(Vector2 v);
