@@ -26,6 +26,7 @@ struct EnumNames<Animator::UpdateMode> {
 void Animator::SetController(AnimatorController controller) {
     controller_ = std::move(controller);
     resolved_ = false;
+    quiet_ = false;
     current_ = -1;
     time_ = 0;
 }
@@ -49,6 +50,7 @@ int Animator::FindState(std::string_view name) const {
 // Names are looked up here once; steps work on indices.
 void Animator::Resolve() {
     resolved_ = true;
+    quiet_ = false;
     values_.assign(controller_.parameters.size(), Value{});
     for (size_t i = 0; i < values_.size(); ++i) {
         const auto& p = controller_.parameters[i];
@@ -101,6 +103,7 @@ void Animator::SetBool(std::string_view name, bool value) {
     if (!resolved_) Resolve();
     const int i = Checked(name);
     if (i >= 0) values_[static_cast<size_t>(i)].b = value;
+    quiet_ = false;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -117,12 +120,14 @@ void Animator::ResetTrigger(const std::string& name) {
     const auto type = controller_.parameters[static_cast<size_t>(i)].type;
     if (type == AC::ParameterType::Bool || type == AC::ParameterType::Trigger)
         values_[static_cast<size_t>(i)].b = false;
+    quiet_ = false;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
     if (!resolved_) Resolve();
     const int i = Checked(name);
     if (i >= 0) values_[static_cast<size_t>(i)].f = value;
+    quiet_ = false;
 }
 
 float Animator::GetFloat(std::string_view name) const {
@@ -134,6 +139,7 @@ void Animator::SetInteger(std::string_view name, int value) {
     if (!resolved_) Resolve();
     const int i = Checked(name);
     if (i >= 0) values_[static_cast<size_t>(i)].i = value;
+    quiet_ = false;
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -181,6 +187,7 @@ void Animator::SwitchTo(int state) {
     const AnimatorStateInfo leftInfo = InfoOf(left, time_);
     current_ = state;
     time_ = 0;
+    quiet_ = false;
     if (left < 0) return;
     // The hooks see the new state already playing, as after a finished transition.
     SceneObject& obj = Owner();
@@ -208,15 +215,26 @@ void Animator::Step(float dt) {
         const int d = controller_.defaultState.empty() ? 0 : FindState(controller_.defaultState);
         current_ = d < 0 ? 0 : d;
         time_ = 0;
+        quiet_ = false;
     } else {
         time_ += dt * speed * controller_.states[static_cast<size_t>(current_)].speed;
     }
+    if (!quiet_) FindTransition();
+    // A state with nothing to animate (an idle one) has no pose to apply.
+    if (!controller_.states[static_cast<size_t>(current_)].tracks.empty()) ApplyPose();
+}
+
+void Animator::FindTransition() {
     const auto& playing = controller_.states[static_cast<size_t>(current_)];
     const float normalized = playing.length > 0 ? time_ / playing.length : 1.0f;
+    bool waiting = false;  // a transition held back by its exit time alone
     for (const Transition& t : transitions_) {
         if (t.from >= 0 && t.from != current_) continue;
         if (t.from < 0 && t.to == current_ && !t.toSelf) continue;
-        if (t.hasExitTime && normalized < t.exitTime) continue;
+        if (t.hasExitTime && normalized < t.exitTime) {
+            waiting = true;
+            continue;
+        }
         bool all = true;
         for (const Condition& c : t.conditions) all = all && Holds(c);
         if (!all) continue;
@@ -225,9 +243,11 @@ void Animator::Step(float dt) {
                 values_[static_cast<size_t>(c.parameter)].b = false;
         }
         SwitchTo(t.to);
-        break;
+        return;
     }
-    ApplyPose();
+    // Conditions read only the parameters: until one is set or the state
+    // changes, no transition can be taken, and none is looked for.
+    quiet_ = !waiting;
 }
 
 namespace {
@@ -255,6 +275,7 @@ float Sample(const AC::Track& track, float t, size_t component) {
 void Animator::ApplyPose() {
     if (current_ < 0) return;
     const auto& s = controller_.states[static_cast<size_t>(current_)];
+    if (s.tracks.empty()) return;
     const float t = s.loop && s.length > 0 ? std::fmod(time_, s.length) : std::min(time_, std::max(s.length, 0.0f));
     for (const auto& track : s.tracks) {
         if (track.keys.empty()) continue;

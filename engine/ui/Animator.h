@@ -83,6 +83,7 @@ private:
     int Checked(std::string_view name) const;
     bool Holds(const Condition& c) const;
     void SwitchTo(int state);
+    void FindTransition();
     void ApplyPose();
     AnimatorStateInfo InfoOf(int state, float time) const;
 
@@ -90,6 +91,7 @@ private:
     std::vector<Value> values_;
     std::vector<Transition> transitions_;
     bool resolved_ = false;
+    bool quiet_ = false;  // the last look found nothing to take, nor anything waiting on time
     int current_ = -1;
     float time_ = 0;
 };

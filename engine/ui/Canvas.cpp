@@ -1,7 +1,9 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/data/TypeRegistry.h"
 #include "engine/platform/Screen.h"
@@ -68,7 +70,20 @@ RectTransform& Canvas::GetRectTransform() {
     return *rt;
 }
 
-void Canvas::UpdateRoot() {
+Canvas::PlaceKey Canvas::PlaceKeyNow() const {
+    return {transform_->LocalChangeStamp(),
+            RectTransform::CanvasRectChanges(),
+            std::bit_cast<uint64_t>(referenceResolution),
+            Screen::Width(),
+            Screen::Height(),
+            uiScaleMode,
+            std::bit_cast<uint32_t>(matchWidthOrHeight),
+            std::bit_cast<uint32_t>(scaleFactor)};
+}
+
+// Out of line and out of the way: most frames it is not called at all.
+[[gnu::cold]] void Canvas::Place() {
+    placed_ = false;
     Transform& t = GetTransform();
     const Transform* parent = t.Parent();
     if (parent && !IsRootCanvas()) return;
@@ -90,6 +105,10 @@ void Canvas::UpdateRoot() {
         if (t.Position() != centre) t.SetPosition(centre);
     }
     GetRectTransform().DriveFromCanvas({w / s, h / s});
+    // Keyed after the writes above: they are this canvas's own.
+    transform_ = &t;
+    placed_ = !parent;
+    if (placed_) placedKey_ = PlaceKeyNow();
 }
 
 const std::vector<Canvas*>& Canvas::All() { return Live(); }
@@ -113,6 +132,7 @@ void Canvas::OnCreated() { GetRectTransform(); }
 
 void Canvas::OnEnabled() {
     Live().push_back(this);
+    placed_ = false;
     UpdateRoot();
     LayoutRebuilder::MarkLayoutDirty();
 }

@@ -5,15 +5,18 @@
 // width (0), its height (1) or a blend of both in log space. World space
 // under a root canvas is screen pixels, origin bottom-left.
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Vector2.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
-
-class RectTransform;
 
 class Canvas final : public Component {
 public:
@@ -35,7 +38,9 @@ public:
     RectTransform& GetRectTransform();
 
     // Sizes and places a root canvas on the screen as it is now.
-    void UpdateRoot();
+    void UpdateRoot() {
+        if (!StillPlaced()) Place();
+    }
 
     // Every enabled canvas, roots and nested, in the order they were enabled.
     static const std::vector<Canvas*>& All();
@@ -59,7 +64,32 @@ private:
         int width, height;
         bool operator==(const ScaleKey&) const = default;
     };
+    // What a root canvas with nothing above was last placed from: while the
+    // screen, the settings, its own Transform and every canvas rectangle are
+    // as they were, placing it again would write what is already there.
+    // Settings are kept as bits: equal bits, equal placement.
+    struct PlaceKey {
+        unsigned long long transformStamp, rectChanges;
+        uint64_t reference;
+        int width, height;
+        ScaleMode mode;
+        uint32_t match, constant;
+    };
+    void Place();
+    PlaceKey PlaceKeyNow() const;
+    // Asked twice a frame of every canvas, so kept to plain compares.
+    bool StillPlaced() const {
+        const PlaceKey& k = placedKey_;
+        return placed_ && !transform_->Parent() && k.transformStamp == transform_->LocalChangeStamp() &&
+               k.rectChanges == RectTransform::CanvasRectChanges() && k.width == Screen::Width() &&
+               k.height == Screen::Height() && k.reference == std::bit_cast<uint64_t>(referenceResolution) &&
+               k.match == std::bit_cast<uint32_t>(matchWidthOrHeight) &&
+               k.constant == std::bit_cast<uint32_t>(scaleFactor) && k.mode == uiScaleMode;
+    }
     Ref<RectTransform> rect_;  // looked up once: asked for twice a frame
+    PlaceKey placedKey_{};
+    bool placed_ = false;
+    Transform* transform_ = nullptr;  // the owner's, for as long as this lives
     mutable ScaleKey scaleKey_{};
     mutable float scale_ = 0;
     mutable bool hasScale_ = false;

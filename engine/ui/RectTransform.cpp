@@ -81,10 +81,12 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 void RectTransform::DataOffsetMin(Vector2 v) {
     pendingOffsetMin_ = v;
     hasPendingMin_ = true;
+    ++canvasRectChanges_;
 }
 void RectTransform::DataOffsetMax(Vector2 v) {
     pendingOffsetMax_ = v;
     hasPendingMax_ = true;
+    ++canvasRectChanges_;
 }
 
 void RectTransform::Settle() const {
@@ -156,6 +158,7 @@ void RectTransform::Apply(bool subtree) {
 }
 
 void RectTransform::Changed(bool subtree) {
+    if (drivenByCanvas_) ++canvasRectChanges_;
     Apply(subtree);
     LayoutRebuilder::MarkLayoutDirty(this);
 }
@@ -258,11 +261,15 @@ void RectTransform::SetInsetFromParentEdge(Edge edge, float inset) {
 void RectTransform::OnCreated() { Settle(); }
 
 void RectTransform::OnEnabled() {
+    ++canvasRectChanges_;
     Apply(true);
     LayoutRebuilder::MarkLayoutDirty(this);
 }
 
-void RectTransform::OnDisabled() { LayoutRebuilder::MarkParentLayoutDirty(*this); }
+void RectTransform::OnDisabled() {
+    ++canvasRectChanges_;
+    LayoutRebuilder::MarkParentLayoutDirty(*this);
+}
 
 void RectTransform::Register() {
     TypeRegistry::Register<RectTransform>("RectTransform")

@@ -71,6 +71,13 @@ public:
     // A root canvas places its own rectangle on the screen.
     void DriveFromCanvas(Vector2 size);
     bool DrivenByCanvas() const { return drivenByCanvas_; }
+    // Counts what may have moved a canvas's own rectangle behind its back:
+    // a change to a driven rectangle, values read in from data, a rectangle
+    // coming or going. A root canvas that sees the same count needs no new
+    // placement for it.
+    static unsigned long long CanvasRectChanges() { return canvasRectChanges_; }
+
+    ~RectTransform() override { ++canvasRectChanges_; }
 
     void OnCreated() override;
     void OnEnabled() override;
@@ -86,11 +93,15 @@ private:
     Vector2 AnchorReference() const;
     // Data setters only store: offsets read from a file are turned into
     // position and size once every field is in, whatever the fields' order.
-    void DataAnchorMin(Vector2 v) { anchorMin_ = v; }
-    void DataAnchorMax(Vector2 v) { anchorMax_ = v; }
-    void DataPivot(Vector2 v) { pivot_ = v; }
-    void DataAnchoredPosition(Vector2 v) { anchoredPosition_ = v; }
-    void DataSizeDelta(Vector2 v) { sizeDelta_ = v; }
+    void DataAnchorMin(Vector2 v) { DataSet(anchorMin_, v); }
+    void DataAnchorMax(Vector2 v) { DataSet(anchorMax_, v); }
+    void DataPivot(Vector2 v) { DataSet(pivot_, v); }
+    void DataAnchoredPosition(Vector2 v) { DataSet(anchoredPosition_, v); }
+    void DataSizeDelta(Vector2 v) { DataSet(sizeDelta_, v); }
+    static void DataSet(Vector2& field, Vector2 v) {
+        field = v;
+        ++canvasRectChanges_;
+    }
     void DataOffsetMin(Vector2 v);
     void DataOffsetMax(Vector2 v);
 
@@ -104,6 +115,7 @@ private:
     Vector2 written_;          // the local x, y this rectangle last gave its Transform
     bool hasWritten_ = false;
     bool drivenByCanvas_ = false;
+    static inline unsigned long long canvasRectChanges_ = 0;
 };
 
 }  // namespace engine

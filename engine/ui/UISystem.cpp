@@ -30,10 +30,29 @@ void Gather(const SceneObject& obj, std::vector<Graphic*>& out) {
     for (Transform* child : obj.GetTransform().Children()) Gather(child->Owner(), out);
 }
 
+// Gather's order backwards, stopping at the first raycast target under the
+// point: the same graphics are tried in the same order as over a gathered
+// list, without building one.
+Graphic* TopmostAt(const SceneObject& obj, Vector2 p) {
+    if (!obj.ActiveInHierarchy()) return nullptr;
+    const std::vector<Transform*>& children = obj.GetTransform().Children();
+    for (size_t i = children.size(); i-- > 0;) {
+        if (Graphic* g = TopmostAt(children[i]->Owner(), p)) return g;
+    }
+    for (size_t i = obj.ComponentCount(); i-- > 0;) {
+        auto* g = detail::CastComponent<Graphic>(obj.ComponentAt(i));
+        if (g && g->IsActiveAndEnabled() && g->RaycastTarget() && g->GetRectTransform().ContainsWorldPoint(p)) return g;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-UISystem::UISystem() { CurrentSystem() = this; }
-UISystem::UISystem(Engine& engine) : EngineSystem(engine) { CurrentSystem() = this; }
+UISystem::UISystem() : canvasesLive_(Canvas::All()), modelViewsLive_(ModelView::All()) { CurrentSystem() = this; }
+UISystem::UISystem(Engine& engine)
+    : EngineSystem(engine), canvasesLive_(Canvas::All()), modelViewsLive_(ModelView::All()) {
+    CurrentSystem() = this;
+}
 
 UISystem::~UISystem() {
     if (CurrentSystem() == this) CurrentSystem() = nullptr;
@@ -47,10 +66,9 @@ UISystem* UISystem::Current() {
 Selectable* UISystem::PressedControl() const { return pressed_.Get(); }
 
 void UISystem::Refresh() {
-    for (Canvas* c : Canvas::All()) {
-        if (c->IsRootCanvas()) c->UpdateRoot();
-    }
-    LayoutRebuilder::RebuildDirtyCanvases();
+    // A nested canvas's UpdateRoot leaves it alone.
+    for (Canvas* c : canvasesLive_) c->UpdateRoot();
+    if (LayoutRebuilder::IsLayoutDirty()) LayoutRebuilder::RebuildDirtyCanvases();
 }
 
 void UISystem::CollectGraphics(std::vector<Graphic*>& out) {
@@ -60,10 +78,9 @@ void UISystem::CollectGraphics(std::vector<Graphic*>& out) {
 }
 
 Graphic* UISystem::Raycast(Vector2 p) {
-    CollectGraphics(graphics_);
-    for (size_t i = graphics_.size(); i-- > 0;) {
-        Graphic* g = graphics_[i];
-        if (g->RaycastTarget() && g->GetRectTransform().ContainsWorldPoint(p)) return g;
+    Canvas::RootsInDrawOrder(canvases_);
+    for (size_t i = canvases_.size(); i-- > 0;) {
+        if (Graphic* g = TopmostAt(canvases_[i]->Owner(), p)) return g;
     }
     return nullptr;
 }
@@ -82,9 +99,20 @@ Selectable* UISystem::ControlFor(Graphic* hit) {
 }
 
 void UISystem::HandlePointer() {
-    const Vector2 p = Input::PointerPosition();
     const bool down = Input::PointerDown(), up = Input::PointerUp(), held = Input::PointerHeld();
-    Graphic* hit = (down || up || held || pressed_) ? Raycast(p) : nullptr;
+    // An empty handle needs no lookup to know that nothing is pressed.
+    if (down || up || held || (pressed_.GetHandle().index != 0 && pressed_)) {
+        HandlePress(down, up, held);
+        return;
+    }
+    // No finger and nothing pressed: nothing is under the pointer either.
+    pointerOverUI_ = false;
+    pressed_.Reset();
+}
+
+// Apart from HandlePointer, which runs every frame and should stay small.
+[[gnu::cold]] void UISystem::HandlePress(bool down, bool up, bool held) {
+    Graphic* hit = Raycast(Input::PointerPosition());
     pointerOverUI_ = hit != nullptr;
 
     if (Input::Swallowed()) {
@@ -127,7 +155,7 @@ void UISystem::OnFrameStart() {
 
 void UISystem::OnLateUpdate() {
     Refresh();
-    for (ModelView* v : ModelView::All()) v->UpdateCamera();
+    for (ModelView* v : modelViewsLive_) v->UpdateCamera();
 }
 
 void UISystem::OnRender() {

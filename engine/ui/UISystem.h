@@ -19,6 +19,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class ModelView;
 class Selectable;
 
 class UISystem final : public EngineSystem {
@@ -53,9 +54,13 @@ public:
 private:
     void Refresh();
     void HandlePointer();
+    void HandlePress(bool down, bool up, bool held);
 
     Ref<Selectable> pressed_;
     bool pointerOverUI_ = false;
+    // Canvas::All() and ModelView::All(), looked up once: walked twice a frame.
+    const std::vector<Canvas*>& canvasesLive_;
+    const std::vector<ModelView*>& modelViewsLive_;
     std::vector<Canvas*> canvases_;
     std::vector<Graphic*> graphics_;
     UIMesh scratch_;

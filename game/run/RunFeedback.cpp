@@ -15,6 +15,25 @@ float RunFeedback::Pulse::Step(float dt, float extra, float seconds) {
     return 1 + extra * ease;
 }
 
+template <class T>
+void RunFeedback::ScaleTo(const engine::Ref<T>& label, float s, Shown& shown) {
+    if (shown.label == label.GetHandle() && shown.scale == s) return;
+    T* c = label.Get();
+    if (!c) return;
+    c->GetTransform().SetLocalScale({s, s, 1});
+    shown = {label.GetHandle(), s};
+}
+
+// Out of the frame's path: a pickup is rare next to the frames between.
+[[gnu::cold]] void RunFeedback::ShowGems(int gems) {
+    gemsPulse_.Play();
+    seenGems_ = gems;
+    if (engine::Text* label = gemsLabel.Get()) {
+        label->SetText(fmt::format("\u25C6 {}", seenGems_));
+        label->Owner().SetActive(seenGems_ > 0);
+    }
+}
+
 void RunFeedback::OnUpdate() {
     const GameManager* run = game.Get();
     if (!run) return;
@@ -22,23 +41,10 @@ void RunFeedback::OnUpdate() {
 
     if (run->score > seenScore_) scorePulse_.Play();
     seenScore_ = run->score;
-    if (run->collectedGems != seenGems_) {
-        gemsPulse_.Play();
-        seenGems_ = run->collectedGems;
-        if (engine::Text* label = gemsLabel.Get()) {
-            label->SetText(fmt::format("\u25C6 {}", seenGems_));
-            label->Owner().SetActive(seenGems_ > 0);
-        }
-    }
+    if (run->collectedGems != seenGems_) ShowGems(run->collectedGems);
 
-    if (engine::RectTransform* rt = scoreLabel.Get()) {
-        const float s = scorePulse_.Step(dt, punch, pulseSeconds);
-        rt->GetTransform().SetLocalScale({s, s, 1});
-    }
-    if (engine::Text* label = gemsLabel.Get()) {
-        const float s = gemsPulse_.Step(dt, punch * 1.5f, pulseSeconds * 1.5f);
-        label->GetTransform().SetLocalScale({s, s, 1});
-    }
+    ScaleTo(scoreLabel, scorePulse_.Step(dt, punch, pulseSeconds), scoreShown_);
+    ScaleTo(gemsLabel, gemsPulse_.Step(dt, punch * 1.5f, pulseSeconds * 1.5f), gemsShown_);
     if (engine::RectTransform* mark = newBestMark.Get(); mark && mark->Owner().ActiveInHierarchy()) {
         throbTime_ += dt;
         const float s = 1 + 0.07f * std::sin(throbTime_ * 2 * engine::Mathf::PI * 1.4f);

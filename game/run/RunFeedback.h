@@ -4,6 +4,8 @@
 // pickup, and the "new best" mark on the end panel throbs while it shows.
 // It only watches the run controller; every motion runs on unscaled time.
 
+#include <limits>
+
 #include "engine/scene/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -29,9 +31,21 @@ private:
         float Step(float dt, float punch, float seconds);
     };
 
+    // The scale last written to a label. The labels' scale is this
+    // component's alone, so a settled pulse costs no lookup and no write.
+    struct Shown {
+        engine::Handle label;
+        float scale = std::numeric_limits<float>::quiet_NaN();
+    };
+    void ShowGems(int gems);
+    template <class T>
+    static void ScaleTo(const engine::Ref<T>& label, float s, Shown& shown);
+
     int seenScore_ = 0;
     int seenGems_ = 0;
     float throbTime_ = 0;
     Pulse scorePulse_;
     Pulse gemsPulse_;
+    Shown scoreShown_;
+    Shown gemsShown_;
 };

@@ -51,6 +51,8 @@ bool AdSdk::PressClose() { return core_->PressClose(); }
 
 bool AdSdk::SwallowsTaps() const { return core_->SwallowsTaps(); }
 
+bool AdSdk::Idle() const { return core_->Idle(); }
+
 size_t AdSdk::MisuseCount() const { return core_->MisuseCount(); }
 
 std::vector<std::string> AdSdk::Misuses() const { return core_->Misuses(); }

@@ -67,6 +67,9 @@ public:
     // The player pressed the close control; false when there is none to press.
     bool PressClose();
     bool SwallowsTaps() const;
+    // Nothing on screen and no report waiting: Tick, Pump and Flush have
+    // nothing to do this frame.
+    bool Idle() const;
 
     size_t MisuseCount() const;
     std::vector<std::string> Misuses() const;

@@ -82,6 +82,10 @@ public:
     void Tick(float unscaledDt);
     bool PressClose();
     bool SwallowsTaps() const;
+    // Nothing on screen and no report waiting: Tick, Pump and Flush would do nothing.
+    bool Idle() const {
+        return !showing_.load(std::memory_order_acquire) && waiting_.load(std::memory_order_acquire) == 0;
+    }
 
     void ReportMisuse(const std::string& message);
     size_t MisuseCount() const;

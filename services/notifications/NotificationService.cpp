@@ -27,12 +27,6 @@ NotificationService::~NotificationService() {
     if (current == this) current = nullptr;
 }
 
-void NotificationService::BeginBatch() { ++batchDepth_; }
-
-void NotificationService::EndBatch() {
-    if (batchDepth_ > 0 && --batchDepth_ == 0) SaveChanges();
-}
-
 void NotificationService::Changed() {
     unsaved_ = true;
     if (batchDepth_ == 0) SaveChanges();
@@ -117,7 +111,7 @@ void NotificationService::Settle(State& state, PermissionStatus status) {
     Changed();
 }
 
-void NotificationService::Tick(float seconds) {
+void NotificationService::TickOpen(float seconds) {
     std::erase_if(open_, [](const std::weak_ptr<State>& s) { return s.expired(); });
     if (config_.answer == PermissionAnswer::Ask || config_.answer == PermissionAnswer::Pending) return;
     const double latency = config_.latencyMs / 1000.0;
@@ -133,7 +127,7 @@ void NotificationService::Tick(float seconds) {
     });
 }
 
-bool NotificationService::HasPrompt() const {
+bool NotificationService::AnyPromptOpen() const {
     return std::any_of(open_.begin(), open_.end(), [](const std::weak_ptr<State>& s) {
         const auto state = s.lock();
         return state && state->asks && state->status == PermissionStatus::RequestPending;

@@ -48,10 +48,14 @@ public:
     PermissionStatus Permission() const { return store_.Schedule().permission; }
 
     // Real seconds went by: scripted answers whose latency is over arrive.
-    void Tick(float seconds);
+    // Called every frame, mostly with no request open.
+    void Tick(float seconds) {
+        if (!open_.empty()) TickOpen(seconds);
+    }
 
-    // The question on screen, if any.
-    bool HasPrompt() const;
+    // The question on screen, if any. Asked every frame, mostly with no
+    // request open.
+    bool HasPrompt() const { return !open_.empty() && AnyPromptOpen(); }
     std::optional<PermissionPromptCard> Prompt() const;
     // The player pressed one of the two choices; false when no card is shown.
     bool AnswerPrompt(bool allow);
@@ -63,8 +67,11 @@ public:
     // if it never came). The permission overlay holds one over each frame,
     // so a start-up writes the file once, not once per reminder. The file is
     // replaced whole: a kill keeps the last saved schedule.
-    void BeginBatch();
-    void EndBatch();
+    // Inline: held and ended once a frame, mostly with nothing to save.
+    void BeginBatch() { ++batchDepth_; }
+    void EndBatch() {
+        if (batchDepth_ > 0 && --batchDepth_ == 0) SaveChanges();
+    }
     // Times the schedule's file was written.
     long long ScheduleWrites() const { return scheduleWrites_; }
     const NotificationsConfig& Config() const { return config_; }
@@ -75,6 +82,8 @@ private:
     PermissionStatus ScriptedStatus() const;
     void Changed();
     void SaveChanges();
+    bool AnyPromptOpen() const;
+    void TickOpen(float seconds);
 
     NotificationStore store_;
     NotificationsConfig config_;

@@ -1,5 +1,9 @@
 #include "tollwick/ads/AdOverlaySystem.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "services/ads/ScreenMetrics.h"
@@ -12,29 +16,33 @@ void AdOverlaySystem::OnFrameStart() {
     // too, whichever overlay runs first.
     const bool above = cardAbove_ && cardAbove_();
     bool swallow = covered_ || above;
-    if (engine::Input::RawPointerDown() && !above) {
-        const engine::Vector2 at = engine::Input::PointerPosition();
-        const OverlayLayout& layout = Layout();
-        if (covered_) {
-            // The consent card lies on top of everything.
-            if (layout.consentButton && layout.consentButton->Contains(at)) {
-                consent_->Choose(true);
-            } else if (layout.declineButton && layout.declineButton->Contains(at)) {
-                consent_->Choose(false);
-            } else if (!layout.consentButton && layout.closeButton && layout.closeButton->Contains(at)) {
-                sdk_->PressClose();
-            }
-        }
-        for (const engine::Rect& banner : layout.banners) {
-            if (banner.Contains(at)) swallow = true;
-        }
-    }
+    if (engine::Input::RawPointerDown() && !above && Press(engine::Input::PointerPosition())) swallow = true;
     engine::Input::SetSwallowed(swallow);
-    if (!sdk_) return;
+    if (!sdk_ || sdk_->Idle()) return;
     sdk_->Tick(engine::Time::UnscaledDeltaTime());
     sdk_->Pump();
     // Scripted reports wait for a release; once a frame lets the game run on its own.
     if (sdk_->Config().mode == services::ads::AdsMode::Scripted) sdk_->Flush();
+}
+
+// Apart from OnFrameStart, which runs every frame and should stay small.
+[[gnu::cold]] bool AdOverlaySystem::Press(engine::Vector2 at) {
+    const OverlayLayout& layout = Layout();
+    if (covered_) {
+        // The consent card lies on top of everything.
+        if (layout.consentButton && layout.consentButton->Contains(at)) {
+            consent_->Choose(true);
+        } else if (layout.declineButton && layout.declineButton->Contains(at)) {
+            consent_->Choose(false);
+        } else if (!layout.consentButton && layout.closeButton && layout.closeButton->Contains(at)) {
+            sdk_->PressClose();
+        }
+    }
+    bool onBanner = false;
+    for (const engine::Rect& banner : layout.banners) {
+        if (banner.Contains(at)) onBanner = true;
+    }
+    return onBanner;
 }
 
 void AdOverlaySystem::OnEndOfFrame() {
@@ -56,10 +64,19 @@ const OverlayLayout& AdOverlaySystem::Layout() {
     const int width = engine::Screen::Width();
     const int height = engine::Screen::Height();
     const engine::Rect safeArea = engine::Screen::SafeArea();
+    // The safe area by its bits: equal bits build an equal layout.
+    const auto now = std::bit_cast<std::array<uint64_t, 2>>(safeArea);
+    const auto then = std::bit_cast<std::array<uint64_t, 2>>(safeArea_);
     if (built_ && revision == adRevision_ && formShown == formShown_ && width == width_ && height == height_ &&
-        safeArea == safeArea_) {
+        now[0] == then[0] && now[1] == then[1]) {
         return layout_;
     }
+    return Rebuild(revision, formShown, width, height, safeArea);
+}
+
+// Apart from the check above, which runs every frame and should stay small.
+[[gnu::cold]] const OverlayLayout& AdOverlaySystem::Rebuild(uint64_t revision, bool formShown, int width, int height,
+                                                            engine::Rect safeArea) {
     built_ = true;
     adRevision_ = revision;
     formShown_ = formShown;

@@ -44,6 +44,10 @@ public:
     const OverlayLayout& Layout();
 
 private:
+    // A press this frame: the overlay's own controls, and whether a banner took it.
+    bool Press(engine::Vector2 at);
+    const OverlayLayout& Rebuild(uint64_t revision, bool formShown, int width, int height, engine::Rect safeArea);
+
     services::ads::AdSdk* sdk_;
     services::consent::ConsentInformation* consent_;
     OverlayPainter* painter_ = nullptr;

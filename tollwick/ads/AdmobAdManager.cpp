@@ -120,6 +120,8 @@ void AdmobAdManager::OnStart() {
 }
 
 void AdmobAdManager::OnUpdate() {
+    const bool loading = (interstitialAd && interstitialAd->Loading()) || (rewardedAd && rewardedAd->Loading());
+    if (!loading && openAnswers_.empty()) return;
     const double now = engine::Time::UnscaledNow();
     if (interstitialAd) interstitialAd->CheckLoadTimeout(now);
     if (rewardedAd) rewardedAd->CheckLoadTimeout(now);

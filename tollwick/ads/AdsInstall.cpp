@@ -23,6 +23,10 @@ namespace {
 constexpr const char* kSdkSettingsFile = "services/AdSdk.json";
 constexpr const char* kHeadlessDefaults = "mode=scripted,autoclose=1";
 
+// The overlay system as installed, asked for every frame: read without going
+// through the installation's guarded static.
+AdOverlaySystem* installedOverlay = nullptr;
+
 struct Installation {
     std::unique_ptr<services::ads::AdSdk> sdk;
     std::unique_ptr<services::consent::ConsentInformation> consent;
@@ -37,6 +41,7 @@ struct Installation {
             engine->RemoveSystem(overlay.get());
             engine::Input::SetSwallowed(false);
         }
+        installedOverlay = nullptr;
         overlay.reset();
         painter.reset();
         engine = nullptr;
@@ -106,6 +111,7 @@ void InstallAds(const std::string& adsSettings, bool headless, const std::filesy
     services::consent::ConsentInformation::SetCurrent(installed.consent.get());
 
     installed.overlay = std::make_unique<AdOverlaySystem>(installed.sdk.get(), installed.consent.get());
+    installedOverlay = installed.overlay.get();
     // Headless there is nothing to draw on.
     if (!headless) {
         installed.painter = std::make_unique<UIPainterOverlay>();
@@ -126,7 +132,7 @@ services::ads::AdSdk* InstalledAdSdk() { return Installed().sdk.get(); }
 
 services::consent::ConsentInformation* InstalledConsent() { return Installed().consent.get(); }
 
-AdOverlaySystem* InstalledOverlay() { return Installed().overlay.get(); }
+AdOverlaySystem* InstalledOverlay() { return installedOverlay; }
 
 std::optional<engine::Vector2> InstalledOverlayPress(bool consent) {
     AdOverlaySystem* overlay = InstalledOverlay();

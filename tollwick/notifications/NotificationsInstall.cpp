@@ -18,6 +18,10 @@ using services::notifications::NotificationService;
 using services::notifications::NotificationStore;
 using services::notifications::NotificationsConfig;
 
+// The card's system as installed, asked for several times a frame: read
+// without going through the installation's guarded static.
+PermissionOverlaySystem* installedOverlay = nullptr;
+
 struct Installation {
     std::unique_ptr<NotificationService> service;
     std::unique_ptr<PermissionOverlaySystem> overlay;
@@ -28,6 +32,7 @@ struct Installation {
 
     void Clear() {
         if (overlay && engine && engine::Engine::CurrentOrNull() == engine) engine->RemoveSystem(overlay.get());
+        installedOverlay = nullptr;
         overlay.reset();
         painter.reset();
         engine = nullptr;
@@ -84,6 +89,7 @@ void InstallNotifications(const std::string& option, bool headless, const std::f
     NotificationService::SetCurrent(installed.service.get());
 
     installed.overlay = std::make_unique<PermissionOverlaySystem>(installed.service.get());
+    installedOverlay = installed.overlay.get();
     if (!headless) {
         installed.painter = std::make_unique<AdmobAdManager::UIPainterOverlay>();
         installed.overlay->SetPainter(installed.painter.get());
@@ -102,7 +108,7 @@ void UninstallNotifications() { Installed().Clear(); }
 
 NotificationService* InstalledNotificationService() { return Installed().service.get(); }
 
-PermissionOverlaySystem* InstalledPermissionOverlay() { return Installed().overlay.get(); }
+PermissionOverlaySystem* InstalledPermissionOverlay() { return installedOverlay; }
 
 std::string NotificationsListing(const std::filesystem::path& dataDir) {
     return NotificationStore::ListingJson(NotificationStore::ReadFile(StoreFile(dataDir)));

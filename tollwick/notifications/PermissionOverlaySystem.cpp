@@ -14,7 +14,13 @@ void PermissionOverlaySystem::OnFrameStart() {
         service_->BeginBatch();
         batching_ = true;
     }
-    if (covered_ && engine::Input::RawPointerDown()) {
+    if (covered_) Cover();
+    if (service_) service_->Tick(engine::Time::UnscaledDeltaTime());
+}
+
+// Apart from OnFrameStart, which runs every frame and should stay small.
+[[gnu::cold]] void PermissionOverlaySystem::Cover() {
+    if (engine::Input::RawPointerDown()) {
         const engine::Vector2 at = engine::Input::PointerPosition();
         const PermissionCardLayout& layout = Layout();
         if (layout.allowButton && layout.allowButton->Contains(at)) {
@@ -23,8 +29,7 @@ void PermissionOverlaySystem::OnFrameStart() {
             service_->AnswerPrompt(false);
         }
     }
-    if (covered_) engine::Input::SetSwallowed(true);
-    if (service_) service_->Tick(engine::Time::UnscaledDeltaTime());
+    engine::Input::SetSwallowed(true);
 }
 
 void PermissionOverlaySystem::OnEndOfFrame() {

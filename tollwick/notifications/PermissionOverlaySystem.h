@@ -37,6 +37,9 @@ public:
     const PermissionCardLayout& Layout();
 
 private:
+    // The card is up: a press on its choices answers it, and the pointer is its own.
+    void Cover();
+
     services::notifications::NotificationService* service_;
     AdmobAdManager::OverlayPainter* painter_ = nullptr;
     PermissionCardLayout layout_;

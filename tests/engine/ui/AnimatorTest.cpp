@@ -1,3 +1,6 @@
+#include <functional>
+#include <string>
+
 #include "UIFixture.h"
 #include "engine/core/Log.h"
 #include "engine/data/SceneLoader.h"
@@ -121,6 +124,55 @@ TEST_F(AnimatorTest, UnknownNamesAreReportedNotFatal) {
     EXPECT_TRUE(log.ContainsSubstring("no state 'Nowhere'"));
     EXPECT_EQ(animator->CurrentStateName(), "Idle");
 }
+
+// An animator that sat idle for many steps still sees every way out of its
+// state on the very next step: a parameter of each kind set, or a state
+// played whose way out waits on its exit time.
+struct WayOut {
+    const char* name;
+    std::function<void(Animator&)> poke;
+    int steps;  // of 0.1 s after the poke
+    const char* state;
+};
+
+void PrintTo(const WayOut& c, std::ostream* os) { *os << c.name; }
+
+class AnimatorWayOutTable : public UITest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(AnimatorWayOutTable, IsTakenAfterAnIdleStretch) {
+    AC c;
+    c.parameters = {{"Flag", AC::ParameterType::Bool},
+                    {"Go", AC::ParameterType::Trigger},
+                    {"Level", AC::ParameterType::Float},
+                    {"Count", AC::ParameterType::Int}};
+    c.states = {{"Idle", 1, false, 1, {}},   {"Flagged", 1, false, 1, {}}, {"Gone", 1, false, 1, {}},
+                {"High", 1, false, 1, {}},   {"Many", 1, false, 1, {}},    {"Waiting", 0.5f, false, 1, {}},
+                {"Done", 1, false, 1, {}}};
+    c.transitions = {{"Idle", "Flagged", {{"Flag", AC::ConditionMode::If, 0}}},
+                     {"Idle", "Gone", {{"Go", AC::ConditionMode::If, 0}}},
+                     {"Idle", "High", {{"Level", AC::ConditionMode::Greater, 3}}},
+                     {"Idle", "Many", {{"Count", AC::ConditionMode::Equals, 2}}},
+                     {"Waiting", "Done", {}, true, 1}};
+    auto* animator = MakeCanvas()->AddComponent<Animator>();
+    animator->SetController(std::move(c));
+    for (int i = 0; i < 20; ++i) animator->Step(0.1f);
+    ASSERT_EQ(animator->CurrentStateName(), "Idle");
+
+    GetParam().poke(*animator);
+    for (int i = 0; i < GetParam().steps; ++i) animator->Step(0.1f);
+    EXPECT_EQ(animator->CurrentStateName(), GetParam().state);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Animator, AnimatorWayOutTable,
+    ::testing::Values(WayOut{"Bool", [](Animator& a) { a.SetBool("Flag", true); }, 1, "Flagged"},
+                      WayOut{"Trigger", [](Animator& a) { a.SetTrigger("Go"); }, 1, "Gone"},
+                      WayOut{"Float", [](Animator& a) { a.SetFloat("Level", 3.5f); }, 1, "High"},
+                      WayOut{"FloatNotEnough", [](Animator& a) { a.SetFloat("Level", 3); }, 1, "Idle"},
+                      WayOut{"Int", [](Animator& a) { a.SetInteger("Count", 2); }, 1, "Many"},
+                      WayOut{"BeforeItsExitTime", [](Animator& a) { a.Play("Waiting"); }, 4, "Waiting"},
+                      WayOut{"AtItsExitTime", [](Animator& a) { a.Play("Waiting"); }, 6, "Done"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UITest, AnimatorAndItsHooksComeFromData) {
     engine::TypeRegistry::Register<ResetAllHook>("ResetAllHook").Base<engine::StateExitHook>();

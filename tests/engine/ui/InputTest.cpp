@@ -90,6 +90,25 @@ TEST_F(ButtonTest, TheTopmostTargetTakesThePointer) {
     EXPECT_EQ(clicks, 2);
 }
 
+// Drawing order is a parent, then its children, then the next sibling's
+// subtree: the hit is the last drawn target under the point.
+TEST_F(UITest, RaycastHitsTheLastDrawnTargetUnderThePoint) {
+    auto* canvas = MakeCanvas();
+    auto* a = MakeRect(canvas, "A", {0, 0}, {1, 1}, {0, 0}, {0, 0})->Owner().AddComponent<Image>();
+    auto* a1 = MakeRect(&a->Owner(), "A1", {0, 0}, {0.5f, 1}, {0, 0}, {0, 0})->Owner().AddComponent<Image>();
+    auto* b = MakeRect(canvas, "B", {0, 0}, {0.25f, 1}, {0, 0}, {0, 0})->Owner().AddComponent<Image>();
+    const Vector2 left{100, 960}, middle{400, 960}, right{900, 960};
+    EXPECT_EQ(ui.Raycast(left), b);
+    EXPECT_EQ(ui.Raycast(middle), a1);
+    EXPECT_EQ(ui.Raycast(right), a);
+    b->SetRaycastTarget(false);
+    EXPECT_EQ(ui.Raycast(left), a1);
+    a1->Owner().SetActive(false);
+    EXPECT_EQ(ui.Raycast(left), a);
+    a->SetEnabled(false);
+    EXPECT_EQ(ui.Raycast(left), nullptr);
+}
+
 TEST_F(ButtonTest, AnOverlayThatSwallowsThePointerCancelsThePress) {
     Down(inside);
     engine::Input::SetSwallowed(true);

@@ -1,4 +1,7 @@
+#include <cctype>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "UIFixture.h"
 #include "engine/data/SceneLoader.h"
@@ -147,3 +150,85 @@ TEST_F(UITest, OffsetsInDataDoNotDependOnFieldOrder) {
         engine::SceneLoader::LoadTree("inline.json", doc, canvas->GetScene(), &canvas->GetTransform(), true);
     ExpectCorners(*obj->GetComponent<RectTransform>(), {20, 1800}, {220, 1900});
 }
+
+// A root canvas places itself again only when something it is placed from
+// changed; each case changes one such thing behind its back, and the next
+// frame must show the canvas placed for the screen as it is.
+struct Unplaced {
+    const char* name;
+    std::function<void(engine::Canvas&)> change;
+    Vector2 screen;  // what the canvas must cover afterwards
+    float scale;     // reference units to pixels afterwards
+};
+
+void PrintTo(const Unplaced& c, std::ostream* os) { *os << c.name; }
+
+class CanvasReplacedTable : public UITest, public ::testing::WithParamInterface<Unplaced> {};
+
+TEST_P(CanvasReplacedTable, TheNextFramePlacesItForTheScreenAsItIs) {
+    engine::Screen::SetSize(1080, 2400);
+    auto* canvasObj = MakeCanvas();
+    auto* canvas = canvasObj->GetComponent<engine::Canvas>();
+    RectTransform* full = MakeRect(canvasObj, "Full", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    RectTransform* box = MakeRect(canvasObj, "Box", {0.5f, 0.5f}, {0.5f, 0.5f}, {-100, -50}, {100, 50});
+    Frame(2);
+    ASSERT_NEAR(canvas->ScaleFactor(), 1, 1e-4);
+
+    GetParam().change(*canvas);
+    Frame();
+    ExpectCorners(*full, {0, 0}, GetParam().screen);
+    EXPECT_NEAR(box->WorldRect().width, 200 * GetParam().scale, 1e-2);
+    EXPECT_NEAR(box->WorldRect().Center().x, GetParam().screen.x / 2, 1e-2);
+    const RectTransform& own = canvas->GetRectTransform();
+    EXPECT_EQ(own.AnchorMin(), Vector2(0, 0));
+    EXPECT_EQ(own.AnchorMax(), Vector2(0, 0));
+    EXPECT_EQ(own.Pivot(), Vector2(0.5f, 0.5f));
+    // And it stays so while nothing changes.
+    Frame(2);
+    ExpectCorners(*full, {0, 0}, GetParam().screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, CanvasReplacedTable,
+    ::testing::Values(
+        Unplaced{"screen", [](engine::Canvas&) { engine::Screen::SetSize(540, 1200); }, {540, 1200}, 0.5f},
+        Unplaced{"match", [](engine::Canvas& c) { c.matchWidthOrHeight = 1; }, {1080, 2400}, 1.25f},
+        Unplaced{"reference",
+                 [](engine::Canvas& c) { c.referenceResolution = {540, 960}; },
+                 {1080, 2400},
+                 2},
+        Unplaced{"constant scale",
+                 [](engine::Canvas& c) {
+                     c.uiScaleMode = engine::Canvas::ScaleMode::ConstantPixelSize;
+                     c.scaleFactor = 3;
+                 },
+                 {1080, 2400},
+                 3},
+        Unplaced{"moved", [](engine::Canvas& c) { c.GetTransform().SetLocalPosition({7, 9, 0}); }, {1080, 2400}, 1},
+        Unplaced{"scaled", [](engine::Canvas& c) { c.GetTransform().SetLocalScale({2, 2, 1}); }, {1080, 2400}, 1},
+        Unplaced{"resized rectangle",
+                 [](engine::Canvas& c) { c.GetRectTransform().SetSizeDelta({10, 10}); },
+                 {1080, 2400},
+                 1},
+        Unplaced{"pivoted rectangle",
+                 [](engine::Canvas& c) { c.GetRectTransform().SetPivot({0, 0}); },
+                 {1080, 2400},
+                 1},
+        Unplaced{"anchored rectangle",
+                 [](engine::Canvas& c) { c.GetRectTransform().SetAnchorMax({1, 1}); },
+                 {1080, 2400},
+                 1},
+        Unplaced{"under a plain object",
+                 [](engine::Canvas& c) {
+                     engine::SceneObject* holder = engine::Engine::Current().CreateObject("Holder");
+                     holder->GetTransform().SetLocalPosition({100, 50, 0});
+                     holder->GetTransform().SetLocalScale({2, 2, 1});
+                     c.GetTransform().SetParent(&holder->GetTransform(), false);
+                 },
+                 {1080, 2400},
+                 1}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
