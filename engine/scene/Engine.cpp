@@ -761,7 +761,7 @@ void Engine::ResetTree(SceneObject& obj, const SceneObject& proto) {
     t.localRotation_ = pt.localRotation_;
     t.localScale_ = pt.localScale_;
     t.Stamp();
-    t.dirty_ = false;
+    t.dirty_ = 0;  // so the mark reaches the whole tree
     t.MarkDirty();
     cloneMap_.emplace_back(const_cast<SceneObject*>(&proto), &obj);
     for (size_t i = 0; i < obj.components_.size(); ++i) {
