@@ -9,10 +9,10 @@ namespace engine {
 void Transform::MarkDirty() {
     // A world value is only ever read after its parent's, so a part that is
     // dirty all through has a subtree that is too: nobody read it since.
-    if (dirty_ == kAllDirty) return;
-    dirty_ = kAllDirty;
+    if ((dirty_ & kAllDirty) == kAllDirty) return;
+    dirty_ |= kAllDirty;
     for (Transform* c : children_) {
-        if (c->dirty_ != kAllDirty) c->MarkDirty();
+        if ((c->dirty_ & kAllDirty) != kAllDirty) c->MarkDirty();
     }
 }
 
@@ -32,11 +32,14 @@ void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
 }  // namespace
 
 void Transform::Recompute() const {
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (dirty_ & kLocalDirty) {
+        local_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        dirty_ &= ~kLocalDirty;
+    }
     if (parent_) {
-        ComposeAffine(parent_->LocalToWorldMatrix(), local, world_);
+        ComposeAffine(parent_->LocalToWorldMatrix(), local_, world_);
     } else {
-        world_ = local;
+        world_ = local_;
     }
     dirty_ &= ~kMatrixDirty;
 }

@@ -114,7 +114,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 
+    // Every change of the own values comes through here.
     void Stamp() {
+        dirty_ |= kLocalDirty;
         if (restingWatcher_) WakeWatcher();
         localStamp_ = ++clock_;
         for (Transform* p = parent_; p; p = p->parent_) p->belowStamp_ = clock_;
@@ -129,6 +131,7 @@ private:
     static inline unsigned long long clock_ = 0;
     static inline unsigned long long reparentClock_ = 0;
 
+    mutable Matrix4x4 local_;  // kept while only something above moves
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldPosition_;
@@ -138,7 +141,8 @@ private:
     static constexpr unsigned char kRotationDirty = 2;  // worldRotation_
     static constexpr unsigned char kPositionDirty = 4;  // worldPosition_
     static constexpr unsigned char kAllDirty = 7;
-    mutable unsigned char dirty_ = kAllDirty;
+    static constexpr unsigned char kLocalDirty = 8;     // local_, set only by a change of the own values
+    mutable unsigned char dirty_ = kAllDirty | kLocalDirty;
 };
 
 }  // namespace engine
