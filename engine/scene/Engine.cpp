@@ -98,12 +98,9 @@ Engine::~Engine() {
     if (current_ == this) current_ = nullptr;
 }
 
-Engine& Engine::Current() {
-    if (!current_) {
-        Log::Error("No engine is running.");
-        std::abort();
-    }
-    return *current_;
+void Engine::NoEngine() {
+    Log::Error("No engine is running.");
+    std::abort();
 }
 
 void Engine::AddStartupHook(std::function<void()> hook) { StartupHooks().push_back(std::move(hook)); }
@@ -761,7 +758,7 @@ void Engine::ResetTree(SceneObject& obj, const SceneObject& proto) {
     t.localRotation_ = pt.localRotation_;
     t.localScale_ = pt.localScale_;
     t.Stamp();
-    t.dirty_ = false;
+    t.dirty_ = Transform::kLocalDirty;  // so the mark reaches the whole tree
     t.MarkDirty();
     cloneMap_.emplace_back(const_cast<SceneObject*>(&proto), &obj);
     for (size_t i = 0; i < obj.components_.size(); ++i) {

@@ -70,7 +70,10 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
+    static Engine& Current() {
+        if (!current_) NoEngine();
+        return *current_;
+    }
     static Engine* CurrentOrNull() { return current_; }
 
     // Runs once before the first scene loads, in the order added (the ad
@@ -204,6 +207,7 @@ private:
     friend class Component;
     friend class SceneManager;
     static inline Engine* current_ = nullptr;
+    [[noreturn]] static void NoEngine();
 
     void OnComponentAttached(Component& c);
     void HookFailed(Component& c, const char* hook, const char* what);

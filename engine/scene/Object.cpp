@@ -26,6 +26,8 @@ Handle ObjectTable::Add(Object* obj) {
     } else {
         index = static_cast<uint32_t>(slots.size());
         slots.push_back({});
+        slots_ = slots.data();
+        count_ = slots.size();
     }
     slots[index].object = obj;
     return {index, slots[index].generation};

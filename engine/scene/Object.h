@@ -55,10 +55,10 @@ class ObjectTable {
 public:
     static Handle Add(Object* obj);
     static void Remove(Handle h);
+    // Slot 0 holds no object, so handle 0 needs no test of its own.
     static Object* Find(Handle h) {
-        auto& t = Slots();
-        if (h.index == 0 || h.index >= t.size()) return nullptr;
-        const Slot& s = t[h.index];
+        if (h.index >= count_) return nullptr;
+        const Slot& s = slots_[h.index];
         return s.generation == h.generation ? s.object : nullptr;
     }
     static size_t LiveCount();
@@ -72,6 +72,10 @@ private:
     };
     static std::vector<Slot>& Slots();
     static std::vector<uint32_t>& FreeList();
+    // Where Slots() keeps them, for the lookup behind every Ref: no guard
+    // of a function's static on the way. Set whenever the table grows.
+    static inline constinit const Slot* slots_ = nullptr;
+    static inline constinit size_t count_ = 0;
 };
 
 // A reference that knows when its target has been freed: it then reads as

@@ -9,11 +9,11 @@ namespace engine {
 void Transform::MarkDirty() {
     // A world value is only ever read after its parent's, so a part that is
     // dirty all through has a subtree that is too: nobody read it since.
-    if (dirty_ && rotationDirty_ && positionDirty_) return;
-    dirty_ = true;
-    rotationDirty_ = true;
-    positionDirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    if ((dirty_ & kAllDirty) == kAllDirty) return;
+    dirty_ |= kAllDirty;
+    for (Transform* c : children_) {
+        if ((c->dirty_ & kAllDirty) != kAllDirty) c->MarkDirty();
+    }
 }
 
 namespace {
@@ -32,18 +32,16 @@ void ComposeAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
 }  // namespace
 
 void Transform::Recompute() const {
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    if (parent_) {
-        ComposeAffine(parent_->LocalToWorldMatrix(), local, world_);
-    } else {
-        world_ = local;
+    if (dirty_ & kLocalDirty) {
+        local_ = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        dirty_ &= ~kLocalDirty;
     }
-    dirty_ = false;
-}
-
-const Matrix4x4& Transform::LocalToWorldMatrix() const {
-    if (dirty_) Recompute();
-    return world_;
+    if (parent_) {
+        ComposeAffine(parent_->LocalToWorldMatrix(), local_, world_);
+    } else {
+        world_ = local_;
+    }
+    dirty_ &= ~kMatrixDirty;
 }
 
 namespace {
@@ -82,33 +80,19 @@ void Transform::SetLocalScale(Vector3 s) {
 // reader of the one does not pay for the other, nor for the whole matrix.
 // The position is the parent's matrix applied to the local one, the same
 // sums as the matrix's last column.
-Vector3 Transform::Position() const {
-    if (!parent_) {
-        positionDirty_ = false;
-        return localPosition_;
-    }
-    if (positionDirty_) {
-        worldPosition_ = dirty_ ? parent_->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_)
-                                : Vector3{world_.m[12], world_.m[13], world_.m[14]};
-        positionDirty_ = false;
-    }
-    return worldPosition_;
+void Transform::WorkOutPosition() const {
+    worldPosition_ = (dirty_ & kMatrixDirty) ? parent_->LocalToWorldMatrix().MultiplyPoint3x4(localPosition_)
+                                             : Vector3{world_.m[12], world_.m[13], world_.m[14]};
+    dirty_ &= ~kPositionDirty;
 }
 
 void Transform::SetPosition(Vector3 p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
-Quaternion Transform::Rotation() const {
-    if (!parent_) {
-        rotationDirty_ = false;
-        return localRotation_;
-    }
-    if (rotationDirty_) {
-        worldRotation_ = (parent_->Rotation() * localRotation_).Normalized();
-        rotationDirty_ = false;
-    }
-    return worldRotation_;
+void Transform::WorkOutRotation() const {
+    worldRotation_ = (parent_->Rotation() * localRotation_).Normalized();
+    dirty_ &= ~kRotationDirty;
 }
 
 void Transform::SetRotation(Quaternion q) {

@@ -26,9 +26,25 @@ public:
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 Position() const;
+    // Read far more often than they change: the cached answer is at hand
+    // without a call, the work is done out of line.
+    Vector3 Position() const {
+        if (!parent_) {
+            dirty_ &= ~kPositionDirty;
+            return localPosition_;
+        }
+        if (dirty_ & kPositionDirty) WorkOutPosition();
+        return worldPosition_;
+    }
     void SetPosition(Vector3 p);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const {
+        if (!parent_) {
+            dirty_ &= ~kRotationDirty;
+            return localRotation_;
+        }
+        if (dirty_ & kRotationDirty) WorkOutRotation();
+        return worldRotation_;
+    }
     void SetRotation(Quaternion q);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
@@ -40,7 +56,10 @@ public:
     Vector3 Up() const { return Rotation() * Vector3::up; }
     Vector3 Right() const { return Rotation() * Vector3::right; }
 
-    const Matrix4x4& LocalToWorldMatrix() const;
+    const Matrix4x4& LocalToWorldMatrix() const {
+        if (dirty_ & kMatrixDirty) Recompute();
+        return world_;
+    }
     Matrix4x4 WorldToLocalMatrix() const { return LocalToWorldMatrix().Inverse(); }
     Vector3 TransformPoint(Vector3 p) const { return LocalToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const;
@@ -86,6 +105,8 @@ private:
     friend class Component;
     void MarkDirty();
     void Recompute() const;
+    void WorkOutPosition() const;
+    void WorkOutRotation() const;
 
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_ = Quaternion::identity;
@@ -93,7 +114,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 
+    // Every change of the own values comes through here.
     void Stamp() {
+        dirty_ |= kLocalDirty;
         if (restingWatcher_) WakeWatcher();
         localStamp_ = ++clock_;
         for (Transform* p = parent_; p; p = p->parent_) p->belowStamp_ = clock_;
@@ -108,12 +131,18 @@ private:
     static inline unsigned long long clock_ = 0;
     static inline unsigned long long reparentClock_ = 0;
 
+    mutable Matrix4x4 local_;  // kept while only something above moves
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
     mutable Vector3 worldPosition_;
-    mutable bool dirty_ = true;          // world_ needs recomputing
-    mutable bool rotationDirty_ = true;  // worldRotation_ does
-    mutable bool positionDirty_ = true;  // worldPosition_ does
+    // Which world values need working out again, one bit each: a part
+    // dirty all through is told apart in one test.
+    static constexpr unsigned char kMatrixDirty = 1;    // world_
+    static constexpr unsigned char kRotationDirty = 2;  // worldRotation_
+    static constexpr unsigned char kPositionDirty = 4;  // worldPosition_
+    static constexpr unsigned char kAllDirty = 7;
+    static constexpr unsigned char kLocalDirty = 8;     // local_, set only by a change of the own values
+    mutable unsigned char dirty_ = kAllDirty | kLocalDirty;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include <fmt/format.h>
@@ -105,10 +106,38 @@ void GameManager::OnUpdate() {
     }
 }
 
+bool GameManager::TrackInOrder() const {
+    // A plank's world z is then its own z scaled and shifted: the sideways
+    // parts of its place add nothing, so the spawn order is the order along
+    // the track. Every plank still being a child here (a plank freed by
+    // anything but Prune leaves this list short) keeps the list whole.
+    const engine::Transform& self = GetTransform();
+    const engine::Quaternion r = self.LocalRotation();
+    return planksInOrder_ && !self.Parent() && r.x == 0 && r.y == 0 && self.LocalScale().z > 0 &&
+           self.ChildCount() == cubes.size();
+}
+
 void GameManager::Prune() {
     const engine::Camera* cam = engine::Camera::Main();
     if (!cam) return;
     const float limit = cam->GetTransform().Position().z - 2;
+    if (TrackInOrder()) {
+        // Oldest first: the first plank still ahead of the camera has every
+        // later one ahead of it too.
+        size_t gone = 0;
+        bool whole = true;
+        for (; gone < cubes.size(); ++gone) {
+            Cube* c = cubes[gone].Get();
+            if (!c) {
+                whole = false;  // not as Prune left it: the full look below
+                break;
+            }
+            if (!(c->GetTransform().Position().z < limit)) break;
+            engine::Destroy(&c->Owner());
+        }
+        cubes.erase(cubes.begin(), cubes.begin() + static_cast<std::ptrdiff_t>(gone));
+        if (whole) return;
+    }
     for (size_t i = 0; i < cubes.size();) {
         Cube* c = cubes[i].Get();
         if (!c || c->GetTransform().Position().z < limit) {
@@ -168,6 +197,13 @@ void GameManager::SpawnCube(engine::Vector3 pos, engine::Quaternion rot, float l
     made->id = numberOfCubesSpawned;
     made->SetGemEnabled(RandomBool(0.2f));
     ++numberOfCubesSpawned;
+    // Placed here, further along than the newest: the track stays in order.
+    const engine::Transform& t = made->GetTransform();
+    const engine::Vector3 at = t.LocalPosition();
+    if (cubes.empty()) planksInOrder_ = true;
+    const Cube* newest = cubes.empty() ? nullptr : cubes.back().Get();
+    planksInOrder_ = planksInOrder_ && t.Parent() == &GetTransform() && std::isfinite(at.x) && std::isfinite(at.y) &&
+                     (cubes.empty() || (newest && at.z > newest->GetTransform().LocalPosition().z));
     cubes.push_back(made);
 }
 

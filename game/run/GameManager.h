@@ -113,7 +113,12 @@ private:
     void FinalResult();
 
     void Prune();
+    bool TrackInOrder() const;
     void GroundCheck();
     void StartJump();
+
+    // Every plank on the track was placed here, each further along than the
+    // one before it; Prune then reads only the oldest.
+    bool planksInOrder_ = true;
 
 };

@@ -100,6 +100,25 @@ TEST_F(RecycleTest, ADestroyedCloneComesBackAsTheTemplateWithFreshIdentity) {
     EXPECT_EQ(engine.FindAll<Part>().size(), 1u);
 }
 
+// The old clone's matrices were read where it had been moved to: the new
+// one's are made from the template's placement.
+TEST_F(RecycleTest, ARecycledCloneIsDrawnWhereTheTemplatePutsIt) {
+    Part* first = Clone({0, 0, 5});
+    ASSERT_NE(first, nullptr);
+    Transform& box = first->child->GetTransform();
+    box.SetLocalPosition({9, 9, 9});
+    box.SetLocalScale({2, 2, 2});
+    ASSERT_TRUE(Approximately(box.TransformPoint({1, 0, 0}), Vector3(11, 9, 14)));
+    Destroy(&first->Owner());
+    Frame();
+
+    Part* second = Clone({0, 0, 8});
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(&second->child->GetTransform(), &box) << "the same tree, recycled";
+    EXPECT_TRUE(Approximately(box.TransformPoint({1, 0, 0}), Vector3(1, 0, 8)));
+    EXPECT_TRUE(Approximately(second->GetTransform().TransformPoint({0, 1, 0}), Vector3(0, 1, 8)));
+}
+
 TEST_F(RecycleTest, LaterChildrenLeaveAndAChildDestroyedOnItsOwnComesBackWithTheTree) {
     Part* a = Clone({0, 0, 1});
     Part* b = Clone({0, 0, 2});

@@ -8,12 +8,12 @@ namespace {
 
 // The world values of a transform worked out afresh from the local values
 // on the way up, without any of the transforms' caches.
-Vector3 FreshPosition(const Transform& t) {
-    Vector3 p{0, 0, 0};
+Vector3 FreshPoint(const Transform& t, Vector3 p) {
     for (const Transform* x = &t; x; x = x->Parent())
         p = x->LocalPosition() + x->LocalRotation() * Vector3::Scale(x->LocalScale(), p);
     return p;
 }
+Vector3 FreshPosition(const Transform& t) { return FreshPoint(t, {0, 0, 0}); }
 
 Quaternion FreshRotation(const Transform& t) {
     Quaternion q = Quaternion::identity;
@@ -94,4 +94,38 @@ TEST_F(EngineTest, ChangeStampsTellWhereAndBelowWhatAMoveHappened) {
     const unsigned long long quiet = Transform::ChangeClock();
     leaf->GetTransform().SetLocalPosition(leaf->GetTransform().LocalPosition());
     EXPECT_EQ(Transform::ChangeClock(), quiet);
+}
+
+// A transform's own matrix is kept while only its parents move; every way
+// its own values can be written must make it again.
+TEST_F(EngineTest, AMatrixKeptWhileTheParentMovedFollowsEveryChangeOfTheOwnValues) {
+    struct Case {
+        const char* what;
+        void (*change)(Transform& t, Transform& parent, Transform& other);
+    };
+    const Case cases[] = {
+        {"scale", [](Transform& t, Transform&, Transform&) { t.SetLocalScale({2, 1, 0.5f}); }},
+        {"turn", [](Transform& t, Transform&, Transform&) { t.SetLocalRotation(Quaternion::Euler(0, 30, 10)); }},
+        {"new parent, same world place",
+         [](Transform& t, Transform&, Transform& other) { t.SetParent(&other, true); }},
+        {"made a root, same world place", [](Transform& t, Transform&, Transform&) { t.SetParent(nullptr, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transform& parent = engine.CreateObject("parent")->GetTransform();
+        Transform& other = engine.CreateObject("other")->GetTransform();
+        Transform& t = engine.CreateObject("child")->GetTransform();
+        t.SetParent(&parent, false);
+        t.SetLocalPosition({1, 2, 3});
+        t.SetLocalRotation(Quaternion::Euler(0, 0, 45));
+        other.SetLocalPosition({0, 5, 0});
+        other.SetLocalRotation(Quaternion::Euler(90, 0, 0));
+        other.SetLocalScale({3, 3, 3});
+        const Vector3 probe{0.5f, -1, 2};
+        (void)t.LocalToWorldMatrix();
+        parent.SetLocalPosition({4, 0, 0});  // the child's own matrix stays as it was
+        (void)t.LocalToWorldMatrix();
+        c.change(t, parent, other);
+        EXPECT_TRUE(Approximately(t.TransformPoint(probe), FreshPoint(t, probe), 1e-3f));
+    }
 }

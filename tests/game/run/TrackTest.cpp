@@ -205,3 +205,36 @@ TEST_F(RunTest, TrackIsPrunedBehindTheCameraAndKeptTwentyAhead) {
     EXPECT_GT(game.cubes.back()->GetTransform().Position().z, Ball().Position().z + 30)
         << "thirty units ahead at least";
 }
+
+// Pruning reads only the oldest planks while the track is as it was laid;
+// otherwise it looks at every one.
+TEST_F(RunTest, APlankFreedBySomethingElseLeavesTheTrackAndIsReplaced) {
+    Autoplayer autoplayer;
+    eng.AddSystem(&autoplayer);
+    Load();
+    Seconds(5);
+    GameManager& game = Game();
+    ASSERT_EQ(game.cubes.size(), 20u);
+    const int lostId = game.cubes[6]->id;
+    engine::Destroy(&game.cubes[6]->Owner());
+    Frame(2);
+    eng.RemoveSystem(&autoplayer);
+    ASSERT_EQ(game.cubes.size(), 20u);
+    for (size_t i = 0; i < game.cubes.size(); ++i) {
+        ASSERT_TRUE(game.cubes[i]) << "no empty place left on the track, at " << i;
+        EXPECT_NE(game.cubes[i]->id, lostId);
+        if (i > 0) EXPECT_LT(game.cubes[i - 1]->id, game.cubes[i]->id);
+    }
+}
+
+TEST_F(RunTest, ATrackTurnedRoundIsPrunedByWhereEachPlankIs) {
+    Load();
+    Frame(20);
+    ASSERT_EQ(Game().cubes.size(), 20u);
+    // Turned half round about the up axis, the newest planks lie furthest back.
+    Game().GetTransform().SetRotation(engine::Quaternion::Euler(0, 180, 0));
+    Frame();
+    const float limit = Camera().Position().z - 2;
+    EXPECT_LT(Game().cubes.size(), 19u);
+    for (const auto& c : Game().cubes) EXPECT_GE(c->GetTransform().Position().z, limit) << "plank " << c->id;
+}
