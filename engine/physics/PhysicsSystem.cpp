@@ -126,6 +126,13 @@ struct PhysicsNode {
     bool tight = false;     // centred on the node itself, not on the anchor
     Vector3 boundTopScale;
     unsigned long long boundAt = 0;
+    // A stale node found far from every body may be passed over until the
+    // bodies could have come `farUntil` (on Impl::drift) near it, while its
+    // sphere is the one it was measured with. Negative: no such promise.
+    double farUntil = -1;
+    unsigned farEpoch = 0;
+    unsigned long long farBoundAt = 0;
+    bool farTight = false;
 
     bool Empty() const { return !body && colliders.empty(); }
 };
@@ -295,6 +302,10 @@ struct PhysicsSystem::Impl {
     PairFilter filter;
     std::vector<std::unique_ptr<PhysicsNode>> nodes;
     std::vector<std::unique_ptr<PhysicsNode>> spare;
+    // The nodes with a Bullet body, in node order: the step's own loops
+    // need no others. Made again after any node is built or taken down.
+    std::vector<PhysicsNode*> withBody;
+    bool bodiesChanged = true;
     bool stepping = false;
     unsigned long long steps = 0;
     unsigned long long step = 0;  // the step whose sync is running, or 0
@@ -310,7 +321,20 @@ struct PhysicsSystem::Impl {
     };
     std::vector<Begin> begins;
 
+    const std::vector<PhysicsNode*>& Bodies() {
+        if (bodiesChanged) {
+            withBody.clear();
+            for (auto& n : nodes) {
+                if (n->rb) withBody.push_back(n.get());
+            }
+            bodiesChanged = false;
+        }
+        return withBody;
+    }
+
     void Unbuild(PhysicsNode& n) {
+        bodiesChanged = true;
+        n.farUntil = -1;
         for (auto& s : n.singles) world->removeCollisionObject(s.get());
         if (n.rb) world->removeRigidBody(n.rb.get());
         n.singles.clear();
@@ -509,6 +533,7 @@ struct PhysicsSystem::Impl {
         Place(n, PoseOf(t), true);
         n.syncedAt = Transform::ChangeClock();
         n.stale = false;
+        n.farUntil = -1;
     }
 
     void ResolveAll() {
@@ -656,8 +681,7 @@ struct PhysicsSystem::Impl {
     void ResolveNearBodies() {
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
         bool any = false;
-        for (auto& n : nodes) {
-            if (!n->rb) continue;
+        for (const PhysicsNode* n : Bodies()) {
             auto add = [&](btCollisionObject* o) {
                 if (auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle())) {
                     lo.setMin(proxy->leaf->volume.Mins());
@@ -678,17 +702,29 @@ struct PhysicsSystem::Impl {
         TopView view;
         const Transform* seen = nullptr;
         Vector3 centre;
-        auto near = [&](Vector3 c, float r) {
+        auto centreIn = [&]() {
             if (view.top != seen) {
                 seen = view.top;
                 centre = view.In(middle);
             }
-            const float reach = r + room;
-            return (c - centre).SqrMagnitude() <= reach * reach;
+            return centre;
         };
+        auto near = [&](Vector3 c, float r) {
+            const Vector3 m = centreIn();
+            const float reach = r + room;
+            return (c - m).SqrMagnitude() <= reach * reach;
+        };
+        FarLook far{lo, hi, room};
         for (auto& owned : nodes) {
             PhysicsNode& n = *owned;
             if (!n.stale) continue;
+            // Still far, by what the bodies could have come since it was
+            // measured: Wanted would give no for it and change nothing.
+            if (n.farEpoch == farEpoch && n.farBoundAt == n.boundAt && n.farTight == n.tight && n.boundTop == farTop &&
+                BoundHolds(n, view)) {
+                if (!far.looked) Drift(far, view, centreIn());
+                if (drift + far.rounding < n.farUntil) continue;
+            }
             // Bullet must not meet it where it was, either.
             bool wanted = false;
             for (auto& s : n.singles) {
@@ -696,7 +732,93 @@ struct PhysicsSystem::Impl {
                 wanted = wanted || (proxy && Intersect(bodies, proxy->leaf->volume));
             }
             if (wanted || Wanted(n, view, near)) Resolve(n);
+            else Promise(n, far, view, centreIn());
         }
+    }
+
+    // Far-from-bodies promises are made in the frame of one top (the run
+    // frame): `drift` sums, over the looks, how far the bodies' box could
+    // have come towards anything there, and towards where anything was.
+    const Transform* farTop = nullptr;
+    unsigned farEpoch = 1;
+    double drift = 0;
+    bool farSeen = false;  // the last look below is set
+    btVector3 lastLo, lastHi;
+    Vector3 lastCentre;
+    float lastRoom = 0, lastSlack = 0;
+
+    // What one pass over the stale nodes knows of the bodies.
+    struct FarLook {
+        btVector3 lo, hi;
+        float room;
+        bool looked = false;  // the drift is up to date
+        double rounding = 0;  // what float sums near `centre` may be off by
+    };
+    // Beyond what floats may be off by in the near test, relative to the
+    // sizes in it: ample for single precision.
+    static constexpr double kFarRounding = 1e-5;
+
+    static double L1(Vector3 v) { return std::fabs(double(v.x)) + std::fabs(double(v.y)) + std::fabs(double(v.z)); }
+
+    // Brings the drift up to now; `view` looks from `farTop`, and `centre`
+    // is the bodies' middle seen from there.
+    void Drift(FarLook& f, const TopView& view, Vector3 centre) {
+        if (farSeen) {
+            double box = 0;
+            for (int i = 0; i < 3; ++i) {
+                box = std::max({box, std::fabs(double(f.lo[i]) - double(lastLo[i])),
+                                std::fabs(double(f.hi[i]) - double(lastHi[i]))});
+            }
+            const double dx = double(centre.x) - lastCentre.x, dy = double(centre.y) - lastCentre.y,
+                         dz = double(centre.z) - lastCentre.z;
+            const double seenFromTop = std::sqrt(dx * dx + dy * dy + dz * dz) +
+                                       std::max(0.0, double(view.slack) - lastSlack) +
+                                       std::max(0.0, double(f.room) - lastRoom);
+            drift += std::max(box, seenFromTop);
+        }
+        farSeen = true;
+        lastLo = f.lo;
+        lastHi = f.hi;
+        lastCentre = centre;
+        lastRoom = f.room;
+        lastSlack = view.slack;
+        f.rounding = kFarRounding * (L1(centre) + f.room + view.slack + 1);
+        f.looked = true;
+    }
+
+    // After Wanted said no for a node: how much nearer the bodies may come
+    // before it needs another look. `view` looks from its top, `centre` as
+    // in the near test.
+    void Promise(PhysicsNode& n, FarLook& f, const TopView& view, Vector3 centre) {
+        if (n.boundTop != farTop) {
+            // A new top: what was promised in the old one's frame lapses.
+            farTop = n.boundTop;
+            ++farEpoch;
+            farSeen = false;
+            f.looked = false;
+        }
+        if (!f.looked) Drift(f, view, centre);
+        const double dx = double(n.topLocal.x) - centre.x, dy = double(n.topLocal.y) - centre.y,
+                     dz = double(n.topLocal.z) - centre.z;
+        const double reach = double(n.boundRadius) + view.slack + f.room;
+        double until = std::sqrt(dx * dx + dy * dy + dz * dz) - reach - kFarRounding * (L1(n.topLocal) + reach + 1);
+        // Its old broadphase boxes only ever shrink while it is stale.
+        for (auto& s : n.singles) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(s->getBroadphaseHandle());
+            if (!proxy) continue;
+            const btVector3& mi = proxy->leaf->volume.Mins();
+            const btVector3& mx = proxy->leaf->volume.Maxs();
+            double gap = -1;
+            for (int i = 0; i < 3; ++i) {
+                gap = std::max({gap, double(mi[i]) - double(f.hi[i]), double(f.lo[i]) - double(mx[i])});
+            }
+            until = std::min(until, gap);
+        }
+        if (until <= 0) return;
+        n.farUntil = drift + until;
+        n.farEpoch = farEpoch;
+        n.farBoundAt = n.boundAt;
+        n.farTight = n.tight;
     }
 
     // Bullet's own contact pass. When the sync just placed every body (only
@@ -705,7 +827,7 @@ struct PhysicsSystem::Impl {
     // and keep them as they are: that part is left out.
     void DetectContacts() {
         bool placed = true;
-        for (auto& n : nodes) placed = placed && (!n->rb || n->placedInStep == steps);
+        for (const PhysicsNode* n : Bodies()) placed = placed && n->placedInStep == steps;
         if (!placed) {
             world->performDiscreteCollisionDetection();
             return;
@@ -813,6 +935,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), engine_(&en
     s.previous.reserve(64);
     s.current.reserve(64);
     s.begins.reserve(16);
+    s.withBody.reserve(8);
 
     if (current_ && current_->engine_ == &engine)
         Log::Warning("A second physics system was made for one engine; the newest one is now in charge.");
@@ -893,8 +1016,8 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
         const float h = dt / static_cast<float>(steps);
         bool anyDynamic = false;
         int bodies = 0;
-        for (auto& n : s.nodes) {
-            if (!n->body) continue;
+        // After the sync every node with a Rigidbody has its Bullet body.
+        for (PhysicsNode* n : s.Bodies()) {
             Rigidbody& body = *n->body;
             ++bodies;
             anyDynamic = anyDynamic || n->dynamic;
@@ -925,7 +1048,7 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
             s.ScanTriggers();
         }
         s.stepping = false;
-        for (auto& n : s.nodes) {
+        for (PhysicsNode* n : s.Bodies()) {
             if (!n->dynamic) continue;
             const btTransform& pose = n->rb->getWorldTransform();
             Transform& t = n->owner->GetTransform();
