@@ -715,15 +715,21 @@ struct PhysicsSystem::Impl {
             return (c - m).SqrMagnitude() <= reach * reach;
         };
         FarLook far{lo, hi, room};
+        const unsigned long long reparented = Transform::ReparentClock();
         for (auto& owned : nodes) {
             PhysicsNode& n = *owned;
             if (!n.stale) continue;
             // Still far, by what the bodies could have come since it was
-            // measured: Wanted would give no for it and change nothing.
+            // measured with the sphere it still has: Wanted would hold that
+            // sphere (these are its tests; the top's scale is the look's),
+            // say no, and change nothing.
             if (n.farEpoch == farEpoch && n.farBoundAt == n.boundAt && n.farTight == n.tight && n.boundTop == farTop &&
-                BoundHolds(n, view)) {
-                if (!far.looked) Drift(far, view, centreIn());
-                if (drift + far.rounding < n.farUntil) continue;
+                n.boundAt >= reparented && Unmoved(n.boundAnchor, n.boundAt)) {
+                if (!far.looked) {
+                    if (view.top != farTop) view.Look(farTop);
+                    Drift(far, view, centreIn());
+                }
+                if (n.farEpoch == farEpoch && drift + far.rounding < n.farUntil) continue;
             }
             // Bullet must not meet it where it was, either.
             bool wanted = false;
@@ -740,6 +746,7 @@ struct PhysicsSystem::Impl {
     // frame): `drift` sums, over the looks, how far the bodies' box could
     // have come towards anything there, and towards where anything was.
     const Transform* farTop = nullptr;
+    Vector3 farScale;
     unsigned farEpoch = 1;
     double drift = 0;
     bool farSeen = false;  // the last look below is set
@@ -760,9 +767,15 @@ struct PhysicsSystem::Impl {
 
     static double L1(Vector3 v) { return std::fabs(double(v.x)) + std::fabs(double(v.y)) + std::fabs(double(v.z)); }
 
+    static bool Unmoved(const Transform* a, unsigned long long since) {
+        return !a || (a->LocalChangeStamp() <= since && a->BelowChangeStamp() <= since);
+    }
+
     // Brings the drift up to now; `view` looks from `farTop`, and `centre`
-    // is the bodies' middle seen from there.
+    // is the bodies' middle seen from there. A new scale of the top voids
+    // every promise.
     void Drift(FarLook& f, const TopView& view, Vector3 centre) {
+        if (!SameBits(view.scale, farScale)) ++farEpoch;
         if (farSeen) {
             double box = 0;
             for (int i = 0; i < 3; ++i) {
@@ -790,9 +803,11 @@ struct PhysicsSystem::Impl {
     // before it needs another look. `view` looks from its top, `centre` as
     // in the near test.
     void Promise(PhysicsNode& n, FarLook& f, const TopView& view, Vector3 centre) {
-        if (n.boundTop != farTop) {
-            // A new top: what was promised in the old one's frame lapses.
+        if (n.boundTop != farTop || !SameBits(view.scale, farScale)) {
+            // A new top, or a new scale of it: what was promised in the old
+            // frame lapses.
             farTop = n.boundTop;
+            farScale = view.scale;
             ++farEpoch;
             farSeen = false;
             f.looked = false;
