@@ -322,14 +322,15 @@ struct PhysicsSystem::Impl {
     std::vector<Begin> begins;
 
     const std::vector<PhysicsNode*>& Bodies() {
-        if (bodiesChanged) {
-            withBody.clear();
-            for (auto& n : nodes) {
-                if (n->rb) withBody.push_back(n.get());
-            }
-            bodiesChanged = false;
-        }
+        if (bodiesChanged) [[unlikely]] FindBodies();
         return withBody;
+    }
+    [[gnu::noinline]] void FindBodies() {
+        withBody.clear();
+        for (auto& n : nodes) {
+            if (n->rb) withBody.push_back(n.get());
+        }
+        bodiesChanged = false;
     }
 
     void Unbuild(PhysicsNode& n) {
@@ -779,8 +780,8 @@ struct PhysicsSystem::Impl {
         if (farSeen) {
             double box = 0;
             for (int i = 0; i < 3; ++i) {
-                box = std::max({box, std::fabs(double(f.lo[i]) - double(lastLo[i])),
-                                std::fabs(double(f.hi[i]) - double(lastHi[i]))});
+                box = std::max(box, std::fabs(double(f.lo[i]) - double(lastLo[i])));
+                box = std::max(box, std::fabs(double(f.hi[i]) - double(lastHi[i])));
             }
             const double dx = double(centre.x) - lastCentre.x, dy = double(centre.y) - lastCentre.y,
                          dz = double(centre.z) - lastCentre.z;
@@ -803,6 +804,9 @@ struct PhysicsSystem::Impl {
     // before it needs another look. `view` looks from its top, `centre` as
     // in the near test.
     void Promise(PhysicsNode& n, FarLook& f, const TopView& view, Vector3 centre) {
+        // A sphere made just now was made because something under the top
+        // moved (a carrier easing in), and is likely made again next frame.
+        if (n.boundAt == Transform::ChangeClock()) return;
         if (n.boundTop != farTop || !SameBits(view.scale, farScale)) {
             // A new top, or a new scale of it: what was promised in the old
             // frame lapses.
@@ -825,7 +829,8 @@ struct PhysicsSystem::Impl {
             const btVector3& mx = proxy->leaf->volume.Maxs();
             double gap = -1;
             for (int i = 0; i < 3; ++i) {
-                gap = std::max({gap, double(mi[i]) - double(f.hi[i]), double(f.lo[i]) - double(mx[i])});
+                gap = std::max(gap, double(mi[i]) - double(f.hi[i]));
+                gap = std::max(gap, double(f.lo[i]) - double(mx[i]));
             }
             until = std::min(until, gap);
         }
