@@ -134,6 +134,9 @@ struct PhysicsNode {
     unsigned long long farBoundAt = 0;
     bool farTight = false;
 
+    size_t order = 0;     // where it stands in the system's nodes
+    bool listed = false;  // in the system's list for the sync
+
     bool Empty() const { return !body && colliders.empty(); }
 };
 
@@ -306,6 +309,10 @@ struct PhysicsSystem::Impl {
     // need no others. Made again after any node is built or taken down.
     std::vector<PhysicsNode*> withBody;
     bool bodiesChanged = true;
+    // The nodes a sync looks at, in node order: the ones to build and the
+    // ones not stale. A stale node waits for a query, and a sync would
+    // pass it by anyway.
+    std::vector<PhysicsNode*> live;
     bool stepping = false;
     unsigned long long steps = 0;
     unsigned long long step = 0;  // the step whose sync is running, or 0
@@ -331,6 +338,32 @@ struct PhysicsSystem::Impl {
             if (n->rb) withBody.push_back(n.get());
         }
         bodiesChanged = false;
+    }
+
+    void List(PhysicsNode& n) {
+        if (n.listed) return;
+        n.listed = true;
+        auto at = live.end();
+        while (at != live.begin() && (*(at - 1))->order > n.order) --at;
+        live.insert(at, &n);
+    }
+
+    // After nodes left: numbers the rest again and lists them anew.
+    void Renumber() {
+        live.clear();
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            PhysicsNode& n = *nodes[i];
+            n.order = i;
+            n.listed = n.dirty || !n.stale;
+            if (n.listed) live.push_back(&n);
+        }
+    }
+
+    // A node's components changed: it is built again at the next sync.
+    void Touch(PhysicsNode& n) {
+        n.dirty = true;
+        changed = true;
+        List(n);
     }
 
     void Unbuild(PhysicsNode& n) {
@@ -455,6 +488,7 @@ struct PhysicsSystem::Impl {
             n.reach = std::max(n.reach, float(p.local.getOrigin().length()) + extent);
         }
         n.dirty = false;
+        List(n);
     }
 
     // Keeps the broadphase box of a part of its own around its shape. A move
@@ -510,18 +544,22 @@ struct PhysicsSystem::Impl {
             }
             nodes.resize(kept);
             emptied = false;
+            Renumber();
         }
-        for (auto& owned : nodes) {
-            PhysicsNode& n = *owned;
+        size_t kept = 0;
+        for (size_t i = 0; i < live.size(); ++i) {
+            PhysicsNode& n = *live[i];
             if (n.dirty) {
                 Build(n);
-                continue;
+            } else if (!n.stale && MovedSince(n.owner->GetTransform(), n.syncedAt)) {
+                // Bodies move at once; resting colliders wait until wanted.
+                if (n.rb) Resolve(n);
+                else n.stale = true;
             }
-            if (n.stale || !MovedSince(n.owner->GetTransform(), n.syncedAt)) continue;
-            // Bodies move at once; resting colliders wait until wanted.
-            if (n.rb) Resolve(n);
-            else n.stale = true;
+            if (n.stale) n.listed = false;
+            else live[kept++] = &n;
         }
+        live.resize(kept);
     }
 
     // Brings one node's Bullet objects to where its transform is now.
@@ -535,6 +573,7 @@ struct PhysicsSystem::Impl {
         n.syncedAt = Transform::ChangeClock();
         n.stale = false;
         n.farUntil = -1;
+        List(n);
     }
 
     void ResolveAll() {
@@ -905,9 +944,10 @@ struct PhysicsSystem::Impl {
             node = std::make_unique<PhysicsNode>();
         }
         node->owner = &owner;
-        node->dirty = true;
-        changed = true;
+        node->order = nodes.size();
+        node->listed = false;
         nodes.push_back(std::move(node));
+        Touch(*nodes.back());
         return nodes.back().get();
     }
 
@@ -917,6 +957,7 @@ struct PhysicsSystem::Impl {
         n->owner = nullptr;
         n->body = nullptr;
         n->colliders.clear();
+        n->listed = false;
         if (spare.size() < kMaxSpareNodes) spare.push_back(std::move(n));
     }
 
@@ -926,6 +967,7 @@ struct PhysicsSystem::Impl {
             std::unique_ptr<PhysicsNode> owned = std::move(nodes[i]);
             nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
             Spare(std::move(owned));
+            Renumber();
             return;
         }
     }
@@ -956,6 +998,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), engine_(&en
     s.current.reserve(64);
     s.begins.reserve(16);
     s.withBody.reserve(8);
+    s.live.reserve(64);
 
     if (current_ && current_->engine_ == &engine)
         Log::Warning("A second physics system was made for one engine; the newest one is now in charge.");
@@ -1145,8 +1188,7 @@ void PhysicsSystem::Attach(Collider& c) {
     if (c.system_ == this) return;
     PhysicsNode* n = impl_->NodeOf(c.Owner(), this);
     n->colliders.push_back(&c);
-    n->dirty = true;
-    impl_->changed = true;
+    impl_->Touch(*n);
     c.system_ = this;
     c.node_ = n;
 }
@@ -1161,8 +1203,7 @@ void PhysicsSystem::Detach(Collider& c) {
     for (PhysicsPart& p : n->parts) {
         if (p.collider == &c) p.collider = nullptr;
     }
-    n->dirty = true;
-    impl_->changed = true;
+    impl_->Touch(*n);
     // Never while stepping: the empty node is dropped at the next sync.
     if (n->Empty()) {
         if (impl_->stepping) impl_->emptied = true;
@@ -1179,8 +1220,7 @@ void PhysicsSystem::Attach(Rigidbody& b) {
         return;
     }
     n->body = &b;
-    n->dirty = true;
-    impl_->changed = true;
+    impl_->Touch(*n);
     b.system_ = this;
     b.node_ = n;
 }
@@ -1191,8 +1231,7 @@ void PhysicsSystem::Detach(Rigidbody& b) {
     b.node_ = nullptr;
     if (!n) return;
     if (n->body == &b) n->body = nullptr;
-    n->dirty = true;
-    impl_->changed = true;
+    impl_->Touch(*n);
     if (n->Empty()) {
         if (impl_->stepping) impl_->emptied = true;
         else impl_->Drop(n);
@@ -1200,10 +1239,7 @@ void PhysicsSystem::Detach(Rigidbody& b) {
 }
 
 void PhysicsSystem::MarkDirty(PhysicsNode* node) {
-    if (node) {
-        node->dirty = true;
-        impl_->changed = true;
-    }
+    if (node) impl_->Touch(*node);
 }
 
 }  // namespace engine
