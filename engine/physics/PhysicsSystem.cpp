@@ -128,11 +128,11 @@ struct PhysicsNode {
     unsigned long long boundAt = 0;
     // A stale node found far from every body may be passed over until the
     // bodies could have come `farUntil` (on Impl::drift) near it, while its
-    // sphere is the one it was measured with. Negative: no such promise.
+    // sphere is the one it was measured with: a sphere made later is made
+    // at a later clock. Negative: no such promise.
     double farUntil = -1;
     unsigned farEpoch = 0;
     unsigned long long farBoundAt = 0;
-    bool farTight = false;
 
     size_t order = 0;     // where it stands in the system's nodes
     bool listed = false;  // in the system's list for the sync
@@ -763,7 +763,7 @@ struct PhysicsSystem::Impl {
             // measured with the sphere it still has: Wanted would hold that
             // sphere (these are its tests; the top's scale is the look's),
             // say no, and change nothing.
-            if (n.farEpoch == farEpoch && n.farBoundAt == n.boundAt && n.farTight == n.tight && n.boundTop == farTop &&
+            if (n.farUntil > drift && n.farEpoch == farEpoch && n.farBoundAt == n.boundAt && n.boundTop == farTop &&
                 n.boundAt >= reparented && Unmoved(n.boundAnchor, n.boundAt)) {
                 if (!far.looked) {
                     if (view.top != farTop) view.Look(farTop);
@@ -843,8 +843,10 @@ struct PhysicsSystem::Impl {
     // before it needs another look. `view` looks from its top, `centre` as
     // in the near test.
     void Promise(PhysicsNode& n, FarLook& f, const TopView& view, Vector3 centre) {
-        // A sphere made just now was made because something under the top
-        // moved (a carrier easing in), and is likely made again next frame.
+        // None for a sphere made at this clock: another one could follow
+        // with no new clock (a tight one after a loose one), and one made
+        // just now was made because something under the top moved (a
+        // carrier easing in), so likely again next frame.
         if (n.boundAt == Transform::ChangeClock()) return;
         if (n.boundTop != farTop || !SameBits(view.scale, farScale)) {
             // A new top, or a new scale of it: what was promised in the old
@@ -877,7 +879,6 @@ struct PhysicsSystem::Impl {
         n.farUntil = drift + until;
         n.farEpoch = farEpoch;
         n.farBoundAt = n.boundAt;
-        n.farTight = n.tight;
     }
 
     // Bullet's own contact pass. When the sync just placed every body (only
