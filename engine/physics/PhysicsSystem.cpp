@@ -893,8 +893,18 @@ struct PhysicsSystem::Impl {
             return;
         }
         world->computeOverlappingPairs();
-        dispatcher->dispatchAllCollisionPairs(broadphase->getOverlappingPairCache(), world->getDispatchInfo(),
-                                              dispatcher.get());
+        btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+        const btDispatcherInfo& info = world->getDispatchInfo();
+        if (!dispatcher->triggersOnly || info.m_deterministicOverlappingPairs) {
+            dispatcher->dispatchAllCollisionPairs(cache, info, dispatcher.get());
+            return;
+        }
+        // Bullet's pass calls the near callback on every pair in order and
+        // keeps them all; with only triggers to look for, most calls end at
+        // once, and one loop of our own costs less than its machinery.
+        const int count = cache->getNumOverlappingPairs();
+        btBroadphasePair* pairs = count > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
+        for (int i = 0; i < count; ++i) NearCallback(pairs[i], *dispatcher, info);
     }
 
     void ScanTriggers() {
