@@ -1,7 +1,8 @@
 // The cost of one downward ray cast against a track of 20 planks (the run
 // controller casts one per frame), when nothing moved and right after the
 // run frame rolled (every plank's placement then goes to the world first);
-// and a whole frame with the world stepping, against an empty frame.
+// and a whole frame with the world stepping (the run frame still, or
+// rolling as in a jump), against an empty frame.
 
 #include <benchmark/benchmark.h>
 
@@ -149,6 +150,26 @@ void FrameWith20PlanksAndBall(benchmark::State& state) {
     state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
 }
 BENCHMARK(FrameWith20PlanksAndBall);
+
+// As in a jump: the run frame rolls a little every frame while the ball
+// moves on, so every plank stands somewhere new and only the ones near the
+// ball are placed.
+void FrameWith20PlanksRolling(benchmark::State& state) {
+    Track t;
+    const long long before = bench::Allocations();
+    long long frames = 0;
+    float roll = 0;
+    for (auto _ : state) {
+        roll += 0.5f;
+        t.frame->SetRotation(engine::Quaternion::Euler(0, 0, roll));
+        t.ball->SetPosition(t.ball->Position() + engine::Vector3{0, 0, 0.025f});
+        if (t.ball->Position().z > 20) t.ball->SetPosition({0, 0.375f, 0.5f});
+        t.eng.RunFrame(1.0f / 120);
+        ++frames;
+    }
+    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
+}
+BENCHMARK(FrameWith20PlanksRolling);
 
 }  // namespace
 

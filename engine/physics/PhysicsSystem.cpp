@@ -127,6 +127,16 @@ struct PhysicsNode {
     bool tight = false;     // centred on the node itself, not on the anchor
     Vector3 boundTopScale;
     unsigned long long boundAt = 0;
+    // A stale node found far from every body may be passed over until the
+    // bodies could have come `farUntil` (on Impl::drift) near it, while its
+    // sphere is the one it was measured with: a sphere made later is made
+    // at a later clock. Negative: no such promise.
+    double farUntil = -1;
+    unsigned farEpoch = 0;
+    unsigned long long farBoundAt = 0;
+
+    size_t order = 0;     // where it stands in the system's nodes
+    bool listed = false;  // in the system's list for the sync
 
     bool Empty() const { return !body && colliders.empty(); }
 };
@@ -296,6 +306,14 @@ struct PhysicsSystem::Impl {
     PairFilter filter;
     std::vector<std::unique_ptr<PhysicsNode>> nodes;
     std::vector<std::unique_ptr<PhysicsNode>> spare;
+    // The nodes with a Bullet body, in node order: the step's own loops
+    // need no others. Made again after any node is built or taken down.
+    std::vector<PhysicsNode*> withBody;
+    bool bodiesChanged = true;
+    // The nodes a sync looks at, in node order: the ones to build and the
+    // ones not stale. A stale node waits for a query, and a sync would
+    // pass it by anyway.
+    std::vector<PhysicsNode*> live;
     bool stepping = false;
     unsigned long long steps = 0;
     unsigned long long step = 0;  // the step whose sync is running, or 0
@@ -311,7 +329,47 @@ struct PhysicsSystem::Impl {
     };
     std::vector<Begin> begins;
 
+    const std::vector<PhysicsNode*>& Bodies() {
+        if (bodiesChanged) [[unlikely]] FindBodies();
+        return withBody;
+    }
+    [[gnu::noinline]] void FindBodies() {
+        withBody.clear();
+        for (auto& n : nodes) {
+            if (n->rb) withBody.push_back(n.get());
+        }
+        bodiesChanged = false;
+    }
+
+    void List(PhysicsNode& n) {
+        if (n.listed) return;
+        n.listed = true;
+        auto at = live.end();
+        while (at != live.begin() && (*(at - 1))->order > n.order) --at;
+        live.insert(at, &n);
+    }
+
+    // After nodes left: numbers the rest again and lists them anew.
+    void Renumber() {
+        live.clear();
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            PhysicsNode& n = *nodes[i];
+            n.order = i;
+            n.listed = n.dirty || !n.stale;
+            if (n.listed) live.push_back(&n);
+        }
+    }
+
+    // A node's components changed: it is built again at the next sync.
+    void Touch(PhysicsNode& n) {
+        n.dirty = true;
+        changed = true;
+        List(n);
+    }
+
     void Unbuild(PhysicsNode& n) {
+        bodiesChanged = true;
+        n.farUntil = -1;
         for (auto& s : n.singles) world->removeCollisionObject(s.get());
         if (n.rb) world->removeRigidBody(n.rb.get());
         n.singles.clear();
@@ -431,6 +489,7 @@ struct PhysicsSystem::Impl {
             n.reach = std::max(n.reach, float(p.local.getOrigin().length()) + extent);
         }
         n.dirty = false;
+        List(n);
     }
 
     // Keeps the broadphase box of a part of its own around its shape. A move
@@ -486,18 +545,22 @@ struct PhysicsSystem::Impl {
             }
             nodes.resize(kept);
             emptied = false;
+            Renumber();
         }
-        for (auto& owned : nodes) {
-            PhysicsNode& n = *owned;
+        size_t kept = 0;
+        for (size_t i = 0; i < live.size(); ++i) {
+            PhysicsNode& n = *live[i];
             if (n.dirty) {
                 Build(n);
-                continue;
+            } else if (!n.stale && MovedSince(n.owner->GetTransform(), n.syncedAt)) {
+                // Bodies move at once; resting colliders wait until wanted.
+                if (n.rb) Resolve(n);
+                else n.stale = true;
             }
-            if (n.stale || !MovedSince(n.owner->GetTransform(), n.syncedAt)) continue;
-            // Bodies move at once; resting colliders wait until wanted.
-            if (n.rb) Resolve(n);
-            else n.stale = true;
+            if (n.stale) n.listed = false;
+            else live[kept++] = &n;
         }
+        live.resize(kept);
     }
 
     // Brings one node's Bullet objects to where its transform is now.
@@ -510,6 +573,8 @@ struct PhysicsSystem::Impl {
         Place(n, PoseOf(t), true);
         n.syncedAt = Transform::ChangeClock();
         n.stale = false;
+        n.farUntil = -1;
+        List(n);
     }
 
     void ResolveAll() {
@@ -657,8 +722,7 @@ struct PhysicsSystem::Impl {
     void ResolveNearBodies() {
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
         bool any = false;
-        for (auto& n : nodes) {
-            if (!n->rb) continue;
+        for (const PhysicsNode* n : Bodies()) {
             auto add = [&](btCollisionObject* o) {
                 if (auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle())) {
                     lo.setMin(proxy->leaf->volume.Mins());
@@ -679,17 +743,35 @@ struct PhysicsSystem::Impl {
         TopView view;
         const Transform* seen = nullptr;
         Vector3 centre;
-        auto near = [&](Vector3 c, float r) {
+        auto centreIn = [&]() {
             if (view.top != seen) {
                 seen = view.top;
                 centre = view.In(middle);
             }
-            const float reach = r + room;
-            return (c - centre).SqrMagnitude() <= reach * reach;
+            return centre;
         };
+        auto near = [&](Vector3 c, float r) {
+            const Vector3 m = centreIn();
+            const float reach = r + room;
+            return (c - m).SqrMagnitude() <= reach * reach;
+        };
+        FarLook far{lo, hi, room};
+        const unsigned long long reparented = Transform::ReparentClock();
         for (auto& owned : nodes) {
             PhysicsNode& n = *owned;
             if (!n.stale) continue;
+            // Still far, by what the bodies could have come since it was
+            // measured with the sphere it still has: Wanted would hold that
+            // sphere (these are its tests; the top's scale is the look's),
+            // say no, and change nothing.
+            if (n.farUntil > drift && n.farEpoch == farEpoch && n.farBoundAt == n.boundAt && n.boundTop == farTop &&
+                n.boundAt >= reparented && Unmoved(n.boundAnchor, n.boundAt)) {
+                if (!far.looked) {
+                    if (view.top != farTop) view.Look(farTop);
+                    Drift(far, view, centreIn());
+                }
+                if (n.farEpoch == farEpoch && drift + far.rounding < n.farUntil) continue;
+            }
             // Bullet must not meet it where it was, either.
             bool wanted = false;
             for (auto& s : n.singles) {
@@ -697,7 +779,107 @@ struct PhysicsSystem::Impl {
                 wanted = wanted || (proxy && Intersect(bodies, proxy->leaf->volume));
             }
             if (wanted || Wanted(n, view, near)) Resolve(n);
+            else Promise(n, far, view, centreIn());
         }
+    }
+
+    // Far-from-bodies promises are made in the frame of one top (the run
+    // frame): `drift` sums, over the looks, how far the bodies' box could
+    // have come towards anything there, and towards where anything was.
+    const Transform* farTop = nullptr;
+    Vector3 farScale;
+    unsigned farEpoch = 1;
+    double drift = 0;
+    bool farSeen = false;  // the last look below is set
+    btVector3 lastLo, lastHi;
+    Vector3 lastCentre;
+    float lastRoom = 0, lastSlack = 0;
+
+    // What one pass over the stale nodes knows of the bodies.
+    struct FarLook {
+        btVector3 lo, hi;
+        float room;
+        bool looked = false;  // the drift is up to date
+        double rounding = 0;  // what float sums near `centre` may be off by
+    };
+    // Beyond what floats may be off by in the near test, relative to the
+    // sizes in it: ample for single precision.
+    static constexpr double kFarRounding = 1e-5;
+
+    static double L1(Vector3 v) { return std::fabs(double(v.x)) + std::fabs(double(v.y)) + std::fabs(double(v.z)); }
+
+    static bool Unmoved(const Transform* a, unsigned long long since) {
+        return !a || (a->LocalChangeStamp() <= since && a->BelowChangeStamp() <= since);
+    }
+
+    // Brings the drift up to now; `view` looks from `farTop`, and `centre`
+    // is the bodies' middle seen from there. A new scale of the top voids
+    // every promise.
+    void Drift(FarLook& f, const TopView& view, Vector3 centre) {
+        if (!SameBits(view.scale, farScale)) ++farEpoch;
+        if (farSeen) {
+            double box = 0;
+            for (int i = 0; i < 3; ++i) {
+                box = std::max(box, std::fabs(double(f.lo[i]) - double(lastLo[i])));
+                box = std::max(box, std::fabs(double(f.hi[i]) - double(lastHi[i])));
+            }
+            const double dx = double(centre.x) - lastCentre.x, dy = double(centre.y) - lastCentre.y,
+                         dz = double(centre.z) - lastCentre.z;
+            const double seenFromTop = std::sqrt(dx * dx + dy * dy + dz * dz) +
+                                       std::max(0.0, double(view.slack) - lastSlack) +
+                                       std::max(0.0, double(f.room) - lastRoom);
+            drift += std::max(box, seenFromTop);
+        }
+        farSeen = true;
+        lastLo = f.lo;
+        lastHi = f.hi;
+        lastCentre = centre;
+        lastRoom = f.room;
+        lastSlack = view.slack;
+        f.rounding = kFarRounding * (L1(centre) + f.room + view.slack + 1);
+        f.looked = true;
+    }
+
+    // After Wanted said no for a node: how much nearer the bodies may come
+    // before it needs another look. `view` looks from its top, `centre` as
+    // in the near test.
+    void Promise(PhysicsNode& n, FarLook& f, const TopView& view, Vector3 centre) {
+        // None for a sphere made at this clock: another one could follow
+        // with no new clock (a tight one after a loose one), and one made
+        // just now was made because something under the top moved (a
+        // carrier easing in), so likely again next frame.
+        if (n.boundAt == Transform::ChangeClock()) return;
+        if (n.boundTop != farTop || !SameBits(view.scale, farScale)) {
+            // A new top, or a new scale of it: what was promised in the old
+            // frame lapses.
+            farTop = n.boundTop;
+            farScale = view.scale;
+            ++farEpoch;
+            farSeen = false;
+            f.looked = false;
+        }
+        if (!f.looked) Drift(f, view, centre);
+        const double dx = double(n.topLocal.x) - centre.x, dy = double(n.topLocal.y) - centre.y,
+                     dz = double(n.topLocal.z) - centre.z;
+        const double reach = double(n.boundRadius) + view.slack + f.room;
+        double until = std::sqrt(dx * dx + dy * dy + dz * dz) - reach - kFarRounding * (L1(n.topLocal) + reach + 1);
+        // Its old broadphase boxes only ever shrink while it is stale.
+        for (auto& s : n.singles) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(s->getBroadphaseHandle());
+            if (!proxy) continue;
+            const btVector3& mi = proxy->leaf->volume.Mins();
+            const btVector3& mx = proxy->leaf->volume.Maxs();
+            double gap = -1;
+            for (int i = 0; i < 3; ++i) {
+                gap = std::max(gap, double(mi[i]) - double(f.hi[i]));
+                gap = std::max(gap, double(f.lo[i]) - double(mx[i]));
+            }
+            until = std::min(until, gap);
+        }
+        if (until <= 0) return;
+        n.farUntil = drift + until;
+        n.farEpoch = farEpoch;
+        n.farBoundAt = n.boundAt;
     }
 
     // Bullet's own contact pass. When the sync just placed every body (only
@@ -706,14 +888,24 @@ struct PhysicsSystem::Impl {
     // and keep them as they are: that part is left out.
     void DetectContacts() {
         bool placed = true;
-        for (auto& n : nodes) placed = placed && (!n->rb || n->placedInStep == steps);
+        for (const PhysicsNode* n : Bodies()) placed = placed && n->placedInStep == steps;
         if (!placed) {
             world->performDiscreteCollisionDetection();
             return;
         }
         world->computeOverlappingPairs();
-        dispatcher->dispatchAllCollisionPairs(broadphase->getOverlappingPairCache(), world->getDispatchInfo(),
-                                              dispatcher.get());
+        btOverlappingPairCache* cache = broadphase->getOverlappingPairCache();
+        const btDispatcherInfo& info = world->getDispatchInfo();
+        if (!dispatcher->triggersOnly || info.m_deterministicOverlappingPairs) {
+            dispatcher->dispatchAllCollisionPairs(cache, info, dispatcher.get());
+            return;
+        }
+        // Bullet's pass calls the near callback on every pair in order and
+        // keeps them all; with only triggers to look for, most calls end at
+        // once, and one loop of our own costs less than its machinery.
+        const int count = cache->getNumOverlappingPairs();
+        btBroadphasePair* pairs = count > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
+        for (int i = 0; i < count; ++i) NearCallback(pairs[i], *dispatcher, info);
     }
 
     void ScanTriggers() {
@@ -764,9 +956,10 @@ struct PhysicsSystem::Impl {
             node = std::make_unique<PhysicsNode>();
         }
         node->owner = &owner;
-        node->dirty = true;
-        changed = true;
+        node->order = nodes.size();
+        node->listed = false;
         nodes.push_back(std::move(node));
+        Touch(*nodes.back());
         return nodes.back().get();
     }
 
@@ -776,6 +969,7 @@ struct PhysicsSystem::Impl {
         n->owner = nullptr;
         n->body = nullptr;
         n->colliders.clear();
+        n->listed = false;
         if (spare.size() < kMaxSpareNodes) spare.push_back(std::move(n));
     }
 
@@ -785,6 +979,7 @@ struct PhysicsSystem::Impl {
             std::unique_ptr<PhysicsNode> owned = std::move(nodes[i]);
             nodes.erase(nodes.begin() + static_cast<std::ptrdiff_t>(i));
             Spare(std::move(owned));
+            Renumber();
             return;
         }
     }
@@ -815,6 +1010,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), engine_(&en
     s.previous.reserve(64);
     s.current.reserve(64);
     s.begins.reserve(16);
+    s.withBody.reserve(8);
+    s.live.reserve(64);
 
     if (current_ && current_->engine_ == &engine)
         Log::Warning("A second physics system was made for one engine; the newest one is now in charge.");
@@ -895,8 +1092,8 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
         const float h = dt / static_cast<float>(steps);
         bool anyDynamic = false;
         int bodies = 0;
-        for (auto& n : s.nodes) {
-            if (!n->body) continue;
+        // After the sync every node with a Rigidbody has its Bullet body.
+        for (PhysicsNode* n : s.Bodies()) {
             Rigidbody& body = *n->body;
             ++bodies;
             anyDynamic = anyDynamic || n->dynamic;
@@ -927,7 +1124,7 @@ void PhysicsSystem::OnPhysicsStep(float dt) {
             s.ScanTriggers();
         }
         s.stepping = false;
-        for (auto& n : s.nodes) {
+        for (PhysicsNode* n : s.Bodies()) {
             if (!n->dynamic) continue;
             const btTransform& pose = n->rb->getWorldTransform();
             Transform& t = n->owner->GetTransform();
@@ -1004,8 +1201,7 @@ void PhysicsSystem::Attach(Collider& c) {
     if (c.system_ == this) return;
     PhysicsNode* n = impl_->NodeOf(c.Owner(), this);
     n->colliders.push_back(&c);
-    n->dirty = true;
-    impl_->changed = true;
+    impl_->Touch(*n);
     c.system_ = this;
     c.node_ = n;
 }
@@ -1020,8 +1216,7 @@ void PhysicsSystem::Detach(Collider& c) {
     for (PhysicsPart& p : n->parts) {
         if (p.collider == &c) p.collider = nullptr;
     }
-    n->dirty = true;
-    impl_->changed = true;
+    impl_->Touch(*n);
     // Never while stepping: the empty node is dropped at the next sync.
     if (n->Empty()) {
         if (impl_->stepping) impl_->emptied = true;
@@ -1038,8 +1233,7 @@ void PhysicsSystem::Attach(Rigidbody& b) {
         return;
     }
     n->body = &b;
-    n->dirty = true;
-    impl_->changed = true;
+    impl_->Touch(*n);
     b.system_ = this;
     b.node_ = n;
 }
@@ -1050,8 +1244,7 @@ void PhysicsSystem::Detach(Rigidbody& b) {
     b.node_ = nullptr;
     if (!n) return;
     if (n->body == &b) n->body = nullptr;
-    n->dirty = true;
-    impl_->changed = true;
+    impl_->Touch(*n);
     if (n->Empty()) {
         if (impl_->stepping) impl_->emptied = true;
         else impl_->Drop(n);
@@ -1059,10 +1252,7 @@ void PhysicsSystem::Detach(Rigidbody& b) {
 }
 
 void PhysicsSystem::MarkDirty(PhysicsNode* node) {
-    if (node) {
-        node->dirty = true;
-        impl_->changed = true;
-    }
+    if (node) impl_->Touch(*node);
 }
 
 }  // namespace engine

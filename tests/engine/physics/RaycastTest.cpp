@@ -269,3 +269,33 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
+
+TEST_F(PhysicsTest, CollidersBesideOnesThatLeftAreFoundWhereTheyMoveTo) {
+    // Placed, looked at, then moved after a neighbour on either side left
+    // the world: each must be looked for where it is now, not where the
+    // world last held it.
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 5; ++i) boxes.push_back(Box("Box" + std::to_string(i), {0, 0, 10.0f * i}, {1, 1, 1}));
+    SphereCollider* ball = Ball("Ball", {0, 0, -20}, 0.5f, true, true);
+    Frame();
+    RaycastHit hit;
+    for (BoxCollider* b : boxes) ASSERT_TRUE(Down(b->GetTransform().Position() + Vector3{0, 5, 0}, hit));
+    Destroy(&boxes[1]->Owner());
+    Destroy(&boxes[3]->Owner());
+    Frame();
+    BoxCollider* late = Box("Late", {0, 0, 60}, {1, 1, 1});
+    Frame();
+    for (BoxCollider* b : {boxes[0], boxes[2], boxes[4], late}) {
+        const Vector3 was = b->GetTransform().Position();
+        b->GetTransform().SetPosition(was + Vector3{3, 0, 0});
+        Frame();
+        EXPECT_FALSE(Down(was + Vector3{0, 5, 0}, hit)) << b->Owner().Name();
+        ASSERT_TRUE(Down(was + Vector3{3, 5, 0}, hit)) << b->Owner().Name();
+        EXPECT_EQ(hit.collider, b);
+    }
+    // And the body, moved after them all.
+    ball->GetTransform().SetPosition({0, 0, 80});
+    Frame();
+    ASSERT_TRUE(Down({0, 5, 80}, hit));
+    EXPECT_EQ(hit.collider, ball);
+}

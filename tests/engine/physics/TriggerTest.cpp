@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <ostream>
+#include <string>
 
 #include "PhysicsFixture.h"
 
@@ -145,3 +149,115 @@ TEST_F(PhysicsTest, ATriggerLeftFarAwayBeginsInTheFrameItsRootTurnsItOntoTheBall
         EXPECT_EQ(ballLog->others.size(), static_cast<size_t>(turn) + 1);
     }
 }
+
+namespace {
+
+// A small trigger gem hangs three units off the axis of a track root, under
+// a carrier, far from a kinematic ball. Early on the root rolls a quarter
+// turn, and from then on trembles by a hair every frame: the world still
+// holds the gem where it was before the roll, and until something brings
+// the two together it is only looked at from afar. Each case keeps still
+// long enough for that, then moves one thing; the gem must begin on the
+// ball in exactly the frames where the two spheres come to overlap.
+struct FarGem {
+    Transform* ball;
+    Transform* root;
+    Transform* carrier;
+    Transform* gem;
+    Transform* otherRoot;
+};
+
+struct Approach {
+    const char* what;
+    Vector3 ball;  // where the ball waits
+    int frames;
+    void (*move)(const FarGem& s, int frame);
+};
+
+void PrintTo(const Approach& a, std::ostream* os) { *os << a.what; }
+
+class FarTriggerTest : public PhysicsTest, public ::testing::WithParamInterface<Approach> {};
+
+constexpr float kGemRadius = 0.25f;
+constexpr float kBallRadius = 0.5f;
+constexpr int kStill = 60;  // frames before anything comes near
+
+void Roll(const FarGem& s, int frame) {
+    const float tremble = frame % 2 ? 0.001f : 0.0f;
+    s.root->SetLocalRotation(Quaternion::Euler(0, 0, (frame >= 5 ? 90.0f : 0.0f) + tremble));
+}
+
+}  // namespace
+
+TEST_P(FarTriggerTest, BeginsInTheFramesTheBallComesToOverlapIt) {
+    const Approach& a = GetParam();
+    SphereCollider* ball = Ball("Ball", a.ball, kBallRadius, true, true);
+    auto* ballLog = ball->Owner().AddComponent<TriggerLog>();
+    SceneObject* root = engine.CreateObject("Track");
+    SceneObject* other = engine.CreateObject("OtherTrack");
+    other->GetTransform().SetPosition({0, 0, -30});
+    SceneObject* carrier = engine.CreateObject("Carrier");
+    carrier->GetTransform().SetParent(&root->GetTransform(), false);
+    SceneObject* gem = engine.CreateObject("Gem");
+    gem->GetTransform().SetParent(&carrier->GetTransform(), false);
+    gem->GetTransform().SetLocalPosition({0, 3, 0});
+    auto* sphere = gem->AddComponent<SphereCollider>();
+    sphere->SetRadius(kGemRadius);
+    sphere->SetTrigger(true);
+    const FarGem s{&ball->GetTransform(), &root->GetTransform(), &carrier->GetTransform(), &gem->GetTransform(),
+                   &other->GetTransform()};
+    Frame(3);
+
+    size_t begins = 0;
+    bool overlapped = false;
+    for (int i = 0; i < a.frames; ++i) {
+        Roll(s, i);
+        a.move(s, i);
+        const float reach = kBallRadius + kGemRadius * s.gem->LossyScale().x;
+        const float d = Vector3::Distance(s.ball->Position(), s.gem->Position());
+        ASSERT_GT(std::fabs(d - reach), 1e-3f) << a.what << ": frame " << i << " grazes the gem";
+        const bool overlaps = d < reach;
+        if (overlaps && !overlapped) ++begins;
+        overlapped = overlaps;
+        Frame();
+        ASSERT_EQ(ballLog->others.size(), begins) << a.what << ": frame " << i;
+    }
+    EXPECT_GE(begins, 1u) << a.what << " never brought the two together";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FarTriggerTest,
+    ::testing::Values(
+        Approach{"the ball rolls up to it", {-3, 0.1f, -20}, 420,
+                 [](const FarGem& s, int i) {
+                     if (i >= kStill) s.ball->SetPosition({-3, 0.1f, -20.0f + 0.071f * float(i - kStill)});
+                 }},
+        Approach{"the ball is put onto it", {-3, 0.1f, -20}, 160,
+                 [](const FarGem& s, int i) {
+                     if (i == 100) s.ball->SetPosition(s.gem->Position() + Vector3{0, 0.1f, 0.2f});
+                     if (i == 130) s.ball->SetPosition({-3, 0.1f, -20});
+                 }},
+        Approach{"the ball passes where the world last held it", {0, 3.1f, -20}, 420,
+                 [](const FarGem& s, int i) {
+                     if (i >= kStill && i < 400) s.ball->SetPosition({0, 3.1f, -20.0f + 0.071f * float(i - kStill)});
+                     if (i == 400) s.ball->SetPosition(s.gem->Position() + Vector3{0, 0.1f, 0.2f});
+                 }},
+        Approach{"its carrier brings it to the ball", {-3, 0.1f, -10}, 300,
+                 [](const FarGem& s, int i) {
+                     if (i >= kStill) s.carrier->SetLocalPosition({0, 0, -0.053f * float(i - kStill)});
+                 }},
+        Approach{"its root shrinks it onto the ball", {-1.2f, 0.1f, 8}, 260,
+                 [](const FarGem& s, int i) {
+                     if (i == 0) s.carrier->SetLocalPosition({0, 0, 20});
+                     const float scale = 1 - 0.0037f * float(std::max(0, i - kStill));
+                     s.root->SetLocalScale({scale, scale, scale});
+                 }},
+        Approach{"its root is hung under one beside the ball", {-3, 0.1f, -30.1f}, 90,
+                 [](const FarGem& s, int i) {
+                     if (i == kStill) s.root->SetParent(s.otherRoot, false);
+                 }}),
+    [](const ::testing::TestParamInfo<Approach>& info) {
+        std::string name;
+        for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        return name;
+    });
