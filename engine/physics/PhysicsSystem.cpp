@@ -46,6 +46,9 @@ constexpr int kMaxSubsteps = 8;
 constexpr size_t kMaxSpareNodes = 256;
 // Room around a resting collider's broadphase box, in world units.
 constexpr float kFatMargin = 0.25f;
+// Up to this many placed nodes in a ray's mask are tested in turn; more go
+// through Bullet's tree.
+constexpr size_t kFlatRay = 16;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -244,23 +247,70 @@ struct RayVisitor final : btBroadphaseRayCallback {
         const auto* node = static_cast<const PhysicsNode*>(obj->getUserPointer());
         // A stale node is not where Bullet holds it, and nowhere near the ray.
         if (!node || node->stale || !mask.Contains(node->owner->Layer())) return true;
-        const int own = obj->getUserIndex();
-        for (size_t i = 0; i < node->parts.size(); ++i) {
-            const PhysicsPart& p = node->parts[i];
+        Test(*node, *obj);
+        return true;
+    }
+
+    // The parts of `node` that `obj` holds: all of them but the body's
+    // children for a part of its own, the body's children for the body.
+    void Test(const PhysicsNode& node, const btCollisionObject& obj) {
+        const int own = obj.getUserIndex();
+        for (size_t i = 0; i < node.parts.size(); ++i) {
+            const PhysicsPart& p = node.parts[i];
             if (own >= 0 ? static_cast<int>(i) != own : !p.inBody) continue;
             if (!p.collider || (p.collider->IsTrigger() && !hitTriggers)) continue;
-            const btTransform w = p.inBody ? obj->getWorldTransform() * p.local : obj->getWorldTransform();
+            const btTransform w = p.inBody ? obj.getWorldTransform() * p.local : obj.getWorldTransform();
             float t;
             btVector3 n;
             if (RayShape(w, p.shape, origin, dir, t, n) && t <= best) {
-                if (t == best && found) continue;  // first found keeps a tie
+                if (t == best && found) {
+                    tie = true;  // first found keeps it: the order of the visit tells
+                    continue;
+                }
                 best = t;
                 found = p.collider;
                 normal = n;
+                tie = false;
             }
         }
-        return true;
     }
+
+    // Whether Bullet's walk would visit `obj`: the same box test on its
+    // leaf. A leaf's box lies inside every box above it, and the test is
+    // monotonic in the box, so the walk reaches exactly the leaves that
+    // pass it.
+    bool Reaches(const btCollisionObject& obj) const {
+        const auto* proxy = static_cast<const btDbvtProxy*>(obj.getBroadphaseHandle());
+        if (!proxy) return false;
+        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        btScalar tmin = 1;
+        return btRayAabb2(origin, m_rayDirectionInverse, m_signs, bounds, tmin, 0, m_lambda_max);
+    }
+
+    // Every placed node the ray may meet, in turn, as the walk would test
+    // them but in the nodes' order: the same nearest hit, unless two tie.
+    void Visit(const PhysicsNode& node) {
+        if (node.rb && Reaches(*node.rb)) Test(node, *node.rb);
+        for (const auto& single : node.singles) {
+            if (Reaches(*single)) Test(node, *single);
+        }
+    }
+
+    // Whether the box test is free of not-a-number: a direction with a
+    // part too small to invert could make one.
+    bool Direct() const {
+        return std::isfinite(m_rayDirectionInverse.x()) && std::isfinite(m_rayDirectionInverse.y()) &&
+               std::isfinite(m_rayDirectionInverse.z());
+    }
+
+    void Restart() {
+        best = maxDistance;
+        found = nullptr;
+        normal = btVector3(0, 0, 0);
+        tie = false;
+    }
+
+    bool tie = false;  // another part was hit at the best distance too
 };
 
 // While no body falls, a step only looks for trigger contacts. Contacts
@@ -322,6 +372,10 @@ struct PhysicsSystem::Impl {
     // moved since the last sync.
     bool changed = true;
     unsigned long long lookedAt = 0;
+
+    // What the last ray's ResolveAlong found placed in its mask.
+    std::vector<PhysicsNode*> rayNodes;
+    bool rayFlat = false;  // all of them: no more than kFlatRay
 
     std::vector<PairKey> previous, current;
     struct Begin {
@@ -697,24 +751,76 @@ struct PhysicsSystem::Impl {
         }
     }
 
-    // Places the stale nodes a ray from `from` along `d` for `length` may meet.
+    // A ray seen from the unscaled frame of one top, and the axis it runs
+    // least along there: a sphere far off the ray on that axis is far.
+    struct RayFrame {
+        const Transform* top = nullptr;
+        Vector3 scale;    // the top's, as TopView holds it
+        float slack = 0;  // TopView's
+        Vector3 o, dl;
+        int axis = 0;
+        float lean = 0;  // how far the ray strays along the axis, per unit of the way
+        void Look(const TopView& view, const Vector3& from, const Vector3& d) {
+            top = view.top;
+            scale = view.scale;
+            slack = view.slack;
+            o = view.In(from);
+            dl = view.Turn(d);
+            const Vector3 a{std::fabs(dl.x), std::fabs(dl.y), std::fabs(dl.z)};
+            axis = a.x <= a.y ? (a.x <= a.z ? 0 : 2) : (a.y <= a.z ? 1 : 2);
+            lean = a[axis] * MaxAbs(dl);
+        }
+        // Whether the sphere of a stale node under this top still holds (as
+        // BoundHolds tells) and near() below must say no to it, with no
+        // square root: the centre lies off the ray along the axis by more
+        // than the radius and all the ray can stray until it passes the
+        // centre (the way there is at most the sum of the sides). The
+        // margins are far above near()'s own rounding.
+        bool Clear(const PhysicsNode& n, unsigned long long reparented) const {
+            if (n.boundTop != top || n.boundAt < reparented) return false;
+            const Transform* a = n.boundAnchor;
+            if (a && std::max(a->LocalChangeStamp(), a->BelowChangeStamp()) > n.boundAt) return false;
+            if (!SameBits(scale, n.boundTopScale)) return false;
+            const float w[3] = {n.topLocal.x - o.x, n.topLocal.y - o.y, n.topLocal.z - o.z};
+            float r = n.boundRadius + slack;
+            if (lean != 0) r += lean * (std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2]));
+            return std::fabs(w[axis]) > r * 1.001f + 1e-6f;
+        }
+    };
+
+    // Places the stale nodes a ray from `from` along `d` for `length` may
+    // meet, and lists the placed nodes in `mask`, in the nodes' order, for
+    // the ray to test (while there are at most kFlatRay of them).
     void ResolveAlong(const Vector3& from, const Vector3& d, float length, LayerMask mask) {
         TopView view;
-        const Transform* seen = nullptr;
-        Vector3 o, dl;
+        RayFrame ray;
         auto near = [&](Vector3 c, float r) {
-            if (view.top != seen) {
-                seen = view.top;
-                o = view.In(from);
-                dl = view.Turn(d);
-            }
-            const Vector3 w = c - o;
-            const float along = std::clamp(Vector3::Dot(w, dl), 0.0f, length);
-            return (w - dl * along).SqrMagnitude() <= r * r;
+            if (view.top != ray.top) ray.Look(view, from, d);
+            const Vector3 w = c - ray.o;
+            const float along = std::clamp(Vector3::Dot(w, ray.dl), 0.0f, length);
+            return (w - ray.dl * along).SqrMagnitude() <= r * r;
         };
+        const unsigned long long reparented = Transform::ReparentClock();
+        rayNodes.clear();
+        rayFlat = true;
         for (auto& owned : nodes) {
             PhysicsNode& n = *owned;
-            if (n.stale && mask.Contains(n.owner->Layer()) && Wanted(n, view, near)) Resolve(n);
+            if (n.stale) {
+                // Known to be far, in the mask or not: Wanted would say so
+                // and change nothing.
+                if (ray.top && ray.Clear(n, reparented)) continue;
+                if (!mask.Contains(n.owner->Layer())) continue;
+                if (BoundHolds(n, view)) {
+                    if (view.top != ray.top) ray.Look(view, from, d);
+                    if (ray.Clear(n, reparented)) continue;
+                }
+                if (!Wanted(n, view, near)) continue;
+                Resolve(n);
+            } else if (!mask.Contains(n.owner->Layer())) {
+                continue;
+            }
+            if (rayNodes.size() < kFlatRay) rayNodes.push_back(&n);
+            else rayFlat = false;
         }
     }
 
@@ -1012,6 +1118,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), engine_(&en
     s.begins.reserve(16);
     s.withBody.reserve(8);
     s.live.reserve(64);
+    s.rayNodes.reserve(kFlatRay);
 
     if (current_ && current_->engine_ == &engine)
         Log::Warning("A second physics system was made for one engine; the newest one is now in charge.");
@@ -1186,7 +1293,18 @@ bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance
     const btVector3 from = ToBt(origin);
     const btVector3 d = ToBt(dir);
     RayVisitor visitor(from, d, length, maxDistance, mask, hitTriggers);
-    s.broadphase->rayTest(from, from + d * length, visitor);
+    // Bullet's walk only picks the candidates; a few placed nodes are
+    // quicker tested in turn. A tie between two of them goes to the walk,
+    // whose order tells which was found first.
+    bool walk = s.stepping || !s.rayFlat || !visitor.Direct();
+    if (!walk) {
+        for (const PhysicsNode* n : s.rayNodes) visitor.Visit(*n);
+        walk = visitor.tie;
+    }
+    if (walk) {
+        visitor.Restart();
+        s.broadphase->rayTest(from, from + d * length, visitor);
+    }
     if (!visitor.found) return false;
     hit.collider = visitor.found;
     hit.distance = visitor.best;
