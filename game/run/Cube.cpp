@@ -8,6 +8,7 @@ namespace {
 // millimetre on a one-metre plank.
 constexpr float kSettle = 1e-4f;
 bool Settled(float offset) { return offset <= kSettle && offset >= -kSettle; }
+bool Square(engine::Quaternion q) { return q.x == 0 && q.y == 0 && q.z == 0 && (q.w == 1 || q.w == -1); }
 }  // namespace
 
 void Cube::SetLength(float value) {
@@ -45,16 +46,15 @@ void Cube::OnUpdate() {
     carrier->SetLocalPosition(place);
     // A carrier already square stays square: the ease would give it back.
     const engine::Quaternion turn = carrier->LocalRotation();
-    if (turn.x != 0 || turn.y != 0 || turn.z != 0 || (turn.w != 1 && turn.w != -1)) {
+    bool square = Square(turn);
+    if (!square) {
         engine::Quaternion eased = engine::Quaternion::Lerp(turn, engine::Quaternion::identity, 5 * dt);
         if (Settled(eased.x) && Settled(eased.y) && Settled(eased.z)) eased = {0, 0, 0, eased.w < 0 ? -1.0f : 1.0f};
         carrier->SetLocalRotation(eased);
+        square = Square(carrier->LocalRotation());
     }
     // Square and on its goal, the ease gives back the same place for any frame
-    // time: off the update list until something moves the carrier.
-    const engine::Vector3 at = carrier->LocalPosition();
-    const engine::Quaternion now = carrier->LocalRotation();
-    if (at.x == goal.x && at.y == goal.y && at.z == goal.z && now.x == 0 && now.y == 0 && now.z == 0 &&
-        (now.w == 1 || now.w == -1))
-        RestUntilMoved(*carrier);
+    // time: off the update list until something moves the carrier. (The place
+    // just set is the carrier's now: a position is taken as it is given.)
+    if (square && place.x == goal.x && place.y == goal.y && place.z == goal.z) RestUntilMoved(*carrier);
 }
