@@ -47,7 +47,7 @@ constexpr size_t kMaxSpareNodes = 256;
 constexpr float kFatMargin = 0.25f;
 // Up to this many placed nodes in a ray's mask are tested in turn; more go
 // through Bullet's tree.
-constexpr size_t kFlatRay = 16;
+constexpr size_t kFlatRay = 32;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }

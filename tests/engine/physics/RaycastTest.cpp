@@ -336,7 +336,7 @@ TEST_P(RowTest, EveryBoxOfARowIsFoundUnderItsRay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, RowTest, ::testing::Values(3, 16, 17, 40));
+INSTANTIATE_TEST_SUITE_P(Counts, RowTest, ::testing::Values(3, 32, 33, 60));
 
 // Boxes in a ring under a root that turns about all three axes: each is
 // resting and left where Bullet last had it. Oblique rays aimed at where a
