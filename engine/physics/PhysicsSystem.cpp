@@ -288,8 +288,7 @@ struct RayVisitor final : btBroadphaseRayCallback {
     // Whether Bullet's walk would visit `obj`: the same box test on its
     // leaf. A leaf's box lies inside every box above it, and the test is
     // monotonic in the box, so the walk reaches exactly the leaves that
-    // pass it.
-    // The walk's length is needed only for a box entered beyond 1.
+    // pass it. The walk's length is needed only for a box entered beyond 1.
     bool Reaches(const btCollisionObject& obj) {
         const auto* proxy = static_cast<const btDbvtProxy*>(obj.getBroadphaseHandle());
         if (!proxy) return false;
