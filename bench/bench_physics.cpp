@@ -1,8 +1,9 @@
 // The cost of one downward ray cast against a track of 20 planks (the run
-// controller casts one per frame), when nothing moved and right after the
-// run frame rolled (every plank's placement then goes to the world first);
-// and a whole frame with the world stepping (the run frame still, or
-// rolling as in a jump), against an empty frame.
+// controller casts one per frame), when nothing moved, right after the run
+// frame rolled (every plank's placement then goes to the world first) and
+// while the ball rolls on over planks left resting since a roll; and a whole
+// frame with the world stepping (the run frame still, or rolling as in a
+// jump), against an empty frame.
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +86,29 @@ void RaycastDown20PlanksAfterRoll(benchmark::State& state) {
     }
 }
 BENCHMARK(RaycastDown20PlanksAfterRoll);
+
+// As in play between jumps: the run frame rolled once, so the planks the
+// ball is not near stay where Bullet last had them; the ball rolls on and
+// looks down every frame.
+void RaycastDown20PlanksRolledOnce(benchmark::State& state) {
+    Track t;
+    const engine::LayerMask track = engine::LayerMask::Of(8);
+    engine::RaycastHit hit;
+    t.frame->SetRotation(engine::Quaternion::Euler(0, 0, 45));
+    const engine::Vector3 start = t.ball->Position();
+    float along = 0;
+    const long long before = bench::Allocations();
+    long long rays = 0;
+    for (auto _ : state) {
+        along = along > 3 ? 0 : along + 0.01f;
+        t.ball->SetPosition(start + engine::Vector3{0, 0, along});
+        benchmark::DoNotOptimize(
+            engine::Physics::Raycast(t.ball->Position(), engine::Vector3::down, FLT_MAX, track, hit));
+        ++rays;
+    }
+    state.counters["allocs/ray"] = double(bench::Allocations() - before) / double(rays);
+}
+BENCHMARK(RaycastDown20PlanksRolledOnce);
 
 // The floor for a ray: the same downward ray against the same 20 boxes,
 // tested in plain floats (slabs in each box's own frame), nothing else.

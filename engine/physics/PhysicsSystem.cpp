@@ -48,7 +48,7 @@ constexpr size_t kMaxSpareNodes = 256;
 constexpr float kFatMargin = 0.25f;
 // Up to this many placed nodes in a ray's mask are tested in turn; more go
 // through Bullet's tree.
-constexpr size_t kFlatRay = 16;
+constexpr size_t kFlatRay = 32;
 
 btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -233,13 +233,34 @@ struct RayVisitor final : btBroadphaseRayCallback {
     Collider* found = nullptr;
     btVector3 normal{0, 0, 0};
 
-    RayVisitor(const btVector3& o, const btVector3& d, float length, float maxDist, LayerMask m, bool triggers)
-        : origin(o), dir(d), maxDistance(maxDist), mask(m), hitTriggers(triggers), best(maxDist) {
+    const btBroadphaseInterface* world;
+
+    RayVisitor(const btBroadphaseInterface& broadphase, const btVector3& o, const btVector3& d, float maxDist,
+               LayerMask m, bool triggers)
+        : origin(o), dir(d), maxDistance(maxDist), mask(m), hitTriggers(triggers), best(maxDist), world(&broadphase) {
         for (int i = 0; i < 3; ++i) {
             m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0;
         }
-        m_lambda_max = length;
+        m_lambda_max = -1;  // until asked for
+    }
+
+    // How far the walk goes: no further than the world does, as a ray of
+    // FLT_MAX would leave it nothing but rounding; and a little past the
+    // limit, as the box test is strict at its far end and the exact test
+    // keeps to maxDistance. Never less than 1.
+    float Length() {
+        if (m_lambda_max >= 0) return m_lambda_max;
+        btVector3 lo, hi;
+        world->getBroadphaseAabb(lo, hi);
+        // The farthest corner takes the farther side on every axis:
+        // rounding is monotonic, so its distance is the largest of the eight.
+        auto far = [](float o, float a, float b) { return std::fabs(o - a) >= std::fabs(o - b) ? a : b; };
+        const Vector3 o = FromBt(origin);
+        const Vector3 corner{far(o.x, lo.x(), hi.x()), far(o.y, lo.y(), hi.y()), far(o.z, lo.z(), hi.z())};
+        const float reach = Vector3::Distance(o, corner);
+        m_lambda_max = std::min(maxDistance, reach) + 1.0f;
+        return m_lambda_max;
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
@@ -278,13 +299,16 @@ struct RayVisitor final : btBroadphaseRayCallback {
     // Whether Bullet's walk would visit `obj`: the same box test on its
     // leaf. A leaf's box lies inside every box above it, and the test is
     // monotonic in the box, so the walk reaches exactly the leaves that
-    // pass it.
-    bool Reaches(const btCollisionObject& obj) const {
+    // pass it. The walk's length is needed only for a box entered beyond 1.
+    bool Reaches(const btCollisionObject& obj) {
         const auto* proxy = static_cast<const btDbvtProxy*>(obj.getBroadphaseHandle());
         if (!proxy) return false;
         const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
         btScalar tmin = 1;
-        return btRayAabb2(origin, m_rayDirectionInverse, m_signs, bounds, tmin, 0, m_lambda_max);
+        if (!btRayAabb2(origin, m_rayDirectionInverse, m_signs, bounds, tmin, 0,
+                        std::numeric_limits<btScalar>::infinity()))
+            return false;
+        return tmin < 1 || tmin < Length();
     }
 
     // Every placed node the ray may meet, in turn, as the walk would test
@@ -758,7 +782,7 @@ struct PhysicsSystem::Impl {
         Vector3 scale;    // the top's, as TopView holds it
         float slack = 0;  // TopView's
         Vector3 o, dl;
-        int axis = 0;
+        float Vector3::*axis = &Vector3::x;
         float lean = 0;  // how far the ray strays along the axis, per unit of the way
         void Look(const TopView& view, const Vector3& from, const Vector3& d) {
             top = view.top;
@@ -767,24 +791,36 @@ struct PhysicsSystem::Impl {
             o = view.In(from);
             dl = view.Turn(d);
             const Vector3 a{std::fabs(dl.x), std::fabs(dl.y), std::fabs(dl.z)};
-            axis = a.x <= a.y ? (a.x <= a.z ? 0 : 2) : (a.y <= a.z ? 1 : 2);
-            lean = a[axis] * MaxAbs(dl);
+            axis = a.x <= a.y ? (a.x <= a.z ? &Vector3::x : &Vector3::z) : (a.y <= a.z ? &Vector3::y : &Vector3::z);
+            lean = a.*axis * MaxAbs(dl);
         }
-        // Whether the sphere of a stale node under this top still holds (as
-        // BoundHolds tells) and near() below must say no to it, with no
-        // square root: the centre lies off the ray along the axis by more
-        // than the radius and all the ray can stray until it passes the
-        // centre (the way there is at most the sum of the sides). The
-        // margins are far above near()'s own rounding.
-        bool Clear(const PhysicsNode& n, unsigned long long reparented) const {
-            if (n.boundTop != top || n.boundAt < reparented) return false;
+
+        enum class Seen { Unknown, Near, Far };
+        // Far: the sphere of a stale node under this top still holds (as
+        // BoundHolds tells) and near() below must say no to it. Told with
+        // no square root: the centre lies off the ray along the axis by
+        // more than the radius and all the ray can stray until it passes
+        // the centre (the way there is at most the sum of the sides). The
+        // margins are far above near()'s own rounding. Near: it holds, and
+        // only near() tells.
+        Seen Look(const PhysicsNode& n, unsigned long long reparented) const {
+            if (n.boundTop != top || n.boundAt < reparented) return Seen::Unknown;
             const Transform* a = n.boundAnchor;
-            if (a && std::max(a->LocalChangeStamp(), a->BelowChangeStamp()) > n.boundAt) return false;
-            if (!SameBits(scale, n.boundTopScale)) return false;
-            const float w[3] = {n.topLocal.x - o.x, n.topLocal.y - o.y, n.topLocal.z - o.z};
+            if (a && std::max(a->LocalChangeStamp(), a->BelowChangeStamp()) > n.boundAt) return Seen::Unknown;
+            if (!SameBits(scale, n.boundTopScale)) return Seen::Unknown;
             float r = n.boundRadius + slack;
-            if (lean != 0) r += lean * (std::fabs(w[0]) + std::fabs(w[1]) + std::fabs(w[2]));
-            return std::fabs(w[axis]) > r * 1.001f + 1e-6f;
+            if (lean != 0) {
+                const Vector3 w = n.topLocal - o;
+                r += lean * (std::fabs(w.x) + std::fabs(w.y) + std::fabs(w.z));
+            }
+            return std::fabs(n.topLocal.*axis - o.*axis) > r * 1.001f + 1e-6f ? Seen::Far : Seen::Near;
+        }
+
+        // Whether the ray, no longer than `length`, passes within `r` of `c`.
+        bool Near(Vector3 c, float r, float length) const {
+            const Vector3 w = c - o;
+            const float along = std::clamp(Vector3::Dot(w, dl), 0.0f, length);
+            return (w - dl * along).SqrMagnitude() <= r * r;
         }
     };
 
@@ -792,13 +828,12 @@ struct PhysicsSystem::Impl {
     // meet, and lists the placed nodes in `mask`, in the nodes' order, for
     // the ray to test (while there are at most kFlatRay of them).
     void ResolveAlong(const Vector3& from, const Vector3& d, float length, LayerMask mask) {
+        using Seen = RayFrame::Seen;
         TopView view;
         RayFrame ray;
         auto near = [&](Vector3 c, float r) {
             if (view.top != ray.top) ray.Look(view, from, d);
-            const Vector3 w = c - ray.o;
-            const float along = std::clamp(Vector3::Dot(w, ray.dl), 0.0f, length);
-            return (w - ray.dl * along).SqrMagnitude() <= r * r;
+            return ray.Near(c, r, length);
         };
         const unsigned long long reparented = Transform::ReparentClock();
         rayNodes.clear();
@@ -808,11 +843,13 @@ struct PhysicsSystem::Impl {
             if (n.stale) {
                 // Known to be far, in the mask or not: Wanted would say so
                 // and change nothing.
-                if (ray.top && ray.Clear(n, reparented)) continue;
+                const Seen seen = ray.top ? ray.Look(n, reparented) : Seen::Unknown;
+                if (seen == Seen::Far) continue;
+                if (seen == Seen::Near && !ray.Near(n.topLocal, n.boundRadius + ray.slack, length)) continue;
                 if (!mask.Contains(n.owner->Layer())) continue;
-                if (BoundHolds(n, view)) {
+                if (seen == Seen::Unknown && BoundHolds(n, view)) {
                     if (view.top != ray.top) ray.Look(view, from, d);
-                    if (ray.Clear(n, reparented)) continue;
+                    if (ray.Look(n, reparented) == Seen::Far) continue;
                 }
                 if (!Wanted(n, view, near)) continue;
                 Resolve(n);
@@ -1278,21 +1315,9 @@ bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance
         s.Sync();
         s.ResolveAlong(origin, dir, maxDistance, mask);
     }
-    // The ray need reach no further than the world does: a ray of FLT_MAX
-    // would leave Bullet's tree walk nothing but rounding.
-    btVector3 lo, hi;
-    s.broadphase->getBroadphaseAabb(lo, hi);
-    // The farthest corner takes the farther side on every axis: rounding is
-    // monotonic, so its distance is the largest of the eight.
-    auto far = [](float o, float a, float b) { return std::fabs(o - a) >= std::fabs(o - b) ? a : b; };
-    const Vector3 corner{far(origin.x, lo.x(), hi.x()), far(origin.y, lo.y(), hi.y()), far(origin.z, lo.z(), hi.z())};
-    const float reach = Vector3::Distance(origin, corner);
-    // A little past the limit: Bullet's box test is strict at its far end,
-    // and the exact test below keeps to maxDistance.
-    const float length = std::min(maxDistance, reach) + 1.0f;
     const btVector3 from = ToBt(origin);
     const btVector3 d = ToBt(dir);
-    RayVisitor visitor(from, d, length, maxDistance, mask, hitTriggers);
+    RayVisitor visitor(*s.broadphase, from, d, maxDistance, mask, hitTriggers);
     // Bullet's walk only picks the candidates; a few placed nodes are
     // quicker tested in turn. A tie between two of them goes to the walk,
     // whose order tells which was found first.
@@ -1303,6 +1328,7 @@ bool PhysicsSystem::Raycast(Vector3 origin, Vector3 direction, float maxDistance
     }
     if (walk) {
         visitor.Restart();
+        const float length = visitor.Length();
         s.broadphase->rayTest(from, from + d * length, visitor);
     }
     if (!visitor.found) return false;

@@ -136,7 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"pointing away", {0, 5, 0}, {0, 1, 0}, FLT_MAX, nullptr, 0, {}},
         RayCase{"zero direction", {0, 5, 0}, {0, 0, 0}, FLT_MAX, nullptr, 0, {}},
         RayCase{"zero length", {0, 5, 0}, {0, -1, 0}, 0, nullptr, 0, {}},
-        RayCase{"between the shapes", {2.5f, 5, 0}, {0, -1, 0}, FLT_MAX, nullptr, 0, {}}));
+        RayCase{"between the shapes", {2.5f, 5, 0}, {0, -1, 0}, FLT_MAX, nullptr, 0, {}},
+        // Too small a side to invert: the box test would see not-a-number.
+        RayCase{"a vanishing side", {0, 5, 0}, {1e-40f, -1, 0}, FLT_MAX, "Box", 4.5f, {0, 1, 0}}));
 
 TEST_F(PhysicsTest, ColliderScalesWithTheLossyScaleAndHonoursItsCentre) {
     SceneObject* parent = engine.CreateObject("Parent");
@@ -298,4 +300,109 @@ TEST_F(PhysicsTest, CollidersBesideOnesThatLeftAreFoundWhereTheyMoveTo) {
     Frame();
     ASSERT_TRUE(Down({0, 5, 80}, hit));
     EXPECT_EQ(hit.collider, ball);
+}
+
+namespace {
+
+// A kinematic body of two solid boxes side by side and a trigger ball above
+// them, over a floor; a ray straight down at x.
+struct PartCase {
+    const char* name;
+    float x;
+    bool hitTriggers;
+    const char* expected;  // the collider's owner and centre x, or a miss
+    float centre;
+};
+class BodyPartTest : public PhysicsTest, public ::testing::WithParamInterface<PartCase> {};
+
+}  // namespace
+
+TEST_P(BodyPartTest, RayFindsThePartOfTheBodyUnderIt) {
+    const PartCase c = GetParam();
+    SceneObject* body = engine.CreateObject("Body");
+    body->GetTransform().SetPosition({0, 0, 0});
+    body->AddComponent<Rigidbody>()->SetKinematic(true);
+    auto* left = body->AddComponent<BoxCollider>();
+    left->SetCenter({-1, 0, 0});
+    auto* right = body->AddComponent<BoxCollider>();
+    right->SetCenter({1, 0, 0});
+    auto* trigger = body->AddComponent<SphereCollider>();
+    trigger->SetTrigger(true);
+    trigger->SetRadius(0.5f);
+    trigger->SetCenter({3, 2, 0});
+    Box("Floor", {0, -5, 0}, {20, 1, 20});
+    Frame();
+    Physics::queriesHitTriggers = c.hitTriggers;
+    RaycastHit hit;
+    ASSERT_TRUE(Down({c.x, 10, 0}, hit)) << c.name;
+    EXPECT_EQ(hit.Object()->Name(), c.expected) << c.name;
+    if (hit.Object() == body) EXPECT_FLOAT_EQ(hit.collider->Center().x, c.centre) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, BodyPartTest,
+                         ::testing::Values(PartCase{"left box", -1, true, "Body", -1},
+                                           PartCase{"right box", 1.2f, true, "Body", 1},
+                                           PartCase{"trigger", 3, true, "Body", 3},
+                                           PartCase{"through the trigger", 3, false, "Floor", 0},
+                                           PartCase{"beside the body", -3, true, "Floor", 0}));
+
+namespace {
+class RowTest : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+}  // namespace
+
+// Few placed colliders are tested in turn, many go through Bullet's tree:
+// either way each ray finds the one under it, at its own height.
+TEST_P(RowTest, EveryBoxOfARowIsFoundUnderItsRay) {
+    const int count = GetParam();
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < count; ++i) boxes.push_back(Box("Box", {2.0f * float(i), 0.1f * float(i), 0}, {1, 1, 1}));
+    Frame();
+    RaycastHit hit;
+    for (int i = 0; i < count; ++i) {
+        ASSERT_TRUE(Down({2.0f * float(i), 10, 0}, hit)) << i;
+        EXPECT_EQ(hit.collider, boxes[size_t(i)]) << i;
+        EXPECT_NEAR(hit.distance, 10 - 0.1f * float(i) - 0.5f, 1e-4f) << i;
+        EXPECT_FALSE(Down({2.0f * float(i) + 1, 10, 0}, hit)) << "between " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RowTest, ::testing::Values(3, 32, 33, 60));
+
+// Boxes in a ring under a root that turns about all three axes: each is
+// resting and left where Bullet last had it. Oblique rays aimed at where a
+// box now is find it, and rays aimed at the gaps find nothing, after every
+// turn and whether or not a ray looked at the ring since the last one.
+TEST_F(PhysicsTest, ObliqueRaysFindTheBoxesOfATurnedRingWhereTheyNowAre) {
+    SceneObject* root = engine.CreateObject("Root");
+    std::vector<BoxCollider*> boxes;
+    constexpr int kBoxes = 12;
+    for (int i = 0; i < kBoxes; ++i) {
+        const Quaternion around = Quaternion::Euler(0, 30.0f * float(i), 0);
+        boxes.push_back(Box("Box", around * Vector3{0, 0, 10}, {1, 1, 1}, &root->GetTransform()));
+    }
+    Ball("Far", {0, 0, -300}, 0.5f, true, true);
+    Frame();
+    const Vector3 directions[] = {{1, -1, 0.3f}, {-0.2f, -1, 0.7f}, {0.9f, 0.1f, -0.4f}, {0, 0, 1}};
+    const Quaternion turns[] = {Quaternion::Euler(20, 35, 50), Quaternion::Euler(-70, 10, 95),
+                                Quaternion::Euler(0, 0, 180), Quaternion::Euler(33, -121, 7)};
+    RaycastHit hit;
+    for (const Quaternion& turn : turns) {
+        root->GetTransform().SetRotation(turn);
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const Vector3& direction : directions) {
+                const Vector3 d = direction.Normalized();
+                for (int i = 0; i < kBoxes; ++i) {
+                    const Vector3 at = boxes[size_t(i)]->GetTransform().Position();
+                    ASSERT_TRUE(Physics::Raycast(at - d * 3, d, FLT_MAX, LayerMask::Everything(), hit)) << i;
+                    EXPECT_EQ(hit.collider, boxes[size_t(i)]) << i;
+                    EXPECT_LT(hit.distance, 3) << i;
+                    // Through the middle of the gap to the next box, 2.6
+                    // from either: a ray of 2 keeps clear of both.
+                    const Vector3 gap = turn * (Quaternion::Euler(0, 30.0f * float(i) + 15, 0) * Vector3{0, 0, 10});
+                    EXPECT_FALSE(Physics::Raycast(gap - d, d, 2, LayerMask::Everything(), hit)) << "gap " << i;
+                }
+            }
+            Frame();
+        }
+    }
 }
