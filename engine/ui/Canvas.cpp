@@ -71,7 +71,7 @@ RectTransform& Canvas::GetRectTransform() {
 }
 
 Canvas::PlaceKey Canvas::PlaceKeyNow() const {
-    return {transform_->LocalChangeStamp(),
+    return {placement_.transform->LocalChangeStamp(),
             RectTransform::CanvasRectChanges(),
             std::bit_cast<uint64_t>(referenceResolution),
             Screen::Width(),
@@ -83,7 +83,7 @@ Canvas::PlaceKey Canvas::PlaceKeyNow() const {
 
 // Out of line and out of the way: most frames it is not called at all.
 [[gnu::cold]] void Canvas::Place() {
-    placed_ = false;
+    placement_.placed = false;
     Transform& t = GetTransform();
     const Transform* parent = t.Parent();
     if (parent && !IsRootCanvas()) return;
@@ -106,9 +106,9 @@ Canvas::PlaceKey Canvas::PlaceKeyNow() const {
     }
     GetRectTransform().DriveFromCanvas({w / s, h / s});
     // Keyed after the writes above: they are this canvas's own.
-    transform_ = &t;
-    placed_ = !parent;
-    if (placed_) placedKey_ = PlaceKeyNow();
+    placement_.transform = &t;
+    placement_.placed = !parent;
+    if (placement_.placed) placement_.key = PlaceKeyNow();
 }
 
 const std::vector<Canvas*>& Canvas::All() { return Live(); }
@@ -132,7 +132,7 @@ void Canvas::OnCreated() { GetRectTransform(); }
 
 void Canvas::OnEnabled() {
     Live().push_back(this);
-    placed_ = false;
+    placement_.placed = false;
     UpdateRoot();
     LayoutRebuilder::MarkLayoutDirty();
 }

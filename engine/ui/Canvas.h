@@ -75,21 +75,35 @@ private:
         ScaleMode mode;
         uint32_t match, constant;
     };
+    // Where and from what this canvas was last placed. A canvas given another
+    // one's state (a recycled clone reset to its template) starts unplaced:
+    // the Transform held is the owner's own, never the other's.
+    struct Placement {
+        PlaceKey key{};
+        Transform* transform = nullptr;
+        bool placed = false;
+        Placement() = default;
+        Placement(const Placement&) {}
+        Placement& operator=(const Placement&) {
+            placed = false;
+            transform = nullptr;
+            return *this;
+        }
+    };
     void Place();
     PlaceKey PlaceKeyNow() const;
     // Asked twice a frame of every canvas, so kept to plain compares.
     bool StillPlaced() const {
-        const PlaceKey& k = placedKey_;
-        return placed_ && !transform_->Parent() && k.transformStamp == transform_->LocalChangeStamp() &&
+        const PlaceKey& k = placement_.key;
+        const Transform* t = placement_.transform;
+        return placement_.placed && !t->Parent() && k.transformStamp == t->LocalChangeStamp() &&
                k.rectChanges == RectTransform::CanvasRectChanges() && k.width == Screen::Width() &&
                k.height == Screen::Height() && k.reference == std::bit_cast<uint64_t>(referenceResolution) &&
                k.match == std::bit_cast<uint32_t>(matchWidthOrHeight) &&
                k.constant == std::bit_cast<uint32_t>(scaleFactor) && k.mode == uiScaleMode;
     }
     Ref<RectTransform> rect_;  // looked up once: asked for twice a frame
-    PlaceKey placedKey_{};
-    bool placed_ = false;
-    Transform* transform_ = nullptr;  // the owner's, for as long as this lives
+    Placement placement_;
     mutable ScaleKey scaleKey_{};
     mutable float scale_ = 0;
     mutable bool hasScale_ = false;
