@@ -40,6 +40,7 @@ bool AdSdk::WaitIdle(std::chrono::milliseconds timeout) { return core_->WaitIdle
 std::thread::id AdSdk::WorkerThread() const { return core_->WorkerThread(); }
 
 AdPresentation AdSdk::Presentation(const ScreenMetrics& screen) const { return core_->Presentation(screen); }
+void AdSdk::Presentation(const ScreenMetrics& screen, AdPresentation& into) const { core_->Presentation(screen, into); }
 
 uint64_t AdSdk::ScreenRevision() const { return core_->ScreenRevision(); }
 

@@ -56,6 +56,8 @@ public:
 
     // The screen model, with banners laid out on this screen. Any thread.
     AdPresentation Presentation(const ScreenMetrics& screen) const;
+    // The same, written over `into`: its lists and texts keep their room.
+    void Presentation(const ScreenMetrics& screen, AdPresentation& into) const;
     // Changes whenever what is on screen changes; equal values mean an equal
     // Presentation on the same screen. Any thread.
     uint64_t ScreenRevision() const;

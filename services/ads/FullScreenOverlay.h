@@ -14,7 +14,8 @@ struct FullScreenOverlay {
     AdFormat format = AdFormat::Interstitial;
     uint64_t adId = 0;
     std::string unitId;
-    std::string title = "Advertisement";
+    static constexpr const char* kTitle = "Advertisement";
+    std::string title = kTitle;
     bool testAd = false;        // a published test unit: the card says so
     float secondsLeft = 0;      // of the countdown; 0 once it has run
     float countdownSeconds = 0; // the whole countdown, for a progress bar

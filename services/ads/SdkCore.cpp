@@ -544,24 +544,36 @@ std::vector<AliveAdObject> SdkCore::AliveObjects() const {
 // --- the screen -----------------------------------------------------------
 
 AdPresentation SdkCore::Presentation(const ScreenMetrics& screen) const {
-    std::lock_guard lock(mutex_);
     AdPresentation p;
+    Presentation(screen, p);
+    return p;
+}
+
+// Read every frame while an ad counts down: every field is assigned over the
+// last frame's, so the texts and the banner list need no new memory.
+void SdkCore::Presentation(const ScreenMetrics& screen, AdPresentation& p) const {
+    std::lock_guard lock(mutex_);
+    p.swallowsTaps = false;
     if (shown_) {
-        FullScreenOverlay o;
+        FullScreenOverlay& o = p.fullScreen ? *p.fullScreen : p.fullScreen.emplace();
         o.format = shown_->format;
         o.adId = shown_->ad->Id();
         o.unitId = shown_->unitId;
+        o.title = FullScreenOverlay::kTitle;
         o.testAd = TestAdUnits::FormatOf(shown_->unitId).has_value();
         o.secondsLeft = std::max(0.0f, shown_->secondsLeft);
         o.countdownSeconds = shown_->countdown;
         o.closeAvailable = shown_->closeAvailable;
         o.rewardEarned = shown_->rewardEarned;
-        p.fullScreen = std::move(o);
         p.swallowsTaps = true;
+    } else {
+        p.fullScreen.reset();
     }
+    size_t count = 0;
     for (const auto& [id, record] : records_) {
         if (record.format != AdFormat::Banner || !record.loaded || record.destroyed) continue;
-        BannerStrip strip;
+        if (count == p.banners.size()) p.banners.emplace_back();
+        BannerStrip& strip = p.banners[count++];
         strip.bannerId = id;
         strip.unitId = record.unitId;
         strip.size = record.size;
@@ -571,9 +583,8 @@ AdPresentation SdkCore::Presentation(const ScreenMetrics& screen) const {
         strip.rect = PlaceBanner(w, h, record.position, screen);
         strip.fitsScreen = w <= screen.width && h <= screen.height;
         strip.testAd = TestAdUnits::FormatOf(record.unitId).has_value();
-        p.banners.push_back(std::move(strip));
     }
-    return p;
+    p.banners.resize(count);
 }
 
 // --- waiting and the script ---------------------------------------------

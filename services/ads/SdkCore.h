@@ -77,6 +77,8 @@ public:
     bool IsDestroyed(uint64_t id) const;
 
     AdPresentation Presentation(const ScreenMetrics& screen) const;
+    // The same, written over `into`: its lists and texts keep their room.
+    void Presentation(const ScreenMetrics& screen, AdPresentation& into) const;
     // Changes whenever what is on screen changes (a drawer caches by it).
     uint64_t ScreenRevision() const;
     void Tick(float unscaledDt);

@@ -64,16 +64,18 @@ bool Localization::Has(std::string_view table, std::string_view key, const Langu
     return t && t->Find(key);
 }
 
-std::string Localization::Get(std::string_view table, std::string_view key) {
+std::string Localization::Get(std::string_view table, std::string_view key) { return std::string(View(table, key)); }
+
+std::string_view Localization::View(std::string_view table, std::string_view key) {
     if (const StringTable* t = Table(table, language_.code)) {
-        if (auto text = t->Find(key)) return std::string(*text);
+        if (auto text = t->Find(key)) return *text;
     }
     if (language_.code != English().code) {
         if (const StringTable* t = Table(table, English().code)) {
-            if (auto text = t->Find(key)) return std::string(*text);
+            if (auto text = t->Find(key)) return *text;
         }
     }
-    return std::string(key);
+    return key;
 }
 
 StringHandle Localization::Resolve(const LocalizedString& ref) {
@@ -85,9 +87,11 @@ StringHandle Localization::Resolve(const LocalizedString& ref) {
     return StringHandle(state);
 }
 
-std::string Localize(std::string_view table, std::string_view key) {
-    if (Localization* service = Localization::Current()) return service->Get(table, key);
-    return std::string(key);
+std::string Localize(std::string_view table, std::string_view key) { return std::string(LocalizeView(table, key)); }
+
+std::string_view LocalizeView(std::string_view table, std::string_view key) {
+    if (Localization* service = Localization::Current()) return service->View(table, key);
+    return key;
 }
 
 }  // namespace services::localization

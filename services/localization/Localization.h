@@ -39,6 +39,9 @@ public:
     // At once, for drawers that need the text in this frame.
     std::string Get(std::string_view table, std::string_view key);
     std::string Get(const LocalizedString& ref) { return Get(ref.table, ref.key); }
+    // The same text without a copy: it lives as long as the service (or as
+    // `key`, when neither language has it).
+    std::string_view View(std::string_view table, std::string_view key);
 
     // Asynchronous: the handle is done in the next run of the main-thread
     // queue, which is in a later frame than the one that asked.
@@ -58,5 +61,7 @@ private:
 
 // Current()'s text for table and key, or the key when no service runs.
 std::string Localize(std::string_view table, std::string_view key);
+// The same without a copy, for drawers that rebuild their texts every frame.
+std::string_view LocalizeView(std::string_view table, std::string_view key);
 
 }  // namespace services::localization

@@ -83,9 +83,10 @@ const OverlayLayout& AdOverlaySystem::Layout() {
     width_ = width;
     height_ = height;
     safeArea_ = safeArea;
-    services::ads::AdPresentation ads;
-    if (sdk_) ads = sdk_->Presentation(services::ads::ScreenMetrics::ForSize(width, height));
-    layout_ = OverlayLayout::Build(ads, consent_ ? consent_->Form() : std::nullopt, width, height, safeArea);
+    // Kept from frame to frame: a countdown lays the card out anew each frame.
+    if (sdk_) sdk_->Presentation(services::ads::ScreenMetrics::ForSize(width, height), ads_);
+    else ads_ = {};
+    OverlayLayout::Build(ads_, consent_ ? consent_->Form() : std::nullopt, width, height, safeArea, layout_);
     return layout_;
 }
 

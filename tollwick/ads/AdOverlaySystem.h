@@ -52,6 +52,7 @@ private:
     services::consent::ConsentInformation* consent_;
     OverlayPainter* painter_ = nullptr;
     std::function<bool()> cardAbove_;
+    services::ads::AdPresentation ads_;  // what the last layout was made from
     OverlayLayout layout_;
     bool built_ = false;
     bool covered_ = false;  // a card was on screen at the end of the last frame

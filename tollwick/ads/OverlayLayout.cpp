@@ -29,23 +29,50 @@ constexpr Color kBannerEdge{0.55f, 0.55f, 0.6f, 1};
 constexpr Color kBanner{0.93f, 0.93f, 0.95f, 1};
 
 // Every text the player reads goes through the "UI" table.
-std::string Ui(std::string_view english) { return services::localization::Localize("UI", english); }
+std::string_view Ui(std::string_view english) { return services::localization::LocalizeView("UI", english); }
+
+// Fills a layout's items in order over the ones it held: each item's text is
+// written over the last one's, so a layout made again every frame needs no
+// new memory once it has had its largest.
+struct Items {
+    OverlayLayout& out;
+    size_t used = 0;
+    OverlayItem& Next() {
+        if (used == out.items.size()) out.items.emplace_back();
+        return out.items[used++];
+    }
+    void Box(Rect rect, Color colour, float radius = 0) {
+        OverlayItem& item = Next();
+        item.rect = rect;
+        item.colour = colour;
+        item.text.clear();
+        item.textHeight = 0;
+        item.cornerRadius = radius;
+    }
+    // The text is written in by `write(std::string&)`, over an empty string.
+    template <class Write>
+    void Label(Rect area, float height, Color colour, const Write& write) {
+        OverlayItem& item = Next();
+        item.rect = area;
+        item.colour = colour;
+        item.text.clear();
+        write(item.text);
+        item.textHeight = height;
+        item.cornerRadius = 0;
+    }
+    void Label(Rect area, std::string_view text, float height, Color colour) {
+        Label(area, height, colour, [text](std::string& into) { into.assign(text); });
+    }
+};
 
 // A translated pattern with one number; a broken translation falls back to English.
-std::string UiCount(std::string_view english, std::string_view count) {
+void UiCount(std::string& into, std::string_view english, int count) {
     try {
-        return fmt::format(fmt::runtime(Ui(english)), count);
+        fmt::format_to(std::back_inserter(into), fmt::runtime(Ui(english)), count);
     } catch (const fmt::format_error&) {
-        return fmt::format(fmt::runtime(english), count);
+        into.clear();
+        fmt::format_to(std::back_inserter(into), fmt::runtime(english), count);
     }
-}
-
-void Box(OverlayLayout& out, Rect rect, Color colour, float radius = 0) {
-    out.items.push_back({rect, colour, {}, 0, radius});
-}
-
-void Label(OverlayLayout& out, Rect area, std::string text, float height, Color colour) {
-    out.items.push_back({area, colour, std::move(text), height, 0});
 }
 
 // A card centred in the safe area.
@@ -55,54 +82,52 @@ Rect Card(const Rect& safe, float widthShare, float heightShare, float maxAspect
     return {safe.x + (safe.width - w) * 0.5f, safe.y + (safe.height - h) * 0.5f, w, h};
 }
 
-std::string Seconds(float seconds) { return fmt::format("{}", static_cast<int>(std::ceil(seconds))); }
+int Seconds(float seconds) { return static_cast<int>(std::ceil(seconds)); }
 
-void AddBanners(OverlayLayout& out, const services::ads::AdPresentation& ads, int screenHeight, float unit) {
+void AddBanners(Items& out, const services::ads::AdPresentation& ads, int screenHeight, float unit) {
     for (const auto& strip : ads.banners) {
         if (!strip.fitsScreen) continue;
         // The SDK lays out from the top-left, y down.
         const Rect rect{static_cast<float>(strip.rect.x),
                         static_cast<float>(screenHeight - strip.rect.y - strip.rect.height),
                         static_cast<float>(strip.rect.width), static_cast<float>(strip.rect.height)};
-        out.banners.push_back(rect);
-        Box(out, rect, kBannerEdge);
+        out.out.banners.push_back(rect);
+        out.Box(rect, kBannerEdge);
         const float edge = std::max(1.0f, unit);
-        Box(out, {rect.x + edge, rect.y + edge, rect.width - 2 * edge, rect.height - 2 * edge}, kBanner);
-        Label(out, rect, Ui(strip.testAd ? "Test ad" : "Advertisement"), std::min(16 * unit, rect.height * 0.4f),
-              kMuted);
+        out.Box({rect.x + edge, rect.y + edge, rect.width - 2 * edge, rect.height - 2 * edge}, kBanner);
+        out.Label(rect, Ui(strip.testAd ? "Test ad" : "Advertisement"), std::min(16 * unit, rect.height * 0.4f),
+                  kMuted);
     }
 }
 
-void AddFullScreen(OverlayLayout& out, const services::ads::FullScreenOverlay& ad, const Rect& screen,
-                   const Rect& safe, float unit) {
-    out.coversGame = true;
-    Box(out, screen, kDim);
+void AddFullScreen(Items& out, const services::ads::FullScreenOverlay& ad, const Rect& screen, const Rect& safe,
+                   float unit) {
+    out.out.coversGame = true;
+    out.Box(screen, kDim);
     const Rect card = Card(safe, 0.86f, 0.6f, 1.3f);
-    Box(out, card, kCard, 12 * unit);
+    out.Box(card, kCard, 12 * unit);
     const float pad = 16 * unit;
     const float titleHeight = 28 * unit;
     float top = card.YMax() - pad;
-    Label(out, {card.x, top - titleHeight * 1.5f, card.width, titleHeight * 1.5f}, Ui(ad.title), titleHeight, kInk);
+    out.Label({card.x, top - titleHeight * 1.5f, card.width, titleHeight * 1.5f}, Ui(ad.title), titleHeight, kInk);
     top -= titleHeight * 1.5f;
-    if (ad.testAd) {
-        Label(out, {card.x, top - 24 * unit, card.width, 24 * unit}, Ui("Test ad"), 16 * unit, kMuted);
-    }
+    if (ad.testAd) out.Label({card.x, top - 24 * unit, card.width, 24 * unit}, Ui("Test ad"), 16 * unit, kMuted);
 
-    std::string status;
     const bool rewarded = ad.format == services::ads::AdFormat::Rewarded;
-    if (ad.secondsLeft > 0) {
-        status = rewarded ? UiCount("Reward in {} s", Seconds(ad.secondsLeft))
-                          : UiCount("Close in {} s", Seconds(ad.secondsLeft));
-    } else if (rewarded) {
-        status = Ui(ad.rewardEarned ? "Reward earned" : "No reward this time");
-    }
     const float middle = card.y + card.height * 0.45f;
-    if (!status.empty()) Label(out, {card.x, middle, card.width, 32 * unit}, std::move(status), 20 * unit, kInk);
+    const Rect statusArea{card.x, middle, card.width, 32 * unit};
+    if (ad.secondsLeft > 0) {
+        out.Label(statusArea, 20 * unit, kInk, [&](std::string& into) {
+            UiCount(into, rewarded ? "Reward in {} s" : "Close in {} s", Seconds(ad.secondsLeft));
+        });
+    } else if (rewarded) {
+        out.Label(statusArea, Ui(ad.rewardEarned ? "Reward earned" : "No reward this time"), 20 * unit, kInk);
+    }
     if (ad.countdownSeconds > 0) {
         const Rect track{card.x + pad, middle - 16 * unit, card.width - 2 * pad, 6 * unit};
-        Box(out, track, kTrack, 3 * unit);
+        out.Box(track, kTrack, 3 * unit);
         const float done = std::clamp(1.0f - ad.secondsLeft / ad.countdownSeconds, 0.0f, 1.0f);
-        if (done > 0) Box(out, {track.x, track.y, track.width * done, track.height}, kProgress, 3 * unit);
+        if (done > 0) out.Box({track.x, track.y, track.width * done, track.height}, kProgress, 3 * unit);
     }
 
     if (ad.closeAvailable) {
@@ -111,10 +136,10 @@ void AddFullScreen(OverlayLayout& out, const services::ads::FullScreenOverlay& a
         const float h = 40 * unit;
         const float inset = 8 * unit;
         const Rect close{safe.XMax() - w - inset, safe.YMax() - h - inset, w, h};
-        out.closeButton = close;
-        out.closeForfeitsReward = rewarded && ad.secondsLeft > 0;
-        Box(out, close, kControl, 8 * unit);
-        Label(out, close, Ui("Close"), 18 * unit, kWhite);
+        out.out.closeButton = close;
+        out.out.closeForfeitsReward = rewarded && ad.secondsLeft > 0;
+        out.Box(close, kControl, 8 * unit);
+        out.Label(close, Ui("Close"), 18 * unit, kWhite);
     }
 }
 
@@ -129,15 +154,15 @@ float BodyHeight(std::string_view text, const Rect& area, float unit) {
     return 11 * unit;
 }
 
-void AddConsent(OverlayLayout& out, const services::consent::ConsentFormCard& form, const Rect& screen,
-                const Rect& safe, float unit) {
-    out.coversGame = true;
-    Box(out, screen, kConsentDim);
+void AddConsent(Items& out, const services::consent::ConsentFormCard& form, const Rect& screen, const Rect& safe,
+                float unit) {
+    out.out.coversGame = true;
+    out.Box(screen, kConsentDim);
     // A landscape, square or short screen gets a taller share, and the
     // choices side by side, so the text keeps its room.
     const bool wide = safe.width * 4 > safe.height * 3;
     const Rect card = wide ? Card(safe, 0.8f, 0.9f, 1.4f) : Card(safe, 0.88f, 0.62f, 1.4f);
-    Box(out, card, kCard, 12 * unit);
+    out.Box(card, kCard, 12 * unit);
     const float pad = 16 * unit;
     const float gap = 12 * unit;
     const float buttonHeight = (wide ? 40 : 48) * unit;
@@ -151,17 +176,17 @@ void AddConsent(OverlayLayout& out, const services::consent::ConsentFormCard& fo
     const float titleHeight = (wide ? 20 : 24) * unit;
     const Rect title{card.x + pad, card.YMax() - pad - titleHeight * 1.5f, card.width - 2 * pad, titleHeight * 1.5f};
     const Rect body{card.x + pad, consent.YMax() + pad, card.width - 2 * pad, title.y - consent.YMax() - 2 * pad};
-    const std::string bodyText = Ui(form.body);
-    Label(out, title, Ui(form.title), titleHeight, kInk);
-    Label(out, body, bodyText, BodyHeight(bodyText, body, unit), kInk);
+    const std::string_view bodyText = Ui(form.body);
+    out.Label(title, Ui(form.title), titleHeight, kInk);
+    out.Label(body, bodyText, BodyHeight(bodyText, body, unit), kInk);
     // The two choices are the same size: neither is hidden or smaller.
-    Box(out, consent, kPrimary, 8 * unit);
-    Label(out, consent, Ui(form.consentLabel), 18 * unit, kWhite);
-    Box(out, decline, kSecondary, 8 * unit);
-    Label(out, decline, Ui(form.declineLabel), 18 * unit, kInk);
-    out.consentButton = consent;
-    out.declineButton = decline;
-    out.consentBody = body;
+    out.Box(consent, kPrimary, 8 * unit);
+    out.Label(consent, Ui(form.consentLabel), 18 * unit, kWhite);
+    out.Box(decline, kSecondary, 8 * unit);
+    out.Label(decline, Ui(form.declineLabel), 18 * unit, kInk);
+    out.out.consentButton = consent;
+    out.out.declineButton = decline;
+    out.out.consentBody = body;
 }
 
 }  // namespace
@@ -170,15 +195,31 @@ OverlayLayout OverlayLayout::Build(const services::ads::AdPresentation& ads,
                                    const std::optional<services::consent::ConsentFormCard>& consentForm,
                                    int screenWidth, int screenHeight, const engine::Rect& safeArea) {
     OverlayLayout out;
-    if (screenWidth <= 0 || screenHeight <= 0) return out;
-    const Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
-    const Rect safe = safeArea.width > 0 && safeArea.height > 0 ? safeArea : screen;
-    // One unit is one density-independent pixel of a phone this size.
-    const float unit = std::max(1.0f, static_cast<float>(std::min(screenWidth, screenHeight)) / 360.0f);
-    AddBanners(out, ads, screenHeight, unit);
-    if (ads.fullScreen) AddFullScreen(out, *ads.fullScreen, screen, safe, unit);
-    if (consentForm) AddConsent(out, *consentForm, screen, safe, unit);
+    Build(ads, consentForm, screenWidth, screenHeight, safeArea, out);
     return out;
+}
+
+void OverlayLayout::Build(const services::ads::AdPresentation& ads,
+                          const std::optional<services::consent::ConsentFormCard>& consentForm, int screenWidth,
+                          int screenHeight, const engine::Rect& safeArea, OverlayLayout& out) {
+    out.banners.clear();
+    out.coversGame = false;
+    out.closeButton.reset();
+    out.closeForfeitsReward = false;
+    out.consentButton.reset();
+    out.declineButton.reset();
+    out.consentBody.reset();
+    Items items{out};
+    if (screenWidth > 0 && screenHeight > 0) {
+        const Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+        const Rect safe = safeArea.width > 0 && safeArea.height > 0 ? safeArea : screen;
+        // One unit is one density-independent pixel of a phone this size.
+        const float unit = std::max(1.0f, static_cast<float>(std::min(screenWidth, screenHeight)) / 360.0f);
+        AddBanners(items, ads, screenHeight, unit);
+        if (ads.fullScreen) AddFullScreen(items, *ads.fullScreen, screen, safe, unit);
+        if (consentForm) AddConsent(items, *consentForm, screen, safe, unit);
+    }
+    out.items.resize(items.used);
 }
 
 void OverlayLayout::Paint(OverlayPainter& painter) const {

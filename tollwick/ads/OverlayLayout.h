@@ -38,6 +38,11 @@ struct OverlayLayout {
     static OverlayLayout Build(const services::ads::AdPresentation& ads,
                                const std::optional<services::consent::ConsentFormCard>& consentForm,
                                int screenWidth, int screenHeight, const engine::Rect& safeArea);
+    // The same, laid over `out`: an ad counting down is laid out every frame,
+    // and its items and texts keep their room.
+    static void Build(const services::ads::AdPresentation& ads,
+                      const std::optional<services::consent::ConsentFormCard>& consentForm, int screenWidth,
+                      int screenHeight, const engine::Rect& safeArea, OverlayLayout& out);
 
     void Paint(OverlayPainter& painter) const;
     bool Empty() const { return items.empty(); }

@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "AdTestSupport.h"
+#include "engine/core/HeapCounter.h"
 #include "EventRecorder.h"
+#include "services/ads/BannerView.h"
 #include "services/ads/InterstitialAd.h"
 #include "services/ads/RewardedAd.h"
 #include "services/ads/TestAdUnits.h"
@@ -271,4 +273,55 @@ TEST(AdShowConfig, AutoCloseEndsTheShowWithoutAPlayer) {
     sdk.Flush();
     EXPECT_EQ(rec.Events(), (std::vector<std::string>{"opened", "reward", "closed"}));
     ad->Destroy();
+}
+
+// The overlay reads the screen model every frame while a card counts down:
+// read over the last frame's, it is the same as a fresh read and needs no
+// new memory.
+TEST_F(AdShow, ACountdownReadOverTheLastFrameIsFreshAndAllocatesNothing) {
+    auto banner = BannerView::Create(sdk, std::string(TestAdUnits::Banner), AdSize::Banner(), AdPosition::Bottom);
+    banner->Load(AdRequest{});
+    sdk.Flush();
+    auto ad = LoadNow<RewardedAd>(sdk, std::string(TestAdUnits::Rewarded)).ad;
+    ad->Show([](const Reward&) {});
+    AdPresentation p;
+    sdk.Presentation(kPhone, p);
+    const auto same = [&] {
+        const AdPresentation fresh = sdk.Presentation(kPhone);
+        if (fresh.swallowsTaps != p.swallowsTaps || fresh.banners.size() != p.banners.size()) return false;
+        for (size_t i = 0; i < p.banners.size(); ++i) {
+            if (fresh.banners[i].bannerId != p.banners[i].bannerId || fresh.banners[i].unitId != p.banners[i].unitId ||
+                !(fresh.banners[i].rect == p.banners[i].rect))
+                return false;
+        }
+        if (fresh.fullScreen.has_value() != p.fullScreen.has_value()) return false;
+        return !fresh.fullScreen || (fresh.fullScreen->adId == p.fullScreen->adId &&
+                                     fresh.fullScreen->unitId == p.fullScreen->unitId &&
+                                     fresh.fullScreen->secondsLeft == p.fullScreen->secondsLeft &&
+                                     fresh.fullScreen->rewardEarned == p.fullScreen->rewardEarned);
+    };
+    EXPECT_TRUE(same());
+    const long long before = engine::HeapCounter::Allocations();
+    for (int frame = 0; frame < 100; ++frame) {
+        sdk.Tick(0.01f);
+        sdk.Presentation(kPhone, p);
+    }
+    const long long spent = engine::HeapCounter::Allocations() - before;
+    EXPECT_TRUE(same());
+    sdk.Tick(6);
+    EXPECT_TRUE(sdk.PressClose());
+    sdk.Presentation(kPhone, p);
+    EXPECT_TRUE(same());  // the card gone, the banner still there
+    EXPECT_FALSE(p.fullScreen);
+    banner->Destroy();
+    sdk.Presentation(kPhone, p);
+    EXPECT_TRUE(same());
+    EXPECT_TRUE(p.banners.empty());
+
+    static int* volatile sink;  // an allocation the compiler may not leave out
+    const long long probe = engine::HeapCounter::Allocations();
+    sink = new int(1);
+    delete sink;
+    if (engine::HeapCounter::Allocations() == probe) GTEST_SKIP() << "this build does not count allocations";
+    EXPECT_EQ(spent, 0);
 }

@@ -2,6 +2,7 @@
 // what is drawn, and that the game underneath gets no taps.
 
 #include "AdsWorld.h"
+#include "engine/core/HeapCounter.h"
 #include "engine/data/TypeRegistry.h"
 #include "tollwick/ads/AdOverlaySystem.h"
 #include "tollwick/ads/OverlayLayout.h"
@@ -282,4 +283,90 @@ TEST_F(Overlay, ASystemReadingThePointerFirstIsCoveredToo) {
     EXPECT_EQ(reader.downs, 2) << "the card has gone";
     engine_->RemoveSystem(&reader);
     EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
+}
+
+namespace {
+
+services::ads::AdPresentation WithBanner(services::ads::AdPresentation p) {
+    services::ads::BannerStrip strip;
+    strip.bannerId = 7;
+    strip.unitId = "ca-app-pub-3940256099942544/6300978111";
+    strip.rect = {0, 1770, 1080, 150};
+    strip.testAd = true;
+    p.banners.push_back(strip);
+    return p;
+}
+
+bool SameLayout(const OverlayLayout& a, const OverlayLayout& b) {
+    if (a.items.size() != b.items.size()) return false;
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        const auto& x = a.items[i];
+        const auto& y = b.items[i];
+        if (!(x.rect == y.rect) || !(x.colour == y.colour) || x.text != y.text || x.textHeight != y.textHeight ||
+            x.cornerRadius != y.cornerRadius)
+            return false;
+    }
+    return a.banners == b.banners && a.coversGame == b.coversGame && a.closeButton == b.closeButton &&
+           a.closeForfeitsReward == b.closeForfeitsReward && a.consentButton == b.consentButton &&
+           a.declineButton == b.declineButton && a.consentBody == b.consentBody;
+}
+
+}  // namespace
+
+// One layout laid over again and again (as the overlay does each frame) must
+// be what a fresh one would be, whatever it held before: nothing of a card,
+// a control or a banner that went away may stay behind.
+TEST(OverlayLayout, ALayoutMadeOverTheLastIsWhatAFreshOneWouldBe) {
+    const engine::Rect safe{0, 60, 1080, 1740};
+    services::ads::AdPresentation ended = RewardedOnScreen(true);
+    ended.fullScreen->secondsLeft = 0;
+    ended.fullScreen->rewardEarned = true;
+    services::ads::AdPresentation interstitial = RewardedOnScreen(false);
+    interstitial.fullScreen->format = services::ads::AdFormat::Interstitial;
+    interstitial.fullScreen->testAd = false;
+    const std::optional<services::consent::ConsentFormCard> none;
+    const std::optional<services::consent::ConsentFormCard> form = services::consent::ConsentFormCard{};
+    struct Step {
+        const char* what;
+        services::ads::AdPresentation ads;
+        const std::optional<services::consent::ConsentFormCard>& consent;
+        int width;
+    };
+    const Step steps[] = {
+        {"a rewarded ad with a banner", WithBanner(RewardedOnScreen(true)), none, 1080},
+        {"its countdown over", ended, none, 1080},
+        {"an interstitial, no close yet", interstitial, none, 1080},
+        {"a banner alone", WithBanner({}), none, 1080},
+        {"the consent card", {}, form, 1080},
+        {"nothing", {}, none, 1080},
+        {"a rewarded ad on a screen of no size", RewardedOnScreen(true), none, 0},
+        {"a rewarded ad again", RewardedOnScreen(true), none, 1080},
+    };
+    OverlayLayout reused;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        OverlayLayout::Build(step.ads, step.consent, step.width, 1920, safe, reused);
+        EXPECT_TRUE(SameLayout(reused, OverlayLayout::Build(step.ads, step.consent, step.width, 1920, safe)));
+    }
+}
+
+// A rewarded card counts down every frame: laid over the last frame's layout
+// it needs no new memory, texts and all.
+TEST(OverlayLayout, ACountdownLaidOutEveryFrameAllocatesNothing) {
+    const long long probe = engine::HeapCounter::Allocations();
+    static int* volatile sink;  // an allocation the compiler may not leave out
+    sink = new int(1);
+    delete sink;
+    if (engine::HeapCounter::Allocations() == probe) GTEST_SKIP() << "this build does not count allocations";
+    const engine::Rect safe{0, 0, 1080, 1920};
+    services::ads::AdPresentation ads = WithBanner(RewardedOnScreen(true));
+    ads.fullScreen->title = "Advertisement, rewarded";  // too long to sit inside a string itself
+    OverlayLayout layout;
+    OverlayLayout::Build(ads, std::nullopt, 1080, 1920, safe, layout);
+    const long long before = engine::HeapCounter::Allocations();
+    for (int frame = 0; frame < 200; ++frame) {
+        ads.fullScreen->secondsLeft = 12 - frame * 0.05f;  // 12 s down to 2
+        OverlayLayout::Build(ads, std::nullopt, 1080, 1920, safe, layout);
+    }
+    EXPECT_EQ(engine::HeapCounter::Allocations() - before, 0);
 }
