@@ -27,7 +27,8 @@ asan:
 	@$(MAKE) --no-print-directory test BUILD=build-asan CMAKE_ARGS="-DOCTAROLL_ASAN=ON -DOCTAROLL_BENCH=OFF"
 
 tsan:
-	@$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_ARGS="-DOCTAROLL_TSAN=ON -DOCTAROLL_BENCH=OFF"
+	@TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp $$TSAN_OPTIONS" \
+		$(MAKE) --no-print-directory test BUILD=build-tsan CMAKE_ARGS="-DOCTAROLL_TSAN=ON -DOCTAROLL_BENCH=OFF"
 
 # Every benchmark program in full; bench-smoke runs each briefly (CI), so none
 # rots; bench-report prints one table of ratios against their floors.

@@ -90,10 +90,12 @@ TEST(AdPump, WaitingCallsDeliverThemselvesAndRefuseFromInsideAReport) {
     EXPECT_EQ(rec.Events(), (std::vector<std::string>{"loaded"}));
     EXPECT_EQ(sdk.MisuseCount(), 1u);
 
-    // A report not due before the deadline is not waited for.
-    InterstitialAd::Load(sdk, std::string(TestAdUnits::Interstitial), AdRequest{},
+    // A report not due before the deadline is not waited for. (Due in ten
+    // seconds, so that a busy machine pausing this test cannot make it due.)
+    AdSdk slow(Threadless(10000));
+    InterstitialAd::Load(slow, std::string(TestAdUnits::Interstitial), AdRequest{},
                          [&](std::shared_ptr<InterstitialAd> ad, const std::optional<AdError>&) { ad->Destroy(); });
-    EXPECT_FALSE(sdk.WaitIdle(1ms));
+    EXPECT_FALSE(slow.WaitIdle(1ms));
 
     AdsConfig scripted = Threadless(0);
     scripted.mode = AdsMode::Scripted;
