@@ -5,6 +5,7 @@
 
 #include "EventRecorder.h"
 #include "engine/core/HeapCounter.h"
+#include "tests/support/Allocations.h"
 #include "services/ads/AdSdk.h"
 #include "services/ads/InterstitialAd.h"
 #include "services/ads/RewardedAd.h"
@@ -110,11 +111,7 @@ TEST(AdPump, WaitingCallsDeliverThemselvesAndRefuseFromInsideAReport) {
 // The overlay flushes the SDK every frame of a scripted run: with nothing due
 // that must cost no heap allocation, threaded or not.
 TEST(AdPump, AFlushWithNothingDueAllocatesNothing) {
-    const long long probe = engine::HeapCounter::Allocations();
-    static int* volatile sink;  // an allocation the compiler may not leave out
-    sink = new int(1);
-    delete sink;
-    if (engine::HeapCounter::Allocations() == probe) GTEST_SKIP() << "this build does not count allocations";
+    if (!test_support::CountsAllocations()) GTEST_SKIP() << "this build does not count allocations";
     for (bool thread : {false, true}) {
         AdsConfig config = Threadless(0);
         config.reportThread = thread;

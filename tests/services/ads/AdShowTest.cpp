@@ -7,6 +7,7 @@
 
 #include "AdTestSupport.h"
 #include "engine/core/HeapCounter.h"
+#include "tests/support/Allocations.h"
 #include "EventRecorder.h"
 #include "services/ads/BannerView.h"
 #include "services/ads/InterstitialAd.h"
@@ -318,10 +319,6 @@ TEST_F(AdShow, ACountdownReadOverTheLastFrameIsFreshAndAllocatesNothing) {
     EXPECT_TRUE(same());
     EXPECT_TRUE(p.banners.empty());
 
-    static int* volatile sink;  // an allocation the compiler may not leave out
-    const long long probe = engine::HeapCounter::Allocations();
-    sink = new int(1);
-    delete sink;
-    if (engine::HeapCounter::Allocations() == probe) GTEST_SKIP() << "this build does not count allocations";
+    if (!test_support::CountsAllocations()) GTEST_SKIP() << "this build does not count allocations";
     EXPECT_EQ(spent, 0);
 }

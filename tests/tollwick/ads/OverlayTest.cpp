@@ -3,6 +3,7 @@
 
 #include "AdsWorld.h"
 #include "engine/core/HeapCounter.h"
+#include "tests/support/Allocations.h"
 #include "engine/data/TypeRegistry.h"
 #include "tollwick/ads/AdOverlaySystem.h"
 #include "tollwick/ads/OverlayLayout.h"
@@ -353,11 +354,7 @@ TEST(OverlayLayout, ALayoutMadeOverTheLastIsWhatAFreshOneWouldBe) {
 // A rewarded card counts down every frame: laid over the last frame's layout
 // it needs no new memory, texts and all.
 TEST(OverlayLayout, ACountdownLaidOutEveryFrameAllocatesNothing) {
-    const long long probe = engine::HeapCounter::Allocations();
-    static int* volatile sink;  // an allocation the compiler may not leave out
-    sink = new int(1);
-    delete sink;
-    if (engine::HeapCounter::Allocations() == probe) GTEST_SKIP() << "this build does not count allocations";
+    if (!test_support::CountsAllocations()) GTEST_SKIP() << "this build does not count allocations";
     const engine::Rect safe{0, 0, 1080, 1920};
     services::ads::AdPresentation ads = WithBanner(RewardedOnScreen(true));
     ads.fullScreen->title = "Advertisement, rewarded";  // too long to sit inside a string itself
