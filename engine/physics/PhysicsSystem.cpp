@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 // g++ 12 sees an uninitialised plane inside Bullet's inline box code.
@@ -15,6 +14,7 @@
 #pragma GCC diagnostic pop
 #include <fmt/format.h>
 
+#include "engine/core/Bits.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BulletHeap.h"
 #include "engine/physics/Collider.h"
@@ -68,12 +68,7 @@ inline bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z 
 // Bit for bit, in three integer tests: a zero of the other sign only costs a
 // new look.
 inline bool SameBits(Vector3 a, Vector3 b) {
-    // memcpy, not std::bit_cast: the browser build's library has none.
-    const auto bits = [](float f) {
-        std::uint32_t u;
-        std::memcpy(&u, &f, sizeof u);
-        return u;
-    };
+    const auto bits = [](float f) { return BitsOf<std::uint32_t>(f); };
     return ((bits(a.x) ^ bits(b.x)) | (bits(a.y) ^ bits(b.y)) | (bits(a.z) ^ bits(b.z))) == 0;
 }
 

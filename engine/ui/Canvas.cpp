@@ -1,7 +1,6 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -73,12 +72,12 @@ RectTransform& Canvas::GetRectTransform() {
 Canvas::PlaceKey Canvas::PlaceKeyNow() const {
     return {placement_.transform->LocalChangeStamp(),
             RectTransform::CanvasRectChanges(),
-            std::bit_cast<uint64_t>(referenceResolution),
+            BitsOf<uint64_t>(referenceResolution),
             Screen::Width(),
             Screen::Height(),
             uiScaleMode,
-            std::bit_cast<uint32_t>(matchWidthOrHeight),
-            std::bit_cast<uint32_t>(scaleFactor)};
+            BitsOf<uint32_t>(matchWidthOrHeight),
+            BitsOf<uint32_t>(scaleFactor)};
 }
 
 // Out of line and out of the way: most frames it is not called at all.

@@ -5,10 +5,10 @@
 // width (0), its height (1) or a blend of both in log space. World space
 // under a root canvas is screen pixels, origin bottom-left.
 
-#include <bit>
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Bits.h"
 #include "engine/core/Vector2.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Component.h"
@@ -98,9 +98,9 @@ private:
         const Transform* t = placement_.transform;
         return placement_.placed && !t->Parent() && k.transformStamp == t->LocalChangeStamp() &&
                k.rectChanges == RectTransform::CanvasRectChanges() && k.width == Screen::Width() &&
-               k.height == Screen::Height() && k.reference == std::bit_cast<uint64_t>(referenceResolution) &&
-               k.match == std::bit_cast<uint32_t>(matchWidthOrHeight) &&
-               k.constant == std::bit_cast<uint32_t>(scaleFactor) && k.mode == uiScaleMode;
+               k.height == Screen::Height() && k.reference == BitsOf<uint64_t>(referenceResolution) &&
+               k.match == BitsOf<uint32_t>(matchWidthOrHeight) &&
+               k.constant == BitsOf<uint32_t>(scaleFactor) && k.mode == uiScaleMode;
     }
     Ref<RectTransform> rect_;  // looked up once: asked for twice a frame
     Placement placement_;

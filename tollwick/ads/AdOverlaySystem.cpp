@@ -1,9 +1,9 @@
 #include "tollwick/ads/AdOverlaySystem.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
+#include "engine/core/Bits.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "services/ads/ScreenMetrics.h"
@@ -65,8 +65,8 @@ const OverlayLayout& AdOverlaySystem::Layout() {
     const int height = engine::Screen::Height();
     const engine::Rect safeArea = engine::Screen::SafeArea();
     // The safe area by its bits: equal bits build an equal layout.
-    const auto now = std::bit_cast<std::array<uint64_t, 2>>(safeArea);
-    const auto then = std::bit_cast<std::array<uint64_t, 2>>(safeArea_);
+    const auto now = engine::BitsOf<std::array<uint64_t, 2>>(safeArea);
+    const auto then = engine::BitsOf<std::array<uint64_t, 2>>(safeArea_);
     if (built_ && revision == adRevision_ && formShown == formShown_ && width == width_ && height == height_ &&
         now[0] == then[0] && now[1] == then[1]) {
         return layout_;
