@@ -51,6 +51,8 @@ SceneObject* Template::Instantiate(Vector3 position, Quaternion rotation, Transf
 
 SceneObject* Template::BuiltPrototype() const { return prototype_.Get(); }
 
+void Template::Reserve(size_t count) const { Engine::Current().ReserveRetired(*this, count); }
+
 SceneObject& Template::Prototype() const {
     if (!prototype_) {
         Engine& e = Engine::Current();

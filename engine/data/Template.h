@@ -32,6 +32,8 @@ public:
     SceneObject& Prototype() const;
     // The dormant copy if it was built, else nullptr.
     SceneObject* BuiltPrototype() const;
+    // Keeps `count` clones ready, built now, for the clones made later.
+    void Reserve(size_t count) const;
 
 private:
     std::string file_;
@@ -55,6 +57,9 @@ public:
 
     T* Clone(Vector3 position, Quaternion rotation, Transform* parent = nullptr) const;
     T* Clone(Transform* parent = nullptr) const;
+    void Reserve(size_t count) const {
+        if (Template* t = Get()) t->Reserve(count);
+    }
 
 private:
     Ref<Template> template_;

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
+#include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
@@ -650,6 +651,25 @@ bool Engine::RetireClone(SceneObject* obj) {
     if (retired_.capacity() == 0) retired_.reserve(4 * kMaxRetiredPerTemplate);
     retired_.push_back({obj->origin_, obj});
     return true;
+}
+
+void Engine::ReserveRetired(const Template& templ, size_t count) {
+    count = std::min(count, kMaxRetiredPerTemplate);
+    const Handle handle = templ.GetHandle();
+    templ.Prototype();  // what a revived clone is reset to
+    size_t kept = 0;
+    for (const Retired& r : retired_) kept += r.templ == handle;
+    for (; kept < count; ++kept) {
+        // Built as the prototype is, no hook run, then parked as a clone
+        // that was destroyed would be.
+        SceneObject* obj = SceneLoader::LoadTree(templ.File(), templ.Root(), &prototypes_, nullptr, false);
+        if (!obj) return;
+        obj->origin_ = handle;
+        obj->DetachFromParentList();
+        ParkTree(*obj);
+        if (retired_.capacity() == 0) retired_.reserve(4 * kMaxRetiredPerTemplate);
+        retired_.push_back({handle, obj});
+    }
 }
 
 void Engine::DropExtraChildren(SceneObject& obj, const SceneObject& proto) {

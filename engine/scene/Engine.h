@@ -29,6 +29,7 @@
 namespace engine {
 
 class SceneManager;
+class Template;
 
 // Something the frame loop drives: physics, renderers, audio, overlays.
 // A system made with an engine is in that engine's loop for as long as both
@@ -201,6 +202,10 @@ public:
     SceneObject* TakeRetired(Handle templ, const SceneObject& prototype, Scene* scene);
     void CommitRevived(SceneObject& root);
     size_t RetiredCount() const { return retired_.size(); }
+    // Builds dormant clones of `templ` until `count` of them wait retired (no
+    // more than the engine keeps of one template), so that the clones made in
+    // play reuse them instead of being built from data mid-frame.
+    void ReserveRetired(const Template& templ, size_t count);
 
 private:
     friend class SceneObject;

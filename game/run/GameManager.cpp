@@ -25,6 +25,8 @@ namespace {
 constexpr int kTrackLength = 20;
 // Only a run longer than this earns the offer of a revive.
 constexpr int kReviveScore = 15;
+// More than are ever alive at once: a sparkle lasts under a second.
+constexpr size_t kReadySparkles = 4;
 
 int SaturatingAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
@@ -59,6 +61,9 @@ void GameManager::OnStart() {
     playerTransform->SetPosition({0, cubePrefab->Offset() + Cube::Height() * 0.5f + width * 0.5f, width});
     groundHight = playerTransform->Position().y;
     jumpHeight = groundHight + 1;
+    // A sparkle is made the moment a gem is picked up, mid-run: a few wait
+    // ready, so that a pick-up builds nothing then.
+    gemParticlesPrefab.Reserve(kReadySparkles);
     Invoke("ActivateTapToPlay", 1);
 }
 

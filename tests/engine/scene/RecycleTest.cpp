@@ -204,3 +204,44 @@ TEST_F(RecycleTest, ARecycledCloneDoesNotKeepResting) {
     Frame(2);
     EXPECT_GT(probe->updates, before);
 }
+
+// Clones kept ready before play are built without a hook and are, to the
+// game, clones made fresh: the template's values, their own child, the hooks
+// of a new clone. Asking again for what already waits builds nothing.
+TEST_F(RecycleTest, ReservedClonesWaitWithoutHooksAndComeBackAsFreshClones) {
+    Journal::Lines().clear();
+    templ->Reserve(3);
+    EXPECT_EQ(engine.RetiredCount(), 3u);
+    EXPECT_TRUE(Journal::Lines().empty());  // no hook ran on them
+    EXPECT_TRUE(engine.FindAll<Part>().empty());
+    templ->Reserve(2);
+    EXPECT_EQ(engine.RetiredCount(), 3u);
+
+    std::vector<Part*> made;
+    for (int i = 0; i < 3; ++i) made.push_back(Clone({0, 0, float(i)}));
+    EXPECT_EQ(engine.RetiredCount(), 0u);
+    Frame();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Part* p = made[size_t(i)];
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->counter, 7);
+        ASSERT_NE(p->child.Get(), nullptr);
+        EXPECT_EQ(&p->child->GetTransform(), p->GetTransform().Child(0));
+        EXPECT_TRUE(Approximately(p->GetTransform().Position(), Vector3(0, 0, float(i))));
+        EXPECT_EQ(p->GetTransform().Parent(), frame);
+    }
+    const std::vector<std::string> fresh{"part.created 7", "box.created", "box.enabled"};
+    ASSERT_GE(Journal::Lines().size(), 9u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(std::vector<std::string>(Journal::Lines().begin() + long(3 * i),
+                                           Journal::Lines().begin() + long(3 * i + 3)),
+                  fresh);
+    EXPECT_EQ(std::count(Journal::Lines().begin(), Journal::Lines().end(), "part.start"), 3);
+    EXPECT_EQ(engine.FindAll<Part>().size(), 3u);
+
+    // No more wait than the engine keeps of one template.
+    templ->Reserve(1000);
+    EXPECT_LT(engine.RetiredCount(), 1000u);
+    EXPECT_GT(engine.RetiredCount(), 3u);
+}
