@@ -637,38 +637,42 @@ bool Engine::RetireClone(SceneObject* obj) {
     auto* templ = dynamic_cast<Template*>(ObjectTable::Find(obj->origin_));
     const SceneObject* proto = templ ? templ->BuiltPrototype() : nullptr;
     if (!proto) return false;
-    size_t kept = 0;
-    for (const Retired& r : retired_) kept += r.templ == obj->origin_;
-    if (kept >= kMaxRetiredPerTemplate) return false;
+    if (RetiredOf(obj->origin_) >= kMaxRetiredPerTemplate) return false;
     RestoreLimbsOf(obj);
     if (!SameShape(*obj, *proto)) return false;
     obj->DetachFromParentList();
     obj->GetTransform().parent_ = nullptr;
     DropExtraChildren(*obj, *proto);
-    ParkTree(*obj);
+    KeepRetired(*obj);
+    return true;
+}
+
+size_t Engine::RetiredOf(Handle templ) const {
+    size_t kept = 0;
+    for (const Retired& r : retired_) kept += r.templ == templ;
+    return kept;
+}
+
+void Engine::KeepRetired(SceneObject& obj) {
+    ParkTree(obj);
     // Room for the usual few templates' worth, so a run's planks and gem
     // sparkles retire without growing the list.
     if (retired_.capacity() == 0) retired_.reserve(4 * kMaxRetiredPerTemplate);
-    retired_.push_back({obj->origin_, obj});
-    return true;
+    retired_.push_back({obj.origin_, &obj});
 }
 
 void Engine::ReserveRetired(const Template& templ, size_t count) {
     count = std::min(count, kMaxRetiredPerTemplate);
     const Handle handle = templ.GetHandle();
     templ.Prototype();  // what a revived clone is reset to
-    size_t kept = 0;
-    for (const Retired& r : retired_) kept += r.templ == handle;
-    for (; kept < count; ++kept) {
+    for (size_t kept = RetiredOf(handle); kept < count; ++kept) {
         // Built as the prototype is, no hook run, then parked as a clone
         // that was destroyed would be.
         SceneObject* obj = SceneLoader::LoadTree(templ.File(), templ.Root(), &prototypes_, nullptr, false);
         if (!obj) return;
         obj->origin_ = handle;
         obj->DetachFromParentList();
-        ParkTree(*obj);
-        if (retired_.capacity() == 0) retired_.reserve(4 * kMaxRetiredPerTemplate);
-        retired_.push_back({handle, obj});
+        KeepRetired(*obj);
     }
 }
 

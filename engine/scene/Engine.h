@@ -229,6 +229,8 @@ private:
     void DestroySubtreeHooks(SceneObject& obj);
     void ReleaseObject(SceneObject* obj);
     bool RetireClone(SceneObject* obj);
+    size_t RetiredOf(Handle templ) const;  // how many of its clones wait
+    void KeepRetired(SceneObject& obj);    // parks a clone for its template
     void ParkTree(SceneObject& obj);
     void DropExtraChildren(SceneObject& obj, const SceneObject& proto);
     bool KeepAsLimb(SceneObject* obj);
