@@ -14,6 +14,12 @@ AudioMixer::Voice* AudioMixer::Find(int id) {
 
 const AudioMixer::Voice* AudioMixer::Find(int id) const { return const_cast<AudioMixer*>(this)->Find(id); }
 
+void AudioMixer::Reserve(size_t voices) {
+    std::lock_guard lock(mutex_);
+    voices_.reserve(voices);
+    free_.reserve(voices);
+}
+
 int AudioMixer::AddVoice() {
     std::lock_guard lock(mutex_);
     int id;

@@ -19,6 +19,8 @@ public:
         long long position = 0;  // frames into the clip
     };
 
+    // Room for this many voices before any list grows.
+    void Reserve(size_t voices);
     int AddVoice();
     void RemoveVoice(int id);
     // Starts the clip from its first frame (a playing voice restarts).

@@ -24,6 +24,10 @@ AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : EngineSyste
     if (current_ && current_->engine_ == &engine)
         Log::Warning("A second audio system was made for one engine; the newest one is now in charge.");
     current_ = this;
+    // Room for every cue of a scene: a source first played at the run's end
+    // joins without growing a list.
+    sources_.reserve(32);
+    mixer_.Reserve(32);
     if (!config.openDevice) return;
     if (std::string error; !SdlLibrary::Load(error)) {
         Log::Warning(fmt::format("No sound: {}.", error));

@@ -25,6 +25,9 @@ public:
         return id;
     }
 
+    // Room for this many listeners before the list grows.
+    void Reserve(size_t listeners) { state_->slots.reserve(listeners); }
+
     void RemoveListener(ListenerId id) {
         auto& s = *state_;
         for (auto& slot : s.slots) {

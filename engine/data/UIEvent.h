@@ -23,6 +23,10 @@ void InvokeBound(const BoundCall& call, const MethodArg* eventArg);
 
 class UIEvent {
 public:
+    // A button's code adds its handler and its click when its panel first
+    // shows, often at the run's end: the room for them is made with it.
+    UIEvent() { runtime_.Reserve(2); }
+
     void Invoke() {
         for (size_t i = 0; i < bound.size(); ++i) InvokeBound(bound[i], nullptr);
         runtime_.Invoke();

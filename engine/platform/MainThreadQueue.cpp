@@ -23,7 +23,7 @@ bool MainThreadQueue::Enqueue(std::function<void()> step) {
     {
         std::lock_guard lock(mutex_);
         if (open_) {
-            steps_.push_back(std::move(step));
+            PushLocked(std::move(step));
             return true;
         }
     }
@@ -63,16 +63,15 @@ void MainThreadQueue::RunPending() {
     uint64_t clears = 0;
     {
         std::lock_guard lock(mutex_);
-        remaining = steps_.size();
+        remaining = count_;
         clears = clears_;
     }
     for (; remaining > 0; --remaining) {
         std::function<void()> step;
         {
             std::lock_guard lock(mutex_);
-            if (clears_ != clears || steps_.empty()) break;
-            step = std::move(steps_.front());
-            steps_.pop_front();
+            if (clears_ != clears || count_ == 0) break;
+            step = PopLocked();
         }
         try {
             step();
@@ -86,14 +85,35 @@ void MainThreadQueue::RunPending() {
 
 size_t MainThreadQueue::PendingCount() const {
     std::lock_guard lock(mutex_);
-    return steps_.size();
+    return count_;
+}
+
+void MainThreadQueue::PushLocked(std::function<void()>&& step) {
+    if (count_ == ring_.size()) {
+        Steps bigger(ring_.empty() ? 16 : ring_.size() * 2);
+        for (size_t i = 0; i < count_; ++i) bigger[i] = std::move(ring_[(head_ + i) % ring_.size()]);
+        ring_.swap(bigger);
+        head_ = 0;
+    }
+    ring_[(head_ + count_) % ring_.size()] = std::move(step);
+    ++count_;
+}
+
+std::function<void()> MainThreadQueue::PopLocked() {
+    std::function<void()> step = std::move(ring_[head_]);
+    ring_[head_] = nullptr;
+    head_ = (head_ + 1) % ring_.size();
+    --count_;
+    return step;
 }
 
 void MainThreadQueue::Clear() {
-    std::deque<std::function<void()>> dropped;
+    Steps dropped;
     {
         std::lock_guard lock(mutex_);
-        dropped.swap(steps_);
+        dropped.swap(ring_);
+        head_ = 0;
+        count_ = 0;
         ++clears_;
     }
     // Dropped steps are destroyed outside the lock: their captures may post.

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace engine {
 
@@ -43,8 +43,16 @@ public:
     void Clear();
 
 private:
+    using Steps = std::vector<std::function<void()>>;
+    void PushLocked(std::function<void()>&& step);
+    std::function<void()> PopLocked();
+
     mutable std::mutex mutex_;
-    std::deque<std::function<void()>> steps_;
+    // A ring that keeps its room: once it has held as many steps as are
+    // waiting now, queueing one allocates nothing.
+    Steps ring_;
+    size_t head_ = 0;
+    size_t count_ = 0;
     uint64_t clears_ = 0;
     std::atomic<bool> running_{false};
     bool open_ = true;

@@ -1,5 +1,7 @@
 #include "engine/platform/PreferenceStore.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include <ctime>
@@ -399,7 +401,8 @@ void PreferenceStore::DeleteAll() {
 }
 
 void PreferenceStore::MarkChanged(std::string_view key) {
-    if (changed_.find(key) == changed_.end()) changed_.emplace(key);
+    const auto at = std::lower_bound(changed_.begin(), changed_.end(), key);
+    if (at == changed_.end() || *at != key) changed_.emplace(at, key);
 }
 
 bool PreferenceStore::HasUnsavedChanges() const { return clearAll_ || !changed_.empty(); }

@@ -85,14 +85,17 @@ private:
 
     enum class OpenResult { Ok, Unreadable, Unavailable };
 
-    PreferenceStore() = default;
+    // Room for the game's keys written between two saves.
+    PreferenceStore() { changed_.reserve(16); }
     OpenResult OpenDatabase(const std::filesystem::path& file, std::string& problem, bool readOnly);
     bool WriteChanges();
     void MarkChanged(std::string_view key);
     void CloseDatabase();
 
     std::map<std::string, Value, std::less<>> values_;
-    std::set<std::string, std::less<>> changed_;
+    // Sorted keys written since the last save. A list rather than a set:
+    // it keeps its room between saves, so a write in play allocates nothing.
+    std::vector<std::string> changed_;
     bool clearAll_ = false;
     bool noFile_ = false;  // Open wanted a file and could not have one
     bool noFileReported_ = false;

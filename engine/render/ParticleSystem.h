@@ -94,9 +94,11 @@ public:
     Bounds WorldBounds() const override;
 
     void OnEnabled() override;
+    void OnReadied() override { ReserveCycle(); }
     void OnUpdate() override;
 
 private:
+    void ReserveCycle();
     void SpawnOne();
     std::vector<Particle> particles_;
     Rng rng_;

@@ -81,6 +81,9 @@ public:
     virtual void OnUpdate() {}
     virtual void OnTriggerBegin(Collider& /*other*/) {}
     virtual void OnDestroyed() {}
+    // A clone made ready ahead of play and kept waiting, with no other hook
+    // run: room its first use would grow is made now.
+    virtual void OnReadied() {}
 
 protected:
     Component() = default;

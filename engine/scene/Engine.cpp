@@ -256,6 +256,9 @@ void Engine::RunStarts() {
         RunHook(*c, "OnStart", [c] { c->OnStart(); });
     }
     startScratch_.clear();
+    // Both buffers keep the room of the biggest start so far (a scene's
+    // load), so a panel shown later queues its starts without growing one.
+    if (startQueue_.capacity() < startScratch_.capacity()) startQueue_.reserve(startScratch_.capacity());
 }
 
 void Engine::ForgetStart(Component* c) {
@@ -672,8 +675,14 @@ void Engine::ReserveRetired(const Template& templ, size_t count) {
         if (!obj) return;
         obj->origin_ = handle;
         obj->DetachFromParentList();
+        Ready(*obj);
         KeepRetired(*obj);
     }
+}
+
+void Engine::Ready(SceneObject& obj) {
+    for (size_t i = 0; i < obj.ComponentCount(); ++i) obj.ComponentAt(i)->OnReadied();
+    for (Transform* child : obj.GetTransform().Children()) Ready(child->Owner());
 }
 
 void Engine::DropExtraChildren(SceneObject& obj, const SceneObject& proto) {

@@ -232,6 +232,8 @@ private:
     size_t RetiredOf(Handle templ) const;  // how many of its clones wait
     void KeepRetired(SceneObject& obj);    // parks a clone for its template
     void ParkTree(SceneObject& obj);
+    // Tells a ready clone's components to make their room.
+    static void Ready(SceneObject& obj);
     void DropExtraChildren(SceneObject& obj, const SceneObject& proto);
     bool KeepAsLimb(SceneObject* obj);
     void RestoreLimbsOf(SceneObject* root);

@@ -13,6 +13,7 @@
 // in step 6 (with the delayed calls), end of frame in step 8. A routine runs
 // at once up to its first wait when it is started.
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <type_traits>
@@ -45,6 +46,11 @@ public:
             error = std::current_exception();
             wait = WaitKind::None;
         }
+
+        // Frames come from free lists: a label or a prompt shown again in
+        // play reuses the frame an earlier routine of its kind left.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame) noexcept;
     };
     using Handle = engine::coro::coroutine_handle<promise_type>;
 

@@ -74,9 +74,21 @@ void SceneObject::RefreshActiveInHierarchy() {
             }
         }
     }
-    // Copy: a hook may reparent children while we walk them.
-    const std::vector<Transform*> children = transform_->Children();
-    for (Transform* child : children) {
+    // The children are copied, as a hook may reparent them while we walk,
+    // onto one list kept for every walk: showing a panel then allocates
+    // nothing. Each level walks its own stretch of it by index, as deeper
+    // levels may grow it.
+    thread_local std::vector<Transform*> walk;
+    const size_t from = walk.size();
+    walk.insert(walk.end(), transform_->Children().begin(), transform_->Children().end());
+    const size_t to = walk.size();
+    struct Trim {
+        std::vector<Transform*>& list;
+        size_t size;
+        ~Trim() { list.resize(size); }
+    } trim{walk, from};
+    for (size_t i = from; i < to; ++i) {
+        Transform* child = walk[i];
         if (child->Parent() == transform_) child->Owner().RefreshActiveInHierarchy();
     }
 }

@@ -1,9 +1,11 @@
 #include "engine/scene/Scheduler.h"
 
 #include <algorithm>
+#include <new>
 
 #include <fmt/format.h>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Log.h"
 #include "engine/data/TypeInfo.h"
 #include "engine/scene/Engine.h"
@@ -18,7 +20,18 @@ Routine::Handle Innermost(Routine::Handle h) {
     while (h.promise().wait == WaitKind::Child && h.promise().child) h = h.promise().child;
     return h;
 }
+BlockPool& RoutineFrames() {
+    static BlockPool* frames = new BlockPool(256);  // never freed: a routine may outlive every engine
+    return *frames;
+}
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    if (void* frame = RoutineFrames().Allocate(size)) return frame;
+    throw std::bad_alloc();
+}
+
+void Routine::promise_type::operator delete(void* frame) noexcept { RoutineFrames().Free(frame); }
 
 Scheduler::Scheduler(Engine& engine) : engine_(engine) {
     delayed_.reserve(64);

@@ -49,6 +49,10 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
     }
     f.emScale = stbtt_ScaleForMappingEmToPixels(&f.info, 1.0f);
     stbtt_GetFontVMetrics(&f.info, &f.ascent, &f.descent, &f.lineGap);
+    // Plain Latin letters, digits and signs start known, so a label first
+    // shown in play (a score's digits) adds nothing to the cache.
+    f.glyphs.reserve(128);
+    for (uint32_t cp = ' '; cp <= '~'; ++cp) f.GlyphOf(cp);
     return font;
 }
 

@@ -18,6 +18,10 @@ class RectTransform;
 
 class LayoutGroup : public Component, public LayoutProvider, public LayoutController {
 public:
+    // Room for a row of children from the start: a panel first laid out at
+    // the run's end then grows no list.
+    LayoutGroup() { rectChildren_.reserve(8); }
+
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 

@@ -97,12 +97,18 @@ void Text::SetColor(Color c) {
     meshValid_ = false;
 }
 
+TextLayout& Text::Measure() {
+    thread_local TextLayout shared;
+    return shared;
+}
+
 float Text::PreferredWidth() const {
     if (preferredWidth_ >= 0) return preferredWidth_;
     const Font* font = GetFont();
     if (!font || text_.empty()) return preferredWidth_ = 0;
-    measure_.Build(*font, text_, {static_cast<float>(fontSize_), lineSpacing_, false, 0});
-    return preferredWidth_ = measure_.Width();
+    TextLayout& measure = Measure();
+    measure.Build(*font, text_, {static_cast<float>(fontSize_), lineSpacing_, false, 0});
+    return preferredWidth_ = measure.Width();
 }
 
 float Text::PreferredHeight() const {
@@ -111,20 +117,22 @@ float Text::PreferredHeight() const {
     const Font* font = GetFont();
     heightForWidth_ = width;
     if (!font || text_.empty()) return preferredHeight_ = 0;
-    measure_.Build(
+    TextLayout& measure = Measure();
+    measure.Build(
         *font, text_,
         {static_cast<float>(fontSize_), lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap, width});
-    return preferredHeight_ = measure_.Height();
+    return preferredHeight_ = measure.Height();
 }
 
 int Text::LineCount() const {
     const Font* font = GetFont();
     if (!font || text_.empty()) return 0;
-    measure_.Build(*font, text_,
+    TextLayout& measure = Measure();
+    measure.Build(*font, text_,
                    {static_cast<float>(fontSize_), lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap,
                     GetRectTransform().Size().x});
     heightForWidth_ = -1;
-    return static_cast<int>(measure_.Lines().size());
+    return static_cast<int>(measure.Lines().size());
 }
 
 // Glyphs are rendered at the canvas's scale only: a label that an animation

@@ -24,6 +24,10 @@ public:
     enum class HorizontalOverflow { Wrap, Overflow };
     enum class VerticalOverflow { Truncate, Overflow };
 
+    // Room for a line from the start: a label first given its text when
+    // its panel shows (at the run's end) then grows nothing.
+    Text() { text_.reserve(31); }
+
     const std::string& GetText() const { return text_; }
     void SetText(const std::string& text);
     // The font set on the label, or the shipped one in the label's style.
@@ -73,8 +77,10 @@ private:
     VerticalOverflow verticalOverflow_ = VerticalOverflow::Overflow;
     float lineSpacing_ = 1;
 
-    // Measures and the drawn mesh, kept until something they depend on changes.
-    mutable TextLayout measure_;
+    // Measures and the drawn mesh, kept until something they depend on
+    // changes. Measuring lays out on one layout shared by every label, so a
+    // panel's labels measured for the first time grow nothing of their own.
+    static TextLayout& Measure();
     mutable float preferredWidth_ = -1;
     mutable float heightForWidth_ = -1, preferredHeight_ = 0;
     TextLayout drawLayout_;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -23,6 +26,60 @@ bool PlainName(std::string_view name) {
 }
 
 }  // namespace
+
+// Answers on their way, and the answers a label may use again. Never
+// freed and main thread only: a queued answer may run after its service has
+// gone, as it did when each carried its own answer.
+struct StringAnswers {
+    using State = StringHandle::State;
+    // Past this many, answers are made afresh and not kept for later.
+    static constexpr size_t kKept = 64;
+
+    std::vector<std::shared_ptr<State>> kept;
+    std::vector<std::shared_ptr<State>> waiting;  // indexed by the queued step's slot
+    std::vector<uint32_t> freeSlots;
+
+    StringAnswers() {
+        kept.reserve(kKept);
+        waiting.reserve(16);
+        freeSlots.reserve(16);
+    }
+
+    std::shared_ptr<State> Fresh() {
+        for (const auto& s : kept) {
+            // No handle holds it and no step is on its way to it.
+            if (s.use_count() == 1) {
+                s->done = false;
+                return s;
+            }
+        }
+        auto s = std::make_shared<State>();
+        if (kept.size() < kKept) kept.push_back(s);
+        return s;
+    }
+
+    uint32_t Wait(std::shared_ptr<State> state) {
+        if (freeSlots.empty()) {
+            waiting.push_back(std::move(state));
+            return static_cast<uint32_t>(waiting.size() - 1);
+        }
+        const uint32_t slot = freeSlots.back();
+        freeSlots.pop_back();
+        waiting[slot] = std::move(state);
+        return slot;
+    }
+
+    void Answer(uint32_t slot) {
+        waiting[slot]->done = true;
+        waiting[slot].reset();
+        freeSlots.push_back(slot);
+    }
+};
+
+static StringAnswers& Pending() {
+    static StringAnswers* answers = new StringAnswers;
+    return *answers;
+}
 
 Localization::Localization(std::filesystem::path folder, Language language)
     : folder_(std::move(folder)), language_(language) {}
@@ -79,11 +136,18 @@ std::string_view Localization::View(std::string_view table, std::string_view key
 }
 
 StringHandle Localization::Resolve(const LocalizedString& ref) {
-    auto state = std::make_shared<StringHandle::State>();
-    state->text = Get(ref);
+    // An answer no one holds any more is used again, text room and all, so
+    // a label shown again in play allocates nothing.
+    StringAnswers& answers = Pending();
+    std::shared_ptr<StringHandle::State> state = answers.Fresh();
+    state->text.assign(View(ref.table, ref.key));
     // The phone's service answers later; a queued step runs in the next
-    // frame's queue run at the earliest.
-    engine::MainThreadQueue::Post([state] { state->done = true; });
+    // frame's queue run at the earliest. The step carries only its slot.
+    const uint32_t slot = answers.Wait(state);
+    if (!engine::MainThreadQueue::Post([slot] { Pending().Answer(slot); })) {
+        answers.waiting[slot].reset();  // never answered, as before; the slot is free again
+        answers.freeSlots.push_back(slot);
+    }
     return StringHandle(state);
 }
 

@@ -26,6 +26,7 @@ public:
 
 private:
     friend class Localization;
+    friend struct StringAnswers;
     struct State {
         bool done = false;
         std::string text;

@@ -22,11 +22,18 @@ engine::Routine LocalizedText::Apply() {
     auto* service = services::localization::Localization::Current();
     const services::localization::StringHandle handle = service->Resolve({table, key});
     if (auto* text = GetComponent<engine::Text>()) text->SetText("");
-    std::vector<services::localization::StringHandle> answers(1, handle);  // named: g++ 12 and braces in co_await
-    co_await services::localization::StringHandle::WaitAll(std::move(answers), kTimeoutSeconds);
+    // Waits here rather than in a routine of its own: showing a panel of
+    // labels then allocates nothing.
+    const double deadline = engine::Time::UnscaledNow() + kTimeoutSeconds;
+    while (!handle.IsDone() && engine::Time::UnscaledNow() < deadline) co_await engine::NextFrame{};
     // Late or lost: the label asks once more, at once, rather than stay blank.
-    const std::string shown = handle.IsDone() ? handle.Result() : services::localization::Localize(table, key);
-    if (auto* text = GetComponent<engine::Text>()) text->SetText(shown);
+    if (auto* text = GetComponent<engine::Text>()) {
+        if (handle.IsDone()) {
+            text->SetText(handle.Result());
+        } else {
+            text->SetText(services::localization::Localize(table, key));
+        }
+    }
     applying_ = {};
 }
 
