@@ -86,6 +86,61 @@ void SteadyPlay(benchmark::State& state) {
 }
 BENCHMARK(SteadyPlay);
 
+// A run's end: from the miss, through the fall and the game-over panel,
+// until the restart button reloads the scene. The first run's end in the
+// process is left out: it meets the panel, the first fall and the store's
+// new keys for the first time. The frame that loads the next scene is a
+// load, not a frame of play, and is left out too.
+void RunEnd(benchmark::State& state) {
+    engine::Prefs::Use(nullptr);
+    engine::Random::InitState(7);
+    engine::Engine eng(engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR});
+    RegisterSceneTypes();
+    engine::PhysicsSystem physics(eng);
+    engine::AudioSystem audio(eng, engine::AudioSystemConfig{"", false, true, 512});
+    engine::UISystem ui;
+    eng.AddSystem(&ui);
+    Autoplayer::Settings play;
+    play.missEvery = 8;
+    Autoplayer autoplayer(play);
+    eng.AddSystem(&autoplayer);
+    eng.Scenes().SetBuildList({"scenes/Game.scene.json"});
+    eng.Scenes().LoadScene(0);
+
+    const auto ending = [](const GameManager* g) {
+        return g && (g->state == RunState::Fallen || g->state == RunState::Final);
+    };
+    long long allocs = 0, frames = 0, ends = 0, seen = 0;
+    for (auto _ : state) {
+        // One run's end per iteration, played from wherever the last one left.
+        const long long endsBefore = ends;
+        for (int guard = 0; guard < 20000 && ends == endsBefore; ++guard) {
+            const GameManager* before = engine::FindFirst<GameManager>();
+            const bool wasEnding = ending(before);
+            const long long a = bench::Allocations();
+            eng.RunFrame(1.0f / 120);
+            const GameManager* after = engine::FindFirst<GameManager>();
+            if (after != before) {  // the reload
+                if (wasEnding && ++seen > 1) ++ends;
+                continue;
+            }
+            if ((wasEnding || ending(after)) && seen > 0) {
+                allocs += bench::Allocations() - a;
+                ++frames;
+            }
+        }
+        if (ends == endsBefore) {
+            state.SkipWithError("no run ended");
+            break;
+        }
+    }
+    state.counters["allocs/end"] = ends ? double(allocs) / double(ends) : 0.0;
+    state.counters["frames/end"] = ends ? double(frames) / double(ends) : 0.0;
+    eng.RemoveSystem(&autoplayer);
+    eng.RemoveSystem(&ui);
+}
+BENCHMARK(RunEnd)->Iterations(3);
+
 }  // namespace
 
 

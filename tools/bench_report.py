@@ -110,12 +110,14 @@ def main():
         rows.append((what, value, floor, ratio, goal, unit))
 
     # Frame of play, allocations, ray.
-    g = gbench(build / "bench" / "bench_game", "EmptyFrame|SteadyPlay")
+    g = gbench(build / "bench" / "bench_game", "EmptyFrame|SteadyPlay|RunEnd")
     row("steady frame / empty frame (time)", g["SteadyPlay"]["cpu_time"], g["EmptyFrame"]["cpu_time"], None, "ns")
     ipf = instructions_per_frame(game, data)
     rows.append(("steady frame, instructions", ipf, None, None, 15000, "instr"))
     rows.append(("heap allocations per steady frame", g["SteadyPlay"]["allocs/frame"], None, None, 0, ""))
     rows.append(("heap allocations per new plank", g["SteadyPlay"]["allocs/plank"], None, None, 0, ""))
+    rows.append(("heap allocations per run's end (miss to reload)", g["RunEnd"]["allocs/end"], None, None,
+                 0, ""))
     p = gbench(build / "bench" / "bench_physics", "RaycastDown20Planks$|AnalyticRayBox20")
     row("ray cast / analytic ray-box test", p["RaycastDown20Planks"]["cpu_time"], p["AnalyticRayBox20"]["cpu_time"],
         None, "ns")

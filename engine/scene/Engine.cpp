@@ -57,6 +57,9 @@ long long CurrentFrame() { return Engine::Current().FrameCount(); }
 Engine::Engine(EngineConfig config) {
     if (current_) Log::Warning("A second engine was created; the newest one is now current.");
     current_ = this;
+    // Room for a revived ball's planks and sparkles going at once.
+    destroyQueue_.reserve(64);
+    destroyHandles_.reserve(64);
     if (config.platform) {
         platform_ = config.platform;
     } else {

@@ -135,12 +135,12 @@ std::string_view Localization::View(std::string_view table, std::string_view key
     return key;
 }
 
-StringHandle Localization::Resolve(const LocalizedString& ref) {
+StringHandle Localization::Resolve(std::string_view table, std::string_view key) {
     // An answer no one holds any more is used again, text room and all, so
     // a label shown again in play allocates nothing.
     StringAnswers& answers = Pending();
     std::shared_ptr<StringHandle::State> state = answers.Fresh();
-    state->text.assign(View(ref.table, ref.key));
+    state->text.assign(View(table, key));
     // The phone's service answers later; a queued step runs in the next
     // frame's queue run at the earliest. The step carries only its slot.
     const uint32_t slot = answers.Wait(state);

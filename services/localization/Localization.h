@@ -45,7 +45,9 @@ public:
 
     // Asynchronous: the handle is done in the next run of the main-thread
     // queue, which is in a later frame than the one that asked.
-    StringHandle Resolve(const LocalizedString& ref);
+    StringHandle Resolve(const LocalizedString& ref) { return Resolve(ref.table, ref.key); }
+    // The same without a reference made for it: a label asks with its own strings.
+    StringHandle Resolve(std::string_view table, std::string_view key);
 
     // Whether the language itself (no fallback) has the key.
     bool Has(std::string_view table, std::string_view key, const Language& language);

@@ -20,7 +20,7 @@ void LocalizedText::OnEnabled() {
 
 engine::Routine LocalizedText::Apply() {
     auto* service = services::localization::Localization::Current();
-    const services::localization::StringHandle handle = service->Resolve({table, key});
+    const services::localization::StringHandle handle = service->Resolve(table, key);
     if (auto* text = GetComponent<engine::Text>()) text->SetText("");
     // Waits here rather than in a routine of its own: showing a panel of
     // labels then allocates nothing.
