@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/HeapCounter.h"
 #include "engine/core/Log.h"
+#include "tests/support/Allocations.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -151,4 +153,36 @@ TEST(MainThreadQueue, PostGoesToTheSharedQueue) {
     EXPECT_EQ(shared.PendingCount(), 1u);
     shared.RunPending();
     EXPECT_EQ(ran, 1);
+}
+
+// The queue is a ring that grows: steps keep their order while it wraps
+// round and while it grows with steps on both sides of its end, and once it
+// has held as many as now wait, queueing allocates nothing.
+TEST(MainThreadQueue, StepsKeepTheirOrderAcrossTheRingsEndAndItsGrowth) {
+    MainThreadQueue queue;
+    std::vector<int> ran;
+    ran.reserve(4096);
+    int next = 0;
+    const auto post = [&](int n) {
+        for (int i = 0; i < n; ++i) queue.Enqueue([&ran, v = next++] { ran.push_back(v); });
+    };
+    post(12);
+    queue.RunPending();  // the ring's start is now well past its first slot
+    post(10);            // wraps round
+    post(30);            // grows with steps on both sides of the end
+    queue.RunPending();
+    post(100);
+    queue.RunPending();
+    ASSERT_EQ(ran.size(), size_t(next));
+    for (int i = 0; i < next; ++i) ASSERT_EQ(ran[size_t(i)], i);
+
+    const bool counts = test_support::CountsAllocations();
+    const long long before = engine::HeapCounter::Allocations();
+    for (int round = 0; round < 20; ++round) {
+        post(50);
+        queue.RunPending();
+    }
+    if (counts) EXPECT_EQ(engine::HeapCounter::Allocations(), before);
+    EXPECT_EQ(ran.size(), size_t(next));
+    EXPECT_EQ(ran.back(), next - 1);
 }

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "engine/core/HeapCounter.h"
 #include "engine/core/Log.h"
+#include "tests/support/Allocations.h"
 
 #include "engine/data/SceneLoader.h"
 #include "engine/data/Template.h"
@@ -385,4 +387,93 @@ TEST_F(EngineTest, RestingLinkOutlivesNeitherSide) {
     Frame();
     r->RestUntilMoved(carrier->GetTransform());
     EXPECT_TRUE(r->Resting()) << "the freed one let go of the carrier";
+}
+
+namespace {
+
+// A label-like part: counts its hooks and, like a localized label, runs a
+// short routine each time it is enabled. It may move a sibling elsewhere
+// when first enabled, as a hook that rearranges its panel would.
+class Blinker : public Component {
+public:
+    int enabled = 0;
+    int blinks = 0;
+    Transform* moveAway = nullptr;
+    Transform* moveTo = nullptr;
+    void OnEnabled() override {
+        ++enabled;
+        if (moveAway) std::exchange(moveAway, nullptr)->SetParent(moveTo, false);
+        StartRoutine(Blink());
+    }
+
+private:
+    Routine Blink() {
+        co_await NextFrame{};
+        co_await NextFrame{};
+        ++blinks;
+    }
+};
+
+}  // namespace
+
+// A panel of three levels shown and hidden again and again: after the first
+// showing, showing it, its parts' routines and hiding it allocate nothing.
+TEST_F(EngineTest, APanelShownAgainAllocatesNothing) {
+    SceneObject* panel = engine.CreateObject("panel");
+    panel->SetActive(false);
+    std::vector<Blinker*> parts;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* row = engine.CreateObject("row");
+        row->GetTransform().SetParent(&panel->GetTransform(), false);
+        parts.push_back(row->AddComponent<Blinker>());
+        for (int j = 0; j < 3; ++j) {
+            SceneObject* cell = engine.CreateObject("cell");
+            cell->GetTransform().SetParent(&row->GetTransform(), false);
+            parts.push_back(cell->AddComponent<Blinker>());
+        }
+    }
+    const auto showAndHide = [&] {
+        panel->SetActive(true);
+        Frame(4);
+        panel->SetActive(false);
+        Frame();
+    };
+    showAndHide();
+    const bool counts = test_support::CountsAllocations();
+    const long long before = HeapCounter::Allocations();
+    for (int round = 0; round < 5; ++round) showAndHide();
+    if (counts) EXPECT_EQ(HeapCounter::Allocations(), before);
+    for (const Blinker* b : parts) {
+        EXPECT_EQ(b->enabled, 6);
+        EXPECT_EQ(b->blinks, 6);
+    }
+}
+
+// A hook that moves a sibling away while its panel is being shown: each
+// part is still enabled once, wherever it went.
+TEST_F(EngineTest, AHookMovingASiblingWhileAPanelShowsStillShowsEveryPartOnce) {
+    SceneObject* panel = engine.CreateObject("panel");
+    panel->SetActive(false);
+    SceneObject* elsewhere = engine.CreateObject("elsewhere");
+    elsewhere->SetActive(false);
+    elsewhere->GetTransform().SetParent(&panel->GetTransform(), false);
+    std::vector<Blinker*> parts;
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* o = engine.CreateObject("part");
+        o->GetTransform().SetParent(&panel->GetTransform(), false);
+        parts.push_back(o->AddComponent<Blinker>());
+    }
+    // The first part moves the third under an inactive sibling, the second
+    // moves the fourth to the top of the panel.
+    parts[0]->moveAway = &parts[2]->GetTransform();
+    parts[0]->moveTo = &elsewhere->GetTransform();
+    parts[1]->moveAway = &parts[3]->GetTransform();
+    parts[1]->moveTo = &panel->GetTransform();
+    panel->SetActive(true);
+    EXPECT_EQ(parts[0]->enabled, 1);
+    EXPECT_EQ(parts[1]->enabled, 1);
+    EXPECT_EQ(parts[2]->enabled, 0) << "it went under a hidden object";
+    EXPECT_EQ(parts[3]->enabled, 1);
+    elsewhere->SetActive(true);
+    EXPECT_EQ(parts[2]->enabled, 1);
 }

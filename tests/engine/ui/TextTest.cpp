@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "UIFixture.h"
+#include "engine/core/HeapCounter.h"
+#include "tests/support/Allocations.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/Text.h"
@@ -155,4 +157,31 @@ TEST_F(TextTest, AGrowingLabelStretchesItsGlyphsFromOneAtlas) {
         EXPECT_EQ(t->Texture().atlas, atlas) << "scale " << s;
     }
     EXPECT_EQ(atlas->PixelSize(), 40);
+}
+
+// Labels measure on one layout they share: measured in turn, each keeps its
+// own width, height and line count, and a panel of labels measured for the
+// first time after a longer one grows nothing.
+TEST_F(TextTest, LabelsMeasuredInTurnEachKeepTheirOwnMeasures) {
+    Text* longer = MakeText("A longer line that wraps twice over here", 30, {200, 400});
+    Text* shorter = MakeText("Best 32", 24);
+    const float shortWidth = WidthFromFontFile("Best 32", 24);
+    EXPECT_NEAR(shorter->PreferredWidth(), shortWidth, 1e-2);
+    const int lines = longer->LineCount();
+    EXPECT_GE(lines, 3);
+    EXPECT_EQ(shorter->LineCount(), 1);
+    const float tall = longer->PreferredHeight();
+    EXPECT_NEAR(shorter->PreferredWidth(), shortWidth, 1e-2);
+    EXPECT_LT(shorter->PreferredHeight(), tall / 2);
+    EXPECT_EQ(longer->LineCount(), lines);
+    EXPECT_NEAR(longer->PreferredHeight(), tall, 1e-4);
+
+    std::vector<Text*> panel;
+    for (const char* s : {"Score", "Gems 31", "Tap to play", "Revive?"}) panel.push_back(MakeText(s, 24));
+    const bool counts = test_support::CountsAllocations();
+    const long long before = engine::HeapCounter::Allocations();
+    float total = 0;
+    for (Text* t : panel) total += t->PreferredWidth() + float(t->LineCount());
+    if (counts) EXPECT_EQ(engine::HeapCounter::Allocations(), before);
+    EXPECT_GT(total, 0);
 }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/HeapCounter.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/platform/MainThreadQueue.h"
@@ -21,6 +22,7 @@
 #include "services/localization/Localization.h"
 #include "services/localization/LocalizationError.h"
 #include "services/localization/StringTable.h"
+#include "tests/support/Allocations.h"
 #include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
@@ -178,4 +180,49 @@ TEST(ShippedTables, AreCompleteAndTheFontsDrawEveryLetter) {
             }
         }
     }
+}
+
+// Answers are used again once nobody holds them: an answer still held, or
+// one whose step is still on its way, is never handed to another question,
+// and asking again and again allocates nothing.
+TEST_F(LocalizationFolder, AnAnswerIsUsedAgainOnlyOnceNobodyHoldsIt) {
+    Write("UI.en.json", R"({"SHOP": "SHOP", "PLAY": "TAP TO PLAY AGAIN, IT IS A LONG ONE"})");
+    Localization english(dir_, Lang("en"));
+    engine::Engine engine(engine::EngineConfig{nullptr, dir_.string()});
+    engine.RunFrame(test_support::kFrameStep);
+
+    StringHandle held = english.Resolve("UI", "SHOP");
+    {
+        const StringHandle dropped = english.Resolve("UI", "PLAY");  // let go before its answer
+    }
+    const StringHandle other = english.Resolve("UI", "PLAY");
+    EXPECT_FALSE(held.IsDone());
+    engine.RunFrame(test_support::kFrameStep);
+    ASSERT_TRUE(held.IsDone());
+    ASSERT_TRUE(other.IsDone());
+    EXPECT_EQ(held.Result(), "SHOP");
+    EXPECT_EQ(other.Result(), "TAP TO PLAY AGAIN, IT IS A LONG ONE");
+
+    // A new question while `held` is kept: its answer is its own.
+    const StringHandle again = english.Resolve("UI", "PLAY");
+    EXPECT_FALSE(again.IsDone());
+    EXPECT_TRUE(held.IsDone());
+    EXPECT_EQ(held.Result(), "SHOP");
+    engine.RunFrame(test_support::kFrameStep);
+    EXPECT_EQ(again.Result(), "TAP TO PLAY AGAIN, IT IS A LONG ONE");
+
+    held = StringHandle();
+    const auto ask = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            const StringHandle h = english.Resolve("UI", i % 2 ? "SHOP" : "PLAY");
+            engine.RunFrame(test_support::kFrameStep);
+            ASSERT_TRUE(h.IsDone());
+            ASSERT_EQ(h.Result(), i % 2 ? "SHOP" : "TAP TO PLAY AGAIN, IT IS A LONG ONE");
+        }
+    };
+    ask(4);  // the kept answers' room grows to the longest text once
+    const bool counts = test_support::CountsAllocations();
+    const long long before = engine::HeapCounter::Allocations();
+    ask(50);
+    if (counts) EXPECT_EQ(engine::HeapCounter::Allocations(), before);
 }
