@@ -34,7 +34,7 @@ T* CastComponent(Component* c) {
     // Type records sit far apart in memory: a multiplying hash spreads them
     // where the low bits alone would pile several into one set. A set holds
     // two types, the newest first, so two that share one both stay.
-    constexpr unsigned kSetBits = 4;
+    constexpr unsigned kSetBits = 5;
     static thread_local Entry memo[1u << kSetBits][2];
     const TypeInfo* type = c->Type();
     if (!type) return dynamic_cast<T*>(c);
