@@ -102,6 +102,11 @@ TextLayout& Text::Measure() {
     return shared;
 }
 
+TextLayout& Text::DrawLayout() {
+    thread_local TextLayout shared;
+    return shared;
+}
+
 float Text::PreferredWidth() const {
     if (preferredWidth_ >= 0) return preferredWidth_;
     const Font* font = GetFont();
@@ -160,12 +165,15 @@ void Text::BuildMesh(UIMesh& out) {
         out.Append(mesh_);
         return;
     }
+    TextLayout& layout = DrawLayout();
     for (int attempt = 0; attempt < 2; ++attempt) {
         const unsigned generation = atlas.Generation();
         mesh_.Clear();
-        drawLayout_.Build(*font, text_, {size, lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap, r.width});
-        drawLayout_.AppendQuads(atlas, size, r, alignment_, verticalOverflow_ == VerticalOverflow::Truncate, GetColor(),
-                                mesh_);
+        layout.Build(*font, text_, {size, lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap, r.width});
+        // A quad a glyph: the mesh takes its room once, not a step at a time.
+        mesh_.Reserve(layout.Glyphs().size());
+        layout.AppendQuads(atlas, size, r, alignment_, verticalOverflow_ == VerticalOverflow::Truncate, GetColor(),
+                           mesh_);
         // A full atlas that started over moved earlier glyphs: once more.
         if (atlas.Generation() == generation) break;
     }

@@ -78,12 +78,13 @@ private:
     float lineSpacing_ = 1;
 
     // Measures and the drawn mesh, kept until something they depend on
-    // changes. Measuring lays out on one layout shared by every label, so a
-    // panel's labels measured for the first time grow nothing of their own.
+    // changes. Measuring and drawing lay out on layouts shared by every
+    // label, so a panel's labels shown for the first time grow none of their
+    // own.
     static TextLayout& Measure();
+    static TextLayout& DrawLayout();
     mutable float preferredWidth_ = -1;
     mutable float heightForWidth_ = -1, preferredHeight_ = 0;
-    TextLayout drawLayout_;
     UIMesh mesh_;
     FontAtlas* meshAtlas_ = nullptr;
     bool meshValid_ = false;

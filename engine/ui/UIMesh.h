@@ -23,6 +23,11 @@ public:
         indices_.clear();
     }
     bool Empty() const { return indices_.empty(); }
+    // Room for this many more quads.
+    void Reserve(size_t quads) {
+        vertices_.reserve(vertices_.size() + 4 * quads);
+        indices_.reserve(indices_.size() + 6 * quads);
+    }
 
     uint32_t AddVertex(Vector2 position, Vector2 uv, Color color) {
         vertices_.push_back({position, uv, color});
