@@ -5,6 +5,7 @@
 // Both lists keep their room: an ad the SDK makes again for the next load
 // takes its handlers without new memory.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -17,6 +18,14 @@ template <class... Args>
 class AdEvent {
 public:
     using Handler = std::function<void(Args...)>;
+
+    // Room for the handlers one show attaches, made with the ad.
+    static constexpr size_t HANDLER_ROOM = 4;
+
+    AdEvent() {
+        handlers_.reserve(HANDLER_ROOM);
+        scratch_.reserve(HANDLER_ROOM);
+    }
 
     // Returns an id for Remove; 0 when the handler is empty (it is refused).
     uint64_t Add(Handler handler) {

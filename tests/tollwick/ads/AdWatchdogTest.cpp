@@ -18,7 +18,7 @@ protected:
         StartEngine();
         EnterGame();
         sdk_->Script().ReleaseAll();
-        log_.Clear();
+        log_->Clear();
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(AdWatchdog, AShowTheSdkNeverEndsAnswersFalseAndTheFormatLoadsAgain) {
         RunSeconds(1.0f);
         EXPECT_EQ(answers.Values(), std::vector<bool>{false});
         EXPECT_EQ(Manager().OpenAnswerCount(), 0u);
-        EXPECT_TRUE(log_.ContainsSubstring("did not report on a show in time"));
+        EXPECT_TRUE(log_->ContainsSubstring("did not report on a show in time"));
         // The format is free again: a load is asked for.
         if (c.rewarded) {
             Manager().RequestAndLoadRewardedAd();
@@ -79,7 +79,7 @@ TEST_F(AdWatchdog, ALoadTheSdkNeverAnswersGivesUpAndItsLateAdIsDestroyed) {
     RunSeconds(float(FullScreenAdSlot<services::ads::RewardedAd>::LOAD_TIMEOUT_SECONDS) + 0.5f);
     EXPECT_FALSE(Manager().RewardedAdLoading());
     EXPECT_FALSE(Manager().InterstitialAdLoading());
-    EXPECT_TRUE(log_.ContainsSubstring("Rewarded ad failed to load with error: no answer within"));
+    EXPECT_TRUE(log_->ContainsSubstring("Rewarded ad failed to load with error: no answer within"));
     // The late results carry ads nobody holds: they are destroyed on arrival.
     sdk_->Script().ReleaseAll();
     sdk_->WaitIdle(std::chrono::seconds(5));
