@@ -401,26 +401,23 @@ SdkCore::Report* SdkCore::PostLoadLocked(AdFormat format, const std::string& uni
     return report;
 }
 
-void SdkCore::LoadRewarded(const std::string& unitId, const AdRequest&, RewardedAd::LoadCallback onResult) {
+template <class Loaded>
+void SdkCore::LoadFullScreen(AdFormat format, const std::string& unitId, Loaded onResult, Loaded Report::*into) {
     if (!onResult) {
         ReportMisuse(fmt::format("Ads: {} load of unit '{}' without a result callback was ignored.",
-                                 AdFormatName(AdFormat::Rewarded), unitId));
+                                 AdFormatName(format), unitId));
         return;
     }
     std::lock_guard lock(mutex_);
-    if (Report* report = PostLoadLocked(AdFormat::Rewarded, unitId)) report->onRewardedLoaded = std::move(onResult);
+    if (Report* report = PostLoadLocked(format, unitId)) report->*into = std::move(onResult);
+}
+
+void SdkCore::LoadRewarded(const std::string& unitId, const AdRequest&, RewardedAd::LoadCallback onResult) {
+    LoadFullScreen(AdFormat::Rewarded, unitId, std::move(onResult), &Report::onRewardedLoaded);
 }
 
 void SdkCore::LoadInterstitial(const std::string& unitId, const AdRequest&, InterstitialAd::LoadCallback onResult) {
-    if (!onResult) {
-        ReportMisuse(fmt::format("Ads: {} load of unit '{}' without a result callback was ignored.",
-                                 AdFormatName(AdFormat::Interstitial), unitId));
-        return;
-    }
-    std::lock_guard lock(mutex_);
-    if (Report* report = PostLoadLocked(AdFormat::Interstitial, unitId)) {
-        report->onInterstitialLoaded = std::move(onResult);
-    }
+    LoadFullScreen(AdFormat::Interstitial, unitId, std::move(onResult), &Report::onInterstitialLoaded);
 }
 
 // --- showing --------------------------------------------------------------

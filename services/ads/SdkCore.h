@@ -182,6 +182,9 @@ private:
     void QueueDueLocked(Queue::node_type node);
     // A full-screen load: its result report, or none when it was refused.
     Report* PostLoadLocked(AdFormat format, const std::string& unitId);
+    // A load's result callback goes into the report field `into`.
+    template <class Loaded>
+    void LoadFullScreen(AdFormat format, const std::string& unitId, Loaded onResult, Loaded Report::*into);
     // Brings the frame's lock-free view in line after a change.
     void MirrorLocked();
     // Whether the caller is inside a report's delivery.
