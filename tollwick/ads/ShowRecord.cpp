@@ -21,8 +21,6 @@ void ShowRecord::Reserve(size_t count) {
     while (records.size() < count) records.emplace_back(new ShowRecord());
 }
 
-size_t ShowRecord::Made() { return Records().size(); }
-
 bool ShowRecord::Settle() {
     if (!answer_.Answered() || !watch_.Over()) return false;
     const uint64_t number = number_.exchange(0);

@@ -33,7 +33,6 @@ public:
     // Main thread: a record for a new request whose show of `slot`'s format
     // starts now; a settled one when there is one.
     static ShowRecord& Take(engine::BoolCallback callback, double now, std::weak_ptr<ShowSlot> slot);
-    static size_t Made();
 
     uint64_t Number() const { return number_.load(); }
     ShowAnswer& Answer() { return answer_; }

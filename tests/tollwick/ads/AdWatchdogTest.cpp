@@ -117,3 +117,34 @@ TEST_F(AdWatchdog, AnAdThatLandsDuringTeardownIsDestroyed) {
     slot->Load();  // closed: nothing more is asked for
     EXPECT_EQ(sdk_->Script().HeldCount(), 0u);
 }
+
+// A show request's record is given to a later request once settled. An event
+// of the earlier show that comes after that (here its failure, long after the
+// watchdog gave up on it) belongs to the earlier request and must leave the
+// later one alone.
+TEST_F(AdWatchdog, ALateEventOfAnEarlierShowLeavesTheNextShowAlone) {
+    using Kind = services::ads::AdScript::ReportKind;
+    Ready();
+    sdk_->Script().NextShow(services::ads::AdScript::ShowOutcome::Fail("Too late to matter."));
+    Manager().ShowRewardedAdIfLoaded(answers_.Callback());
+    RunSeconds(float(ShowWatch::OPEN_TIMEOUT) + 0.5f);
+    ASSERT_EQ(answers_.Values(), std::vector<bool>{false});
+    ASSERT_TRUE(sdk_->Script().Release(Kind::Loaded));
+    ASSERT_TRUE(Manager().IsRewardedAdReady());
+
+    Manager().ShowRewardedAdIfLoaded(otherAnswers_.Callback());
+    log_->Clear();
+    ASSERT_TRUE(sdk_->Script().Release(Kind::FailedToShow));  // the first show's
+    EXPECT_TRUE(otherAnswers_.Values().empty());
+    EXPECT_FALSE(log_->ContainsSubstring("failed to show"));
+
+    ASSERT_TRUE(sdk_->Script().Release(Kind::Opened));
+    sdk_->Tick(5.5f);
+    ASSERT_TRUE(sdk_->Script().Release(Kind::Reward));
+    EXPECT_EQ(otherAnswers_.Values(), std::vector<bool>{true});
+    EXPECT_EQ(answers_.Values(), std::vector<bool>{false});
+    EXPECT_TRUE(sdk_->PressClose());
+    sdk_->Script().ReleaseAll();
+    Frame();
+    EXPECT_EQ(Manager().OpenAnswerCount(), 0u);
+}
