@@ -56,12 +56,7 @@ SdkCore::SdkCore(AdsConfig config)
     : config_(std::move(config)), rng_(SeededGenerator(config_.seed)), reward_{config_.rewardType, config_.rewardAmount} {
     // The room a session's reports need, made before the first frame.
     freeNodes_.reserve(4 * REPORT_ROOM);
-    for (size_t i = 0; i < REPORT_ROOM; ++i) {
-        Queue::node_type node = FreeNodeLocked();
-        node.mapped().unitId.reserve(TEXT_ROOM);
-        node.mapped().error.message.reserve(TEXT_ROOM);
-        freeNodes_.push_back(std::move(node));
-    }
+    for (size_t i = 0; i < REPORT_ROOM; ++i) freeNodes_.push_back(FreeNodeLocked());
     made_.reserve(8);
 }
 
@@ -251,9 +246,12 @@ SdkCore::Queue::node_type SdkCore::FreeNodeLocked() {
         freeNodes_.pop_back();
         return node;
     }
-    // More reports at once than ever before: one more node, kept from now on.
+    // More reports at once than ever before: one more node, kept from now on,
+    // with room for the texts any report writes into it.
     Queue one;
-    one.try_emplace(DueKey{});
+    Report& report = one.try_emplace(DueKey{}).first->second;
+    report.unitId.reserve(TEXT_ROOM);
+    report.error.message.reserve(TEXT_ROOM);
     return one.extract(one.begin());
 }
 
