@@ -14,6 +14,9 @@ struct AdPresentation {
     std::optional<FullScreenOverlay> fullScreen;
     std::vector<BannerStrip> banners;  // in the order they were created
     bool swallowsTaps = false;         // the game underneath gets no taps
+    // The last card's texts while none is up: read over and over, the next
+    // card takes their room.
+    FullScreenOverlay cardRoom;
 };
 
 }  // namespace services::ads

@@ -12,6 +12,14 @@ bool FullScreenAd::CanShow() const { return core_->CanShow(id_); }
 
 bool FullScreenAd::IsDestroyed() const { return core_->IsDestroyed(id_); }
 
+void FullScreenAd::Reuse(AdObjectKey, uint64_t id, const std::string& unitId) {
+    id_ = id;
+    unitId_.assign(unitId);
+    opened_.Clear();
+    closed_.Clear();
+    failedToShow_.Clear();
+}
+
 void FullScreenAd::Destroy() { core_->Destroy(id_); }
 
 }  // namespace services::ads

@@ -34,6 +34,10 @@ public:
     // Exactly once per ad; a second destroy is reported as misuse.
     void Destroy();
 
+    // The SDK gives a destroyed ad nobody holds any more to the next load:
+    // a new id and unit, no handlers, and the room its lists and texts had.
+    void Reuse(AdObjectKey, uint64_t id, const std::string& unitId);
+
     AdEvent<>& Opened() { return opened_; }
     AdEvent<>& Closed() { return closed_; }
     AdEvent<const AdError&>& FailedToShow() { return failedToShow_; }

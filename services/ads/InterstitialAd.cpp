@@ -16,14 +16,7 @@ void InterstitialAd::Load(const std::string& unitId, const AdRequest& request, L
 }
 
 void InterstitialAd::Load(AdSdk& sdk, const std::string& unitId, const AdRequest& request, LoadCallback onResult) {
-    SdkCore::FullScreenLoaded forward;
-    if (onResult) {
-        forward = [onResult = std::move(onResult)](std::shared_ptr<FullScreenAd> ad,
-                                                   const std::optional<AdError>& error) {
-            onResult(std::static_pointer_cast<InterstitialAd>(std::move(ad)), error);
-        };
-    }
-    sdk.Core()->LoadFullScreen(AdFormat::Interstitial, unitId, request, std::move(forward));
+    sdk.Core()->LoadInterstitial(unitId, request, std::move(onResult));
 }
 
 void InterstitialAd::Show() { core_->Show(shared_from_this(), nullptr); }

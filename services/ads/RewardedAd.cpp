@@ -16,14 +16,7 @@ void RewardedAd::Load(const std::string& unitId, const AdRequest& request, LoadC
 }
 
 void RewardedAd::Load(AdSdk& sdk, const std::string& unitId, const AdRequest& request, LoadCallback onResult) {
-    SdkCore::FullScreenLoaded forward;
-    if (onResult) {
-        forward = [onResult = std::move(onResult)](std::shared_ptr<FullScreenAd> ad,
-                                                   const std::optional<AdError>& error) {
-            onResult(std::static_pointer_cast<RewardedAd>(std::move(ad)), error);
-        };
-    }
-    sdk.Core()->LoadFullScreen(AdFormat::Rewarded, unitId, request, std::move(forward));
+    sdk.Core()->LoadRewarded(unitId, request, std::move(onResult));
 }
 
 void RewardedAd::Show(RewardCallback onReward) { core_->Show(shared_from_this(), std::move(onReward)); }

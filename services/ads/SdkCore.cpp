@@ -52,7 +52,13 @@ PixelRect PlaceBanner(int w, int h, AdPosition position, const ScreenMetrics& sc
 
 }  // namespace
 
-SdkCore::SdkCore(AdsConfig config) : config_(std::move(config)), rng_(SeededGenerator(config_.seed)) {}
+SdkCore::SdkCore(AdsConfig config)
+    : config_(std::move(config)), rng_(SeededGenerator(config_.seed)), reward_{config_.rewardType, config_.rewardAmount} {
+    // The room a session's reports need, made before the first frame.
+    freeNodes_.reserve(4 * REPORT_ROOM);
+    for (size_t i = 0; i < REPORT_ROOM; ++i) freeNodes_.push_back(FreeNodeLocked());
+    made_.reserve(8);
+}
 
 SdkCore::~SdkCore() { Stop(); }
 
@@ -68,15 +74,18 @@ void SdkCore::Start() {
 }
 
 void SdkCore::Stop() {
-    std::map<DueKey, Report> dropDue;
-    std::deque<Report> dropHeld;
+    Queue dropDue;
+    Queue dropHeld;
     std::optional<Shown> dropShown;
+    // The ads kept for the next loads hold the core: they go, and with them the circle.
+    std::vector<std::shared_ptr<FullScreenAd>> dropMade;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         dropDue.swap(due_);
         dropHeld.swap(held_);
         dropShown.swap(shown_);
+        dropMade.swap(made_);
         MirrorLocked();
     }
     workCv_.notify_all();
@@ -108,22 +117,27 @@ void SdkCore::Run() {
 }
 
 void SdkCore::DeliverFirstLocked(std::unique_lock<std::mutex>& lock) {
-    auto first = due_.begin();
-    Report report = std::move(first->second);
-    due_.erase(first);
+    Queue::node_type node = due_.extract(due_.begin());
+    Report& report = node.mapped();
     deliveringSeq_ = report.seq;
     MirrorLocked();
     lock.unlock();
     try {
-        report.deliver();
+        Deliver(report);
     } catch (const std::exception& e) {
         engine::Log::Error(fmt::format("Ads: a report handler failed: {}", e.what()));
     } catch (...) {
         engine::Log::Error("Ads: a report handler failed with an unknown exception.");
     }
-    // The handler's captures (ads, callbacks) go before the lock is taken again.
-    report.deliver = nullptr;
+    // What it held (ads, callbacks) goes before the lock is taken again.
+    report.ad.reset();
+    report.banner.reset();
+    report.onInitialized = nullptr;
+    report.onRewardedLoaded = nullptr;
+    report.onInterstitialLoaded = nullptr;
+    report.onReward = nullptr;
     lock.lock();
+    freeNodes_.push_back(std::move(node));
     deliveringSeq_.reset();
     MirrorLocked();
     doneCv_.notify_all();
@@ -173,18 +187,93 @@ void SdkCore::Pump() {
     pumping_ = false;
 }
 
-void SdkCore::PostLocked(ReportKind kind, uint64_t objectId, const std::string& unitId, int delayMs,
-                         std::function<void()> deliver) {
-    if (stopping_) return;
-    Report report{nextSeq_++, kind, objectId, unitId, std::move(deliver)};
-    if (config_.mode == AdsMode::Scripted) {
-        held_.push_back(std::move(report));
-        MirrorLocked();
-        return;
+void SdkCore::Deliver(Report& r) {
+    switch (r.kind) {
+        case ReportKind::Initialized:
+            {
+                std::lock_guard lock(mutex_);
+                initialized_ = true;
+            }
+            if (r.onInitialized) r.onInitialized(InitializationStatus{true, "Ready."});
+            return;
+        case ReportKind::Loaded:
+            if (r.format == AdFormat::Rewarded) {
+                r.onRewardedLoaded(std::static_pointer_cast<RewardedAd>(MakeFullScreen(r.format, r.unitId)),
+                                   std::nullopt);
+            } else {
+                r.onInterstitialLoaded(
+                    std::static_pointer_cast<InterstitialAd>(MakeFullScreen(r.format, r.unitId)), std::nullopt);
+            }
+            return;
+        case ReportKind::LoadFailed:
+            if (r.format == AdFormat::Rewarded) {
+                r.onRewardedLoaded(nullptr, r.error);
+            } else {
+                r.onInterstitialLoaded(nullptr, r.error);
+            }
+            return;
+        case ReportKind::BannerLoaded:
+        case ReportKind::BannerLoadFailed: {
+            const bool fill = r.kind == ReportKind::BannerLoaded;
+            {
+                std::lock_guard lock(mutex_);
+                Record& record = records_[r.banner->Id()];
+                if (record.destroyed) return;
+                if (fill && !record.loaded) {
+                    record.loaded = true;
+                    ++screenRevision_;
+                }
+            }
+            if (fill) {
+                r.banner->Loaded().Raise();
+            } else {
+                r.banner->LoadFailed().Raise(r.error);
+            }
+            return;
+        }
+        case ReportKind::Opened: r.ad->Opened().Raise(); return;
+        case ReportKind::FailedToShow: r.ad->FailedToShow().Raise(r.error); return;
+        case ReportKind::Reward:
+            if (r.onReward) r.onReward(reward_);
+            return;
+        case ReportKind::Closed: r.ad->Closed().Raise(); return;
     }
-    due_.emplace(DueKey{Clock::now() + std::chrono::milliseconds(delayMs), nextOrder_++}, std::move(report));
+}
+
+SdkCore::Queue::node_type SdkCore::FreeNodeLocked() {
+    if (!freeNodes_.empty()) {
+        Queue::node_type node = std::move(freeNodes_.back());
+        freeNodes_.pop_back();
+        return node;
+    }
+    // More reports at once than ever before: one more node, kept from now on,
+    // with room for the texts any report writes into it.
+    Queue one;
+    Report& report = one.try_emplace(DueKey{}).first->second;
+    report.unitId.reserve(TEXT_ROOM);
+    report.error.message.reserve(TEXT_ROOM);
+    return one.extract(one.begin());
+}
+
+SdkCore::Report* SdkCore::PostLocked(ReportKind kind, uint64_t objectId, const std::string& unitId, int delayMs) {
+    if (stopping_) return nullptr;
+    Queue::node_type node = FreeNodeLocked();
+    Report& report = node.mapped();
+    report.seq = nextSeq_++;
+    report.kind = kind;
+    report.objectId = objectId;
+    report.unitId.assign(unitId);
+    if (config_.mode == AdsMode::Scripted) {
+        node.key() = DueKey{Clock::time_point{}, report.seq};
+        Report& held = held_.insert(std::move(node)).position->second;
+        MirrorLocked();
+        return &held;
+    }
+    node.key() = DueKey{Clock::now() + std::chrono::milliseconds(delayMs), nextOrder_++};
+    Report& due = due_.insert(std::move(node)).position->second;
     MirrorLocked();
     workCv_.notify_one();
+    return &due;
 }
 
 void SdkCore::MirrorLocked() {
@@ -192,8 +281,9 @@ void SdkCore::MirrorLocked() {
     showing_.store(shown_.has_value(), std::memory_order_release);
 }
 
-void SdkCore::QueueDueLocked(Report report) {
-    due_.emplace(DueKey{Clock::now(), nextOrder_++}, std::move(report));
+void SdkCore::QueueDueLocked(Queue::node_type node) {
+    node.key() = DueKey{Clock::now(), nextOrder_++};
+    due_.insert(std::move(node));
     MirrorLocked();
     workCv_.notify_one();
 }
@@ -202,14 +292,9 @@ void SdkCore::QueueDueLocked(Report report) {
 
 void SdkCore::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
     std::lock_guard lock(mutex_);
-    PostLocked(ReportKind::Initialized, 0, {}, config_.loadLatencyMs,
-               [self = shared_from_this(), onComplete = std::move(onComplete)] {
-                   {
-                       std::lock_guard inner(self->mutex_);
-                       self->initialized_ = true;
-                   }
-                   if (onComplete) onComplete(InitializationStatus{true, "Ready."});
-               });
+    if (Report* report = PostLocked(ReportKind::Initialized, 0, {}, config_.loadLatencyMs)) {
+        report->onInitialized = std::move(onComplete);
+    }
 }
 
 bool SdkCore::IsInitialized() const {
@@ -259,41 +344,78 @@ AdScript::LoadOutcome SdkCore::DecideLoadLocked(AdFormat format, const std::stri
 }
 
 std::shared_ptr<FullScreenAd> SdkCore::MakeFullScreen(AdFormat format, const std::string& unitId) {
+    std::shared_ptr<FullScreenAd> again;
     uint64_t id = 0;
     {
         std::lock_guard lock(mutex_);
         id = ++nextObjectId_;
+        for (const std::shared_ptr<FullScreenAd>& ad : made_) {
+            // Only the SDK holds it: nobody can ask about its old id any more.
+            if (ad->Format() != format || ad.use_count() != 1) continue;
+            const auto old = records_.find(ad->Id());
+            // One dropped without a destroy stays in the books for the leak check.
+            if (old == records_.end() || !old->second.destroyed) continue;
+            // Whatever its last other holder wrote is seen before it is made again.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            auto node = records_.extract(old);
+            node.key() = id;
+            Record& record = node.mapped();
+            record.destroyed = false;
+            record.used = false;
+            record.expired = false;
+            records_.insert(std::move(node));
+            again = ad;
+            break;
+        }
         Record& record = records_[id];
         record.format = format;
-        record.unitId = unitId;
+        record.unitId.assign(unitId);
         record.loaded = true;
     }
-    if (format == AdFormat::Rewarded) {
-        return std::make_shared<RewardedAd>(AdObjectKey{}, shared_from_this(), id, format, unitId);
+    if (again) {
+        again->Reuse(AdObjectKey{}, id, unitId);
+        return again;
     }
-    return std::make_shared<InterstitialAd>(AdObjectKey{}, shared_from_this(), id, format, unitId);
+    std::shared_ptr<FullScreenAd> made;
+    if (format == AdFormat::Rewarded) {
+        made = std::make_shared<RewardedAd>(AdObjectKey{}, shared_from_this(), id, format, unitId);
+    } else {
+        made = std::make_shared<InterstitialAd>(AdObjectKey{}, shared_from_this(), id, format, unitId);
+    }
+    std::lock_guard lock(mutex_);
+    if (!stopping_) made_.push_back(made);
+    return made;
 }
 
-void SdkCore::LoadFullScreen(AdFormat format, const std::string& unitId, const AdRequest&,
-                             FullScreenLoaded onResult) {
+SdkCore::Report* SdkCore::PostLoadLocked(AdFormat format, const std::string& unitId) {
+    if (stopping_) return nullptr;
+    AdScript::LoadOutcome outcome = DecideLoadLocked(format, unitId);
+    Report* report =
+        PostLocked(outcome.fill ? ReportKind::Loaded : ReportKind::LoadFailed, 0, unitId, config_.loadLatencyMs);
+    if (!report) return nullptr;
+    report->format = format;
+    report->error.code = outcome.error.code;
+    report->error.message.assign(outcome.error.message);
+    return report;
+}
+
+template <class Loaded>
+void SdkCore::LoadFullScreen(AdFormat format, const std::string& unitId, Loaded onResult, Loaded Report::*into) {
     if (!onResult) {
         ReportMisuse(fmt::format("Ads: {} load of unit '{}' without a result callback was ignored.",
                                  AdFormatName(format), unitId));
         return;
     }
     std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    AdScript::LoadOutcome outcome = DecideLoadLocked(format, unitId);
-    const ReportKind kind = outcome.fill ? ReportKind::Loaded : ReportKind::LoadFailed;
-    PostLocked(kind, 0, unitId, config_.loadLatencyMs,
-               [self = shared_from_this(), format, unitId, outcome = std::move(outcome),
-                onResult = std::move(onResult)] {
-                   if (outcome.fill) {
-                       onResult(self->MakeFullScreen(format, unitId), std::nullopt);
-                   } else {
-                       onResult(nullptr, outcome.error);
-                   }
-               });
+    if (Report* report = PostLoadLocked(format, unitId)) report->*into = std::move(onResult);
+}
+
+void SdkCore::LoadRewarded(const std::string& unitId, const AdRequest&, RewardedAd::LoadCallback onResult) {
+    LoadFullScreen(AdFormat::Rewarded, unitId, std::move(onResult), &Report::onRewardedLoaded);
+}
+
+void SdkCore::LoadInterstitial(const std::string& unitId, const AdRequest&, InterstitialAd::LoadCallback onResult) {
+    LoadFullScreen(AdFormat::Interstitial, unitId, std::move(onResult), &Report::onInterstitialLoaded);
 }
 
 // --- showing --------------------------------------------------------------
@@ -327,44 +449,50 @@ void SdkCore::Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(c
     for (const std::string& line : misuse) engine::Log::Error(line);
 }
 
-std::optional<AdError> SdkCore::RefusalLocked(const Record& record) const {
-    if (record.destroyed) return AdError{AdErrorCode::AdDestroyed, "The ad has been destroyed."};
-    if (record.used) return AdError{AdErrorCode::AlreadyShown, "The ad has already been shown."};
-    if (record.expired) return AdError{AdErrorCode::NotReady, "The ad has expired; load a new one."};
-    if (shown_) return AdError{AdErrorCode::AnotherAdShowing, "Another full-screen ad is already showing."};
+std::optional<std::pair<AdErrorCode, std::string_view>> SdkCore::RefusalLocked(const Record& record) const {
+    using Refusal = std::pair<AdErrorCode, std::string_view>;
+    if (record.destroyed) return Refusal{AdErrorCode::AdDestroyed, "The ad has been destroyed."};
+    if (record.used) return Refusal{AdErrorCode::AlreadyShown, "The ad has already been shown."};
+    if (record.expired) return Refusal{AdErrorCode::NotReady, "The ad has expired; load a new one."};
+    if (shown_) return Refusal{AdErrorCode::AnotherAdShowing, "Another full-screen ad is already showing."};
     return std::nullopt;
 }
 
-std::optional<std::string> SdkCore::NextShowFailureLocked(std::optional<bool>& reward) {
+std::optional<std::string_view> SdkCore::NextShowFailureLocked(std::optional<bool>& reward) {
     if (!scriptedShows_.empty()) {
         AdScript::ShowOutcome outcome = std::move(scriptedShows_.front());
         scriptedShows_.pop_front();
         reward = outcome.reward;
-        return std::move(outcome.failure);
+        if (!outcome.failure) return std::nullopt;
+        scriptedFailure_ = std::move(*outcome.failure);
+        return std::string_view(scriptedFailure_);
     }
     if (config_.showFailRate > 0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < config_.showFailRate)
-        return "The ad failed to show.";
+        return std::string_view("The ad failed to show.");
     return std::nullopt;
 }
 
-void SdkCore::FailToShowLocked(const std::shared_ptr<FullScreenAd>& ad, const Record& record, AdError error) {
-    PostLocked(ReportKind::FailedToShow, ad->Id(), record.unitId, config_.eventLatencyMs,
-               [ad, error = std::move(error)] { ad->FailedToShow().Raise(error); });
+void SdkCore::FailToShowLocked(const std::shared_ptr<FullScreenAd>& ad, const Record& record, AdErrorCode code,
+                               std::string_view message) {
+    Report* report = PostLocked(ReportKind::FailedToShow, ad->Id(), record.unitId, config_.eventLatencyMs);
+    if (!report) return;
+    report->ad = ad;
+    report->error.code = code;
+    report->error.message.assign(message);
 }
 
 void SdkCore::ShowLocked(const std::shared_ptr<FullScreenAd>& ad, Record& record,
                          std::function<void(const Reward&)> onReward) {
-    if (auto refusal = RefusalLocked(record)) return FailToShowLocked(ad, record, std::move(*refusal));
+    if (auto refusal = RefusalLocked(record)) return FailToShowLocked(ad, record, refusal->first, refusal->second);
     record.used = true;
     std::optional<bool> reward;
     if (auto failure = NextShowFailureLocked(reward))
-        return FailToShowLocked(ad, record, AdError{AdErrorCode::Internal, std::move(*failure)});
+        return FailToShowLocked(ad, record, AdErrorCode::Internal, *failure);
 
     Shown shown;
     shown.ad = ad;
     shown.onReward = std::move(onReward);
     shown.format = record.format;
-    shown.unitId = record.unitId;
     shown.countdown = record.format == AdFormat::Rewarded ? config_.rewardedCountdownSeconds
                                                           : config_.interstitialCloseDelaySeconds;
     shown.secondsLeft = shown.countdown;
@@ -374,7 +502,9 @@ void SdkCore::ShowLocked(const std::shared_ptr<FullScreenAd>& ad, Record& record
     shown_ = std::move(shown);
     MirrorLocked();
     ++screenRevision_;
-    PostLocked(ReportKind::Opened, ad->Id(), record.unitId, config_.eventLatencyMs, [ad] { ad->Opened().Raise(); });
+    if (Report* opened = PostLocked(ReportKind::Opened, ad->Id(), record.unitId, config_.eventLatencyMs)) {
+        opened->ad = ad;
+    }
     if (shown_->countdown <= 0) FinishCountdownLocked();
 }
 
@@ -385,10 +515,10 @@ void SdkCore::FinishCountdownLocked() {
     s.closeAvailable = true;
     if (s.format != AdFormat::Rewarded || !s.rewardGranted || s.rewardEarned) return;
     s.rewardEarned = true;
-    PostLocked(ReportKind::Reward, s.ad->Id(), s.unitId, config_.eventLatencyMs,
-               [onReward = s.onReward, reward = Reward{config_.rewardType, config_.rewardAmount}] {
-                   if (onReward) onReward(reward);
-               });
+    // The reward comes once: its callback goes with the report.
+    if (Report* report = PostLocked(ReportKind::Reward, s.ad->Id(), s.ad->UnitId(), config_.eventLatencyMs)) {
+        report->onReward = std::move(s.onReward);
+    }
 }
 
 void SdkCore::Tick(float unscaledDt) {
@@ -414,11 +544,12 @@ bool SdkCore::PressClose() {
 
 void SdkCore::CloseLocked() {
     std::shared_ptr<FullScreenAd> ad = std::move(shown_->ad);
-    const std::string unitId = shown_->unitId;
     shown_.reset();
     MirrorLocked();
     ++screenRevision_;
-    PostLocked(ReportKind::Closed, ad->Id(), unitId, config_.eventLatencyMs, [ad] { ad->Closed().Raise(); });
+    if (Report* report = PostLocked(ReportKind::Closed, ad->Id(), ad->UnitId(), config_.eventLatencyMs)) {
+        report->ad = std::move(ad);
+    }
 }
 
 uint64_t SdkCore::ScreenRevision() const { return screenRevision_.load(std::memory_order_acquire); }
@@ -463,23 +594,11 @@ void SdkCore::LoadBanner(const std::shared_ptr<BannerView>& banner, const AdRequ
                 outcome = DecideLoadLocked(AdFormat::Banner, record.unitId);
             }
             const ReportKind kind = outcome.fill ? ReportKind::BannerLoaded : ReportKind::BannerLoadFailed;
-            PostLocked(kind, banner->Id(), record.unitId, config_.loadLatencyMs,
-                       [self = shared_from_this(), banner, outcome = std::move(outcome)] {
-                           {
-                               std::lock_guard inner(self->mutex_);
-                               Record& r = self->records_[banner->Id()];
-                               if (r.destroyed) return;
-                               if (outcome.fill && !r.loaded) {
-                                   r.loaded = true;
-                                   ++self->screenRevision_;
-                               }
-                           }
-                           if (outcome.fill) {
-                               banner->Loaded().Raise();
-                           } else {
-                               banner->LoadFailed().Raise(outcome.error);
-                           }
-                       });
+            if (Report* report = PostLocked(kind, banner->Id(), record.unitId, config_.loadLatencyMs)) {
+                report->banner = banner;
+                report->error.code = outcome.error.code;
+                report->error.message.assign(outcome.error.message);
+            }
         }
     }
     if (!misuse.empty()) engine::Log::Error(misuse);
@@ -555,18 +674,19 @@ void SdkCore::Presentation(const ScreenMetrics& screen, AdPresentation& p) const
     std::lock_guard lock(mutex_);
     p.swallowsTaps = false;
     if (shown_) {
-        FullScreenOverlay& o = p.fullScreen ? *p.fullScreen : p.fullScreen.emplace();
+        FullScreenOverlay& o = p.fullScreen ? *p.fullScreen : p.fullScreen.emplace(std::move(p.cardRoom));
         o.format = shown_->format;
         o.adId = shown_->ad->Id();
-        o.unitId = shown_->unitId;
+        o.unitId = shown_->ad->UnitId();
         o.title = FullScreenOverlay::kTitle;
-        o.testAd = TestAdUnits::FormatOf(shown_->unitId).has_value();
+        o.testAd = TestAdUnits::FormatOf(o.unitId).has_value();
         o.secondsLeft = std::max(0.0f, shown_->secondsLeft);
         o.countdownSeconds = shown_->countdown;
         o.closeAvailable = shown_->closeAvailable;
         o.rewardEarned = shown_->rewardEarned;
         p.swallowsTaps = true;
-    } else {
+    } else if (p.fullScreen) {
+        p.cardRoom = std::move(*p.fullScreen);
         p.fullScreen.reset();
     }
     size_t count = 0;
@@ -610,10 +730,7 @@ void SdkCore::Flush() {
     }
     if (waiting_.load(std::memory_order_acquire) == 0) return;
     std::unique_lock lock(mutex_);
-    while (!held_.empty()) {
-        QueueDueLocked(std::move(held_.front()));
-        held_.pop_front();
-    }
+    while (!held_.empty()) QueueDueLocked(held_.extract(held_.begin()));
     MirrorLocked();
     const Clock::time_point until = Clock::now();
     const uint64_t seqLimit = nextSeq_;
@@ -653,7 +770,7 @@ void SdkCore::Expire(uint64_t id) {
 std::vector<AdScript::HeldReport> SdkCore::Held() const {
     std::lock_guard lock(mutex_);
     std::vector<AdScript::HeldReport> held;
-    for (const Report& r : held_) held.push_back({r.seq, r.kind, r.objectId, r.unitId});
+    for (const auto& [key, r] : held_) held.push_back({r.seq, r.kind, r.objectId, r.unitId});
     return held;
 }
 
@@ -663,13 +780,11 @@ bool SdkCore::ReleaseFirst(std::optional<ReportKind> kind) {
         return false;
     }
     std::unique_lock lock(mutex_);
-    const auto it = std::find_if(held_.begin(), held_.end(), [&](const Report& r) { return !kind || r.kind == *kind; });
+    const auto it =
+        std::find_if(held_.begin(), held_.end(), [&](const auto& held) { return !kind || held.second.kind == *kind; });
     if (it == held_.end()) return false;
-    const uint64_t seq = it->seq;
-    Report report = std::move(*it);
-    held_.erase(it);
-    MirrorLocked();
-    QueueDueLocked(std::move(report));
+    const uint64_t seq = it->second.seq;
+    QueueDueLocked(held_.extract(it));
     WaitLocked(lock, [&] { return stopping_ || !IsQueuedLocked(seq); });
     return true;
 }

@@ -10,6 +10,11 @@
 // destroyed since: it tells of something that already happened, like a
 // reward that arrives just after the close. Only a destroyed banner's load
 // result is dropped, as its view is gone.
+//
+// Nothing here takes new memory once a show has been through: a report is a
+// record of what to deliver (not a closure) in a queue node that goes back to
+// a free list, and a destroyed ad that nobody holds any more is made again
+// for the next load.
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +28,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -37,17 +43,17 @@
 #include "services/ads/AdsConfig.h"
 #include "services/ads/AliveAdObject.h"
 #include "services/ads/InitializationStatus.h"
+#include "services/ads/InterstitialAd.h"
 #include "services/ads/Reward.h"
+#include "services/ads/RewardedAd.h"
 #include "services/ads/ScreenMetrics.h"
 
 namespace services::ads {
 
 class BannerView;
-class FullScreenAd;
 
 class SdkCore : public std::enable_shared_from_this<SdkCore> {
 public:
-    using FullScreenLoaded = std::function<void(std::shared_ptr<FullScreenAd>, const std::optional<AdError>&)>;
     using ReportKind = AdScript::ReportKind;
 
     explicit SdkCore(AdsConfig config);
@@ -64,8 +70,9 @@ public:
     void Initialize(std::function<void(const InitializationStatus&)> onComplete);
     bool IsInitialized() const;
 
-    void LoadFullScreen(AdFormat format, const std::string& unitId, const AdRequest& request,
-                        FullScreenLoaded onResult);
+    void LoadRewarded(const std::string& unitId, const AdRequest& request, RewardedAd::LoadCallback onResult);
+    void LoadInterstitial(const std::string& unitId, const AdRequest& request,
+                          InterstitialAd::LoadCallback onResult);
     bool CanShow(uint64_t id) const;
     void Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const Reward&)> onReward);
 
@@ -124,10 +131,9 @@ private:
     };
 
     struct Shown {
-        std::shared_ptr<FullScreenAd> ad;
+        std::shared_ptr<FullScreenAd> ad;  // its unit id is the shown one's
         std::function<void(const Reward&)> onReward;
         AdFormat format = AdFormat::Interstitial;
-        std::string unitId;
         float countdown = 0;
         float secondsLeft = 0;
         bool closeAvailable = false;
@@ -135,28 +141,50 @@ private:
         bool rewardEarned = false;
     };
 
+    // What one report delivers; which fields count depends on its kind.
     struct Report {
         uint64_t seq = 0;
         ReportKind kind = ReportKind::Loaded;
         uint64_t objectId = 0;
         std::string unitId;
-        std::function<void()> deliver;
+        AdFormat format = AdFormat::Interstitial;  // of a full-screen load
+        std::shared_ptr<FullScreenAd> ad;           // a show event's
+        std::shared_ptr<BannerView> banner;         // a banner load's
+        AdError error;                              // a failed load or show
+        std::function<void(const InitializationStatus&)> onInitialized;
+        RewardedAd::LoadCallback onRewardedLoaded;
+        InterstitialAd::LoadCallback onInterstitialLoaded;
+        std::function<void(const Reward&)> onReward;
     };
 
-    using DueKey = std::pair<Clock::time_point, uint64_t>;  // due time, delivery order
+    // Due reports by due time and delivery order; held ones (scripted mode)
+    // by posting order alone. Both hand their nodes to the other and to the
+    // free list, so a report moves between them without new memory.
+    using DueKey = std::pair<Clock::time_point, uint64_t>;
+    using Queue = std::map<DueKey, Report>;
+    static constexpr size_t REPORT_ROOM = 16;  // nodes made at start-up
+    static constexpr size_t TEXT_ROOM = 64;    // of each node's unit id and error text
 
     void Run();
     // Delivers the first due report with the lock released around it.
     void DeliverFirstLocked(std::unique_lock<std::mutex>& lock);
+    void Deliver(Report& report);
     // Waits until done() holds or the deadline passes; without a thread the
     // waiter delivers due reports itself. Returns done(). A template, so the
     // frame's flush waits without wrapping its test in a heap-held function.
     template <class Done>
     bool WaitLocked(std::unique_lock<std::mutex>& lock, const Done& done,
                     std::optional<Clock::time_point> deadline = std::nullopt);
-    void PostLocked(ReportKind kind, uint64_t objectId, const std::string& unitId, int delayMs,
-                    std::function<void()> deliver);
-    void QueueDueLocked(Report report);
+    // A report queued with its kind and object; the caller fills in what it
+    // delivers. None once the SDK is stopping.
+    Report* PostLocked(ReportKind kind, uint64_t objectId, const std::string& unitId, int delayMs);
+    Queue::node_type FreeNodeLocked();
+    void QueueDueLocked(Queue::node_type node);
+    // A full-screen load: its result report, or none when it was refused.
+    Report* PostLoadLocked(AdFormat format, const std::string& unitId);
+    // A load's result callback goes into the report field `into`.
+    template <class Loaded>
+    void LoadFullScreen(AdFormat format, const std::string& unitId, Loaded onResult, Loaded Report::*into);
     // Brings the frame's lock-free view in line after a change.
     void MirrorLocked();
     // Whether the caller is inside a report's delivery.
@@ -168,11 +196,14 @@ private:
     // screen), failed (scripted or by the fail rate), or opened.
     void ShowLocked(const std::shared_ptr<FullScreenAd>& ad, Record& record,
                     std::function<void(const Reward&)> onReward);
-    std::optional<AdError> RefusalLocked(const Record& record) const;
-    std::optional<std::string> NextShowFailureLocked(std::optional<bool>& reward);
-    void FailToShowLocked(const std::shared_ptr<FullScreenAd>& ad, const Record& record, AdError error);
+    std::optional<std::pair<AdErrorCode, std::string_view>> RefusalLocked(const Record& record) const;
+    // The failure text stays valid until the next call.
+    std::optional<std::string_view> NextShowFailureLocked(std::optional<bool>& reward);
+    void FailToShowLocked(const std::shared_ptr<FullScreenAd>& ad, const Record& record, AdErrorCode code,
+                          std::string_view message);
     void FinishCountdownLocked();
     void CloseLocked();
+    // A destroyed ad that only the SDK still holds is made again; else a new one.
     std::shared_ptr<FullScreenAd> MakeFullScreen(AdFormat format, const std::string& unitId);
     std::string DescribeLocked(uint64_t id) const;
 
@@ -190,6 +221,8 @@ private:
     std::mt19937 rng_;
     uint64_t nextObjectId_ = 0;
     std::map<uint64_t, Record> records_;
+    std::vector<std::shared_ptr<FullScreenAd>> made_;  // every full-screen ad alive, for MakeFullScreen
+    const Reward reward_;
     std::optional<Shown> shown_;
     // Read by the frame without the lock: written under it, like the state
     // they mirror, so a look that misses a change sees it the next frame.
@@ -200,13 +233,15 @@ private:
 
     uint64_t nextSeq_ = 1;
     uint64_t nextOrder_ = 0;
-    std::map<DueKey, Report> due_;
-    std::deque<Report> held_;
+    Queue due_;
+    Queue held_;
+    std::vector<Queue::node_type> freeNodes_;
     std::optional<uint64_t> deliveringSeq_;
 
     std::map<std::string, std::deque<AdScript::LoadOutcome>> scriptedLoads_;
     std::deque<AdScript::LoadOutcome> scriptedAnyLoads_;
     std::deque<AdScript::ShowOutcome> scriptedShows_;
+    std::string scriptedFailure_;  // the last scripted show failure, while it is reported
 };
 
 }  // namespace services::ads

@@ -26,7 +26,12 @@ class AdOverlaySystem : public engine::EngineSystem {
 public:
     // Either may be none. Neither is owned.
     AdOverlaySystem(services::ads::AdSdk* sdk, services::consent::ConsentInformation* consent)
-        : sdk_(sdk), consent_(consent) {}
+        : sdk_(sdk), consent_(consent) {
+        // The first card of a run is laid out in room made here, at start-up.
+        layout_.Reserve(LAYOUT_ROOM, TEXT_ROOM);
+        ads_.banners.reserve(LAYOUT_ROOM);
+        ads_.cardRoom.unitId.reserve(TEXT_ROOM);
+    }
 
     // None (headless): nothing is drawn, taps are still routed.
     void SetPainter(OverlayPainter* painter) { painter_ = painter; }
@@ -44,6 +49,9 @@ public:
     const OverlayLayout& Layout();
 
 private:
+    static constexpr size_t LAYOUT_ROOM = 24;  // items of the largest card, banners included
+    static constexpr size_t TEXT_ROOM = 64;    // characters of a card's text, translated
+
     // A press this frame: the overlay's own controls, and whether a banner took it.
     bool Press(engine::Vector2 at);
     const OverlayLayout& Rebuild(uint64_t revision, bool formShown, int width, int height, engine::Rect safeArea);

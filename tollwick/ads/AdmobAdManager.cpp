@@ -101,10 +101,13 @@ void AdmobAdManager::OnCreated() {
     isInstance_ = true;
     engine::DontDestroyOnLoad(&Owner());
     const AdmobAdSettings& s = Settings();
-    interstitialAd = std::make_shared<FullScreenAdSlot<InterstitialAd>>("Interstitial", s.InterstitialAdId());
+    // A full-screen ad that fails to show waits for the next trigger to load again.
+    interstitialAd = std::make_shared<FullScreenAdSlot<InterstitialAd>>("Interstitial", s.InterstitialAdId(), false);
     rewardedAd = std::make_shared<FullScreenAdSlot<RewardedAd>>("Rewarded", s.RewardedAdId());
-    openAnswers_.reserve(4);
-    dueScratch_.reserve(4);
+    openAnswers_.reserve(SHOW_ROOM);
+    dueScratch_.reserve(SHOW_ROOM);
+    lateShows_.reserve(SHOW_ROOM);
+    ShowRecord::Reserve(SHOW_ROOM);
 }
 
 void AdmobAdManager::OnStart() {
@@ -130,20 +133,21 @@ void AdmobAdManager::OnUpdate() {
     dueScratch_.clear();
     lateShows_.clear();
     std::erase_if(openAnswers_, [&](const OpenAnswer& open) {
-        if (open.answer->Answered()) return true;
+        if (!open.Current() || open.record->Answer().Answered()) return true;
         if (open.deadline && now >= *open.deadline) {
-            dueScratch_.push_back(open.answer);
+            dueScratch_.push_back(open);
             return true;
         }
-        if (open.show && open.show->Late(now)) {
-            lateShows_.push_back(open.show);
-            dueScratch_.push_back(open.answer);
+        if (open.watched && open.record->Watch().Late(now)) {
+            lateShows_.push_back(open);
+            dueScratch_.push_back(open);
             return true;
         }
         return false;
     });
-    for (const auto& show : lateShows_) show->GiveUp();
-    for (const auto& answer : dueScratch_) answer->Give(false);
+    // Only the main thread hands records on: these are still their requests'.
+    for (const OpenAnswer& late : lateShows_) late.record->Watch().GiveUp();
+    for (const OpenAnswer& due : dueScratch_) due.record->Answer().Give(false);
     dueScratch_.clear();
     lateShows_.clear();
 }
@@ -159,7 +163,9 @@ void AdmobAdManager::OnDestroyed() {
     // Nothing will answer these any more.
     std::vector<OpenAnswer> open;
     open.swap(openAnswers_);
-    for (const auto& entry : open) entry.answer->Give(false);
+    for (const OpenAnswer& entry : open) {
+        if (entry.Current()) entry.record->Answer().Give(false);
+    }
     if (instance.Get() == this) instance.Reset();
 }
 
@@ -232,65 +238,65 @@ bool AdmobAdManager::InterstitialAdLoading() const { return interstitialAd && in
 bool AdmobAdManager::RewardedAdLoading() const { return rewardedAd && rewardedAd->Loading(); }
 
 void AdmobAdManager::ShowRewardedAdIfLoaded(engine::BoolCallback callback) {
-    auto answer = std::make_shared<ShowAnswer>(std::move(callback));
     const std::shared_ptr<RewardedAd> ad = RewardedAdHeld();
     // Nothing to show, or one already on screen: false at once, as the
     // full-screen twin answers.
     if (!ad || !ad->CanShow() || !rewardedAd->BeginShow()) {
-        answer->Give(false);
+        if (callback) callback(false);
         return;
     }
-    const std::weak_ptr<FullScreenAdSlot<RewardedAd>> slot = rewardedAd;
     // Whichever comes first, the SDK's end of the show or the watchdog, puts
     // the format back; the other then finds nothing to do.
-    auto show = std::make_shared<ShowWatch>(engine::Time::UnscaledNow(), [slot](bool) {
-        if (const auto s = slot.lock()) {
-            s->EndShow();
-            s->DestroyHeld();
-            s->Load();
-        }
-    });
-    openAnswers_.push_back({answer, std::nullopt, show});
-    ad->Opened().Add([show] {
-        show->MarkOpened();
+    ShowRecord* record = &ShowRecord::Take(std::move(callback), engine::Time::UnscaledNow(), rewardedAd);
+    const uint64_t number = record->Number();
+    openAnswers_.push_back({record, number, std::nullopt, true});
+    ad->Opened().Add([record, number] {
+        record->With(number, [](ShowRecord& show) { show.Watch().MarkOpened(); });
         ++rewardedOpened;
         engine::Log::Info("Rewarded ad opening.");
     });
-    ad->FailedToShow().Add([answer, show](const AdError&) {
-        if (!show->Finish(false)) return;
-        engine::Log::Warning("Rewarded ad failed to show.");
-        answer->Give(false);
+    ad->FailedToShow().Add([record, number](const AdError&) {
+        record->With(number, [](ShowRecord& show) {
+            if (!show.Watch().Finish(false)) return;
+            engine::Log::Warning("Rewarded ad failed to show.");
+            show.Answer().Give(false);
+        });
     });
-    ad->Closed().Add([answer, show] {
-        if (!show->Finish(true)) return;
-        engine::Log::Info("Rewarded ad closed.");
-        if (!answer->Answered()) engine::MainThreadQueue::Post([answer] { AwaitLateReward(answer); });
+    ad->Closed().Add([record, number] {
+        record->With(number, [record, number](ShowRecord& show) {
+            if (!show.Watch().Finish(true)) return;
+            engine::Log::Info("Rewarded ad closed.");
+            if (!show.Answer().Answered()) {
+                engine::MainThreadQueue::Post([record, number] { AwaitLateReward(record, number); });
+            }
+        });
     });
-    ad->Show([answer](const Reward&) { answer->Give(true); });
+    ad->Show([record, number](const Reward&) {
+        record->With(number, [](ShowRecord& show) { show.Answer().Give(true); });
+    });
 }
 
-void AdmobAdManager::AwaitLateReward(const std::shared_ptr<ShowAnswer>& answer) {
-    if (answer->Answered()) return;
+void AdmobAdManager::AwaitLateReward(ShowRecord* record, uint64_t number) {
+    if (record->Number() != number || record->Answer().Answered()) return;
     AdmobAdManager* manager = Instance();
     if (!manager) {
-        answer->Give(false);
+        record->Answer().Give(false);
         return;
     }
     const double deadline = engine::Time::UnscaledNow() + REWARD_GRACE_SECONDS;
     for (OpenAnswer& open : manager->openAnswers_) {
-        if (open.answer == answer) {
+        if (open.record == record && open.number == number) {
             open.deadline = deadline;
             return;
         }
     }
-    manager->openAnswers_.push_back({answer, deadline, nullptr});
+    manager->openAnswers_.push_back({record, number, deadline, false});
 }
 
 void AdmobAdManager::ShowInterstitialAdIfLoaded(engine::BoolCallback callback) {
-    auto answer = std::make_shared<ShowAnswer>(std::move(callback));
     const std::shared_ptr<InterstitialAd> ad = InterstitialAdHeld();
     if (!ad || !ad->CanShow() || !interstitialAd->BeginShow()) {
-        answer->Give(false);
+        if (callback) callback(false);
         // The one on screen, if any, is left alone: its close reloads.
         if (interstitialAd && !interstitialAd->Showing()) {
             DestroyInterstitialAd();
@@ -298,28 +304,26 @@ void AdmobAdManager::ShowInterstitialAdIfLoaded(engine::BoolCallback callback) {
         }
         return;
     }
-    const std::weak_ptr<FullScreenAdSlot<InterstitialAd>> slot = interstitialAd;
-    auto show = std::make_shared<ShowWatch>(engine::Time::UnscaledNow(), [slot](bool closed) {
-        if (const auto s = slot.lock()) {
-            s->EndShow();
-            s->DestroyHeld();
-            if (closed) s->Load();
-        }
-    });
-    openAnswers_.push_back({answer, std::nullopt, show});
-    ad->Opened().Add([show] {
-        show->MarkOpened();
+    ShowRecord* record = &ShowRecord::Take(std::move(callback), engine::Time::UnscaledNow(), interstitialAd);
+    const uint64_t number = record->Number();
+    openAnswers_.push_back({record, number, std::nullopt, true});
+    ad->Opened().Add([record, number] {
+        record->With(number, [](ShowRecord& show) { show.Watch().MarkOpened(); });
         ++interstitialOpened;
         engine::Log::Info("Interstitial ad opening.");
     });
-    ad->Closed().Add([answer, show] {
-        if (!show->Finish(true)) return;
-        answer->Give(true);
+    ad->Closed().Add([record, number] {
+        record->With(number, [](ShowRecord& show) {
+            if (!show.Watch().Finish(true)) return;
+            show.Answer().Give(true);
+        });
     });
-    ad->FailedToShow().Add([answer, show](const AdError&) {
-        if (!show->Finish(false)) return;
-        engine::Log::Warning("Interstitial ad failed to show.");
-        answer->Give(false);
+    ad->FailedToShow().Add([record, number](const AdError&) {
+        record->With(number, [](ShowRecord& show) {
+            if (!show.Watch().Finish(false)) return;
+            engine::Log::Warning("Interstitial ad failed to show.");
+            show.Answer().Give(false);
+        });
     });
     ad->Show();
 }

@@ -23,6 +23,10 @@
 // end within ShowWatch::SHOW_TIMEOUT, answers as a failed show and puts its
 // format back to loading. A load without an answer gives up after
 // FullScreenAdSlot::LOAD_TIMEOUT_SECONDS.
+//
+// A show takes no new memory once the manager has started: its request is
+// kept in a ShowRecord made ahead, and the handlers it gives the SDK hold
+// only the record's address and number.
 
 #include <memory>
 #include <optional>
@@ -37,8 +41,7 @@
 #include "services/ads/RewardedAd.h"
 #include "tollwick/ads/AdmobAdSettings.h"
 #include "tollwick/ads/FullScreenAdSlot.h"
-#include "tollwick/ads/ShowAnswer.h"
-#include "tollwick/ads/ShowWatch.h"
+#include "tollwick/ads/ShowRecord.h"
 
 namespace Tollwick::AdmobAdManager {
 
@@ -91,15 +94,21 @@ public:
     static void Register();
 
 private:
+    // Show records kept ahead: one of each format on screen and a rewarded
+    // answer waiting out its grace period, with room to spare.
+    static constexpr size_t SHOW_ROOM = 4;
+
     struct OpenAnswer {
-        std::shared_ptr<ShowAnswer> answer;
+        ShowRecord* record = nullptr;
+        uint64_t number = 0;             // the request's, while the record is still its
         std::optional<double> deadline;  // set once the ad closed without a reward
-        std::shared_ptr<ShowWatch> show;  // until the SDK ends the show
+        bool watched = true;             // until the SDK ends the show
+        bool Current() const { return record->Number() == number; }
     };
 
     static void OnActiveSceneChanged_Initialization(const engine::Scene& previous, const engine::Scene& next);
     // Main thread: the ad closed without a reward; the answer waits out the grace period.
-    static void AwaitLateReward(const std::shared_ptr<ShowAnswer>& answer);
+    static void AwaitLateReward(ShowRecord* record, uint64_t number);
     void OnSceneLoaded(const engine::Scene& scene);
     static services::ads::AdRequest GetAdRequest() { return {}; }
     void DestroyRewardedAd();
@@ -110,8 +119,8 @@ private:
     std::shared_ptr<FullScreenAdSlot<services::ads::InterstitialAd>> interstitialAd;
     std::shared_ptr<FullScreenAdSlot<services::ads::RewardedAd>> rewardedAd;
     std::vector<OpenAnswer> openAnswers_;
-    std::vector<std::shared_ptr<ShowAnswer>> dueScratch_;
-    std::vector<std::shared_ptr<ShowWatch>> lateShows_;
+    std::vector<OpenAnswer> dueScratch_;  // answers due this frame
+    std::vector<OpenAnswer> lateShows_;
     engine::ListenerId sceneLoadedListener_ = 0;
     bool isInstance_ = false;
 };

@@ -8,9 +8,14 @@
 // whichever thread gets it destroys it, so each ad is destroyed exactly once.
 // (The library's atomic shared_ptr would do, but ThreadSanitizer cannot see
 // its internal lock and reports it.)
+//
+// A load's answer finds its slot by a number in a book of live slots, so the
+// callback is two numbers and needs no memory of its own; a slot gone by then
+// leaves the ad to be destroyed by the answer.
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,14 +28,22 @@
 #include "services/ads/AdError.h"
 #include "services/ads/AdRequest.h"
 #include "services/ads/AdSdk.h"
+#include "tollwick/ads/ShowSlot.h"
 
 namespace Tollwick::AdmobAdManager {
 
 template <class Ad>
-class FullScreenAdSlot : public std::enable_shared_from_this<FullScreenAdSlot<Ad>> {
+class FullScreenAdSlot : public ShowSlot, public std::enable_shared_from_this<FullScreenAdSlot<Ad>> {
 public:
     // kind: "Interstitial" or "Rewarded", as the log lines say it.
-    FullScreenAdSlot(std::string kind, std::string unitId) : kind_(std::move(kind)), unitId_(std::move(unitId)) {}
+    // reloadAfterFailedShow: whether a show that fails asks for the next ad
+    // (a rewarded one does; a full-screen one waits for the next trigger).
+    FullScreenAdSlot(std::string kind, std::string unitId, bool reloadAfterFailedShow = true)
+        : kind_(std::move(kind)), unitId_(std::move(unitId)), reloadAfterFailedShow_(reloadAfterFailedShow) {
+        std::lock_guard lock(BookMutex());
+        key_ = ++NextKey();
+        Book().emplace(key_, this);
+    }
     FullScreenAdSlot(const FullScreenAdSlot&) = delete;
     FullScreenAdSlot& operator=(const FullScreenAdSlot&) = delete;
 
@@ -71,10 +84,9 @@ public:
             return;
         }
         const uint64_t load = ++loadNumber_;
-        std::weak_ptr<FullScreenAdSlot> weak = this->weak_from_this();
         Ad::Load(unitId_, services::ads::AdRequest{},
-                 [weak, load](std::shared_ptr<Ad> ad, const std::optional<services::ads::AdError>& error) {
-                     const std::shared_ptr<FullScreenAdSlot> self = weak.lock();
+                 [key = key_, load](std::shared_ptr<Ad> ad, const std::optional<services::ads::AdError>& error) {
+                     const std::shared_ptr<FullScreenAdSlot> self = Find(key);
                      if (!self) {
                          // The manager has gone: the ad is still ours to destroy.
                          if (ad) ad->Destroy();
@@ -115,7 +127,11 @@ public:
         if (held) held->Destroy();
     }
 
-    ~FullScreenAdSlot() {
+    ~FullScreenAdSlot() override {
+        {
+            std::lock_guard lock(BookMutex());
+            Book().erase(key_);
+        }
         if (ad_) ad_->Destroy();
     }
 
@@ -130,6 +146,14 @@ public:
         return showing_.compare_exchange_strong(idle, true);
     }
     void EndShow() { showing_.store(false); }
+
+    // The show is over: the format is free again, the shown ad goes, and the
+    // next one is asked for when the show closed (or always, for a rewarded one).
+    void EndOfShow(bool closed) override {
+        EndShow();
+        DestroyHeld();
+        if (closed || reloadAfterFailedShow_) Load();
+    }
 
 private:
     void OnLoaded(uint64_t load, std::shared_ptr<Ad> ad, const std::optional<services::ads::AdError>& error) {
@@ -151,12 +175,42 @@ private:
                 }
             }
             if (previous && previous != ad) previous->Destroy();
-            if (ad) engine::Log::Info(fmt::format("{} ad loaded.", kind_));
+            if (ad) WriteLine(&engine::Log::Info, " ad loaded.", {});
         } else {
-            engine::Log::Warning(fmt::format("{} ad failed to load with error: {}", kind_,
-                                          error ? error->message : std::string("unknown error")));
+            WriteLine(&engine::Log::Warning, " ad failed to load with error: ",
+                      error ? std::string_view(error->message) : std::string_view("unknown error"));
         }
         loading_.store(false);
+    }
+
+    // "<kind><middle><detail>", written on the stack: a load's answer takes
+    // no memory for its line.
+    void WriteLine(void (*write)(std::string_view), std::string_view middle, std::string_view detail) const {
+        fmt::memory_buffer line;
+        line.append(kind_);
+        line.append(middle);
+        line.append(detail);
+        write(std::string_view(line.data(), line.size()));
+    }
+
+    static std::mutex& BookMutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    // Never freed: an answer may come on the SDK's thread while the program ends.
+    static std::map<uint64_t, FullScreenAdSlot*>& Book() {
+        static auto* book = new std::map<uint64_t, FullScreenAdSlot*>;
+        return *book;
+    }
+    static uint64_t& NextKey() {
+        static uint64_t key = 0;
+        return key;
+    }
+    // A slot in its destructor is still in the book, but can no longer be held.
+    static std::shared_ptr<FullScreenAdSlot> Find(uint64_t key) {
+        std::lock_guard lock(BookMutex());
+        const auto it = Book().find(key);
+        return it == Book().end() ? nullptr : it->second->weak_from_this().lock();
     }
 
     std::shared_ptr<Ad> Exchange(std::shared_ptr<Ad> next) {
@@ -167,6 +221,8 @@ private:
 
     const std::string kind_;
     const std::string unitId_;
+    const bool reloadAfterFailedShow_;
+    uint64_t key_ = 0;  // in the book of live slots
     mutable std::mutex adMutex_;
     std::shared_ptr<Ad> ad_;
     std::atomic<bool> loading_{false};

@@ -38,7 +38,14 @@ struct Items {
     OverlayLayout& out;
     size_t used = 0;
     OverlayItem& Next() {
-        if (used == out.items.size()) out.items.emplace_back();
+        if (used == out.items.size()) {
+            if (out.spare.empty()) {
+                out.items.emplace_back();
+            } else {
+                out.items.push_back(std::move(out.spare.back()));
+                out.spare.pop_back();
+            }
+        }
         return out.items[used++];
     }
     void Box(Rect rect, Color colour, float radius = 0) {
@@ -219,7 +226,21 @@ void OverlayLayout::Build(const services::ads::AdPresentation& ads,
         if (ads.fullScreen) AddFullScreen(items, *ads.fullScreen, screen, safe, unit);
         if (consentForm) AddConsent(items, *consentForm, screen, safe, unit);
     }
-    out.items.resize(items.used);
+    // Room for every item there has been, made only when the items' own room grew.
+    if (out.spare.capacity() < out.items.capacity()) out.spare.reserve(out.items.capacity());
+    while (out.items.size() > items.used) {
+        out.spare.push_back(std::move(out.items.back()));
+        out.items.pop_back();
+    }
+}
+
+void OverlayLayout::Reserve(size_t count, size_t textRoom) {
+    items.reserve(count);
+    banners.reserve(count);
+    spare.reserve(count);
+    while (items.size() + spare.size() < count) {
+        spare.emplace_back().text.reserve(textRoom);
+    }
 }
 
 void OverlayLayout::Paint(OverlayPainter& painter) const {

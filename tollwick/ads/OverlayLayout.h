@@ -33,6 +33,8 @@ struct OverlayLayout {
     std::optional<engine::Rect> consentButton;
     std::optional<engine::Rect> declineButton;
     std::optional<engine::Rect> consentBody;  // where the form's text is wrapped
+    // Items a smaller layout left over, kept with their texts' room for the next.
+    std::vector<OverlayItem> spare;
 
     // safeArea keeps the controls clear of notches.
     static OverlayLayout Build(const services::ads::AdPresentation& ads,
@@ -43,6 +45,10 @@ struct OverlayLayout {
     static void Build(const services::ads::AdPresentation& ads,
                       const std::optional<services::consent::ConsentFormCard>& consentForm, int screenWidth,
                       int screenHeight, const engine::Rect& safeArea, OverlayLayout& out);
+
+    // Room for `count` items (and banners) with texts of `textRoom` characters, so
+    // the first card laid over this layout needs no new memory.
+    void Reserve(size_t count, size_t textRoom);
 
     void Paint(OverlayPainter& painter) const;
     bool Empty() const { return items.empty(); }

@@ -183,3 +183,55 @@ TEST(AdBooks, FlushFromTheSdkThreadIsRefusedInsteadOfHanging) {
     EXPECT_EQ(rec.Events(), std::vector<std::string>{"returned"});
     EXPECT_EQ(sdk.MisuseCount(), 1u);
 }
+
+// The SDK makes a destroyed ad that nobody holds any more again for the next
+// load, so a load takes no new memory; an ad still held, or dropped without a
+// destroy (a leak the books must keep showing), is left as it is.
+struct LastAd {
+    const char* name;
+    bool destroy;
+    bool keep;
+    bool madeAgain;
+};
+
+TEST(AdBooks, OnlyADestroyedAdNobodyHoldsIsMadeAgain) {
+    const std::string unit(TestAdUnits::Rewarded);
+    const LastAd cases[] = {
+        {"destroyed and dropped", true, false, true},
+        {"destroyed, still held", true, true, false},
+        {"dropped without a destroy", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AdSdk sdk(adtest::Scripted());
+        auto first = LoadNow<RewardedAd>(sdk, unit).ad;
+        ASSERT_NE(first, nullptr);
+        first->Opened().Add([] {});
+        const uint64_t firstId = first->Id();
+        const RewardedAd* firstObject = first.get();  // the SDK keeps every ad it made alive
+        if (c.destroy) first->Destroy();
+        const std::shared_ptr<RewardedAd> kept = c.keep ? first : nullptr;
+        first.reset();
+
+        const auto next = LoadNow<RewardedAd>(sdk, unit).ad;
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next.get() == firstObject, c.madeAgain);
+        // Whichever object it is, it is a new ad: its own id, showable, no handlers.
+        EXPECT_NE(next->Id(), firstId);
+        EXPECT_TRUE(next->CanShow());
+        EXPECT_FALSE(next->IsDestroyed());
+        EXPECT_EQ(next->Opened().Count(), 0u);
+        EXPECT_EQ(next->UnitId(), unit);
+        if (kept) {
+            EXPECT_EQ(kept->Id(), firstId);
+            EXPECT_TRUE(kept->IsDestroyed());
+        }
+        std::vector<uint64_t> alive;
+        for (const auto& object : sdk.AliveObjects()) alive.push_back(object.id);
+        std::vector<uint64_t> expected{next->Id()};
+        if (!c.destroy) expected.insert(expected.begin(), firstId);
+        EXPECT_EQ(alive, expected);
+        next->Destroy();
+        EXPECT_EQ(sdk.MisuseCount(), 0u);
+    }
+}

@@ -53,9 +53,9 @@ TEST_F(AdLoad, MissingAssetsStillGiveTheGameAManager) {
     StartEngine({"scenes/Start.scene.json", "scenes/Game.scene.json"});
     Load("Start");
     ASSERT_NE(AdmobAdManager::Instance(), nullptr);  // empty settings start at scene 0
-    EXPECT_TRUE(log_.Contains(
+    EXPECT_TRUE(log_->Contains(
         "AdmobAdSettings not found; the ad manager runs with empty settings and loads nothing."));
-    EXPECT_TRUE(log_.Contains("The AdmobAdManager template was not found; an ad manager is made without it."));
+    EXPECT_TRUE(log_->Contains("The AdmobAdManager template was not found; an ad manager is made without it."));
     Manager().ShowRewardedAdIfLoaded(answers_.Callback());
     EXPECT_EQ(answers_.Values(), std::vector<bool>{false});
 }
@@ -67,8 +67,8 @@ TEST_F(AdLoad, LoadedAndFailedLoadsAreLoggedWithTheSdksMessage) {
     StartEngine();
     EnterGame();
     sdk_->Script().ReleaseAll();
-    EXPECT_TRUE(log_.Contains("Rewarded ad loaded."));
-    EXPECT_TRUE(log_.Contains("Interstitial ad failed to load with error: No fill."));
+    EXPECT_TRUE(log_->Contains("Rewarded ad loaded."));
+    EXPECT_TRUE(log_->Contains("Interstitial ad failed to load with error: No fill."));
     EXPECT_TRUE(Manager().IsRewardedAdReady());
     EXPECT_EQ(Manager().InterstitialAdHeld(), nullptr);
     EXPECT_FALSE(Manager().InterstitialAdLoading());
@@ -183,9 +183,9 @@ TEST_F(AdLoad, UnknownProductionIdsFailWithTheSdksMessage) {
     StartEngine();
     EnterGame();
     sdk_->Script().ReleaseAll();
-    EXPECT_TRUE(log_.Contains(
+    EXPECT_TRUE(log_->Contains(
         "Rewarded ad failed to load with error: Ad unit 'prod-rewarded' is not known; use a test unit or list it "
         "under units in the ad settings."));
-    EXPECT_TRUE(log_.ContainsSubstring("Interstitial ad failed to load with error: Ad unit 'prod-interstitial'"));
+    EXPECT_TRUE(log_->ContainsSubstring("Interstitial ad failed to load with error: Ad unit 'prod-interstitial'"));
     EXPECT_EQ(AdmobAdManager::Settings().NativeAdId(), "prod-native");
 }

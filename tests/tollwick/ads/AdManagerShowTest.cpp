@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "AdsWorld.h"
+#include "engine/core/HeapCounter.h"
+#include "tests/support/Allocations.h"
 
 using namespace adsworld;
 using Kind = services::ads::AdScript::ReportKind;
@@ -43,7 +45,7 @@ protected:
         StartEngine();
         EnterGame();
         sdk_->Script().ReleaseAll();
-        log_.Clear();
+        log_->Clear();
     }
 
     void Play(const std::vector<Step>& steps) {
@@ -63,7 +65,7 @@ protected:
     }
 
     void ExpectLines(const std::vector<std::string>& lines) {
-        for (const auto& line : lines) EXPECT_EQ(log_.Count(line), 1u) << line;
+        for (const auto& line : lines) EXPECT_EQ(log_->Count(line), 1u) << line;
     }
 };
 
@@ -239,4 +241,56 @@ TEST_F(AdShow, AShowStillOpenWhenTheManagerGoesAnswersFalse) {
     sdk_->Tick(5.5f);
     sdk_->Script().ReleaseAll();
     EXPECT_EQ(answers_.Values(), std::vector<bool>{false});
+}
+
+// A run's end shows a rewarded ad and, every few games, a full-screen one.
+// Once one show of each has been through, the next take no new memory: not in
+// the manager, not in the SDK's reports, not for the next ad each loads.
+TEST_F(AdShow, ShowsAfterTheFirstTakeNoNewMemory) {
+    Ready();
+    // The capture keeps every line and the console writes each through memory
+    // of its own; the game plays with neither (--quiet).
+    log_.reset();
+    const bool console = engine::Log::ConsoleEnabled();
+    engine::Log::SetConsole(false);
+    bool rewarded = false;
+    bool closed = false;
+    // As the game's answers are: a pointer each, no memory of their own.
+    const auto showBoth = [&] {
+        Manager().ShowRewardedAdIfLoaded([answer = &rewarded](bool value) { *answer = value; });
+        sdk_->Tick(5.5f);              // the countdown runs
+        sdk_->Script().ReleaseAll();   // opened, reward
+        EXPECT_TRUE(sdk_->PressClose());
+        sdk_->Script().ReleaseAll();   // closed, which asks for the next ad
+        sdk_->Script().ReleaseAll();   // the next ad
+        Manager().ShowInterstitialAdIfLoaded([answer = &closed](bool value) { *answer = value; });
+        sdk_->Tick(0.1f);
+        sdk_->Script().ReleaseAll();
+        EXPECT_TRUE(sdk_->PressClose());
+        sdk_->Script().ReleaseAll();
+        sdk_->Script().ReleaseAll();
+    };
+    showBoth();
+    ASSERT_TRUE(rewarded);
+    ASSERT_TRUE(closed);
+    Frame();
+    ASSERT_NE(Manager().RewardedAdHeld(), nullptr);
+    const uint64_t firstId = Manager().RewardedAdHeld()->Id();  // not held here: the SDK may make it again
+
+    rewarded = closed = false;
+    const long long before = engine::HeapCounter::Allocations();
+    showBoth();
+    const long long spent = engine::HeapCounter::Allocations() - before;
+    engine::Log::SetConsole(console);
+    EXPECT_TRUE(rewarded);
+    EXPECT_TRUE(closed);
+    // Each show ended in a fresh ad of its format, ready for the next.
+    EXPECT_TRUE(Manager().IsRewardedAdReady());
+    EXPECT_NE(Manager().RewardedAdHeld()->Id(), firstId);
+    EXPECT_NE(Manager().InterstitialAdHeld(), nullptr);
+    Frame();
+    EXPECT_EQ(Manager().OpenAnswerCount(), 0u);
+
+    if (!test_support::CountsAllocations()) GTEST_SKIP() << "this build does not count allocations";
+    EXPECT_EQ(spent, 0);
 }

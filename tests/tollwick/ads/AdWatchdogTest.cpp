@@ -18,7 +18,7 @@ protected:
         StartEngine();
         EnterGame();
         sdk_->Script().ReleaseAll();
-        log_.Clear();
+        log_->Clear();
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(AdWatchdog, AShowTheSdkNeverEndsAnswersFalseAndTheFormatLoadsAgain) {
         RunSeconds(1.0f);
         EXPECT_EQ(answers.Values(), std::vector<bool>{false});
         EXPECT_EQ(Manager().OpenAnswerCount(), 0u);
-        EXPECT_TRUE(log_.ContainsSubstring("did not report on a show in time"));
+        EXPECT_TRUE(log_->ContainsSubstring("did not report on a show in time"));
         // The format is free again: a load is asked for.
         if (c.rewarded) {
             Manager().RequestAndLoadRewardedAd();
@@ -79,7 +79,7 @@ TEST_F(AdWatchdog, ALoadTheSdkNeverAnswersGivesUpAndItsLateAdIsDestroyed) {
     RunSeconds(float(FullScreenAdSlot<services::ads::RewardedAd>::LOAD_TIMEOUT_SECONDS) + 0.5f);
     EXPECT_FALSE(Manager().RewardedAdLoading());
     EXPECT_FALSE(Manager().InterstitialAdLoading());
-    EXPECT_TRUE(log_.ContainsSubstring("Rewarded ad failed to load with error: no answer within"));
+    EXPECT_TRUE(log_->ContainsSubstring("Rewarded ad failed to load with error: no answer within"));
     // The late results carry ads nobody holds: they are destroyed on arrival.
     sdk_->Script().ReleaseAll();
     sdk_->WaitIdle(std::chrono::seconds(5));
@@ -116,4 +116,35 @@ TEST_F(AdWatchdog, AnAdThatLandsDuringTeardownIsDestroyed) {
     EXPECT_TRUE(sdk_->AliveObjects().empty());
     slot->Load();  // closed: nothing more is asked for
     EXPECT_EQ(sdk_->Script().HeldCount(), 0u);
+}
+
+// A show request's record is given to a later request once settled. An event
+// of the earlier show that comes after that (here its failure, long after the
+// watchdog gave up on it) belongs to the earlier request and must leave the
+// later one alone.
+TEST_F(AdWatchdog, ALateEventOfAnEarlierShowLeavesTheNextShowAlone) {
+    using Kind = services::ads::AdScript::ReportKind;
+    Ready();
+    sdk_->Script().NextShow(services::ads::AdScript::ShowOutcome::Fail("Too late to matter."));
+    Manager().ShowRewardedAdIfLoaded(answers_.Callback());
+    RunSeconds(float(ShowWatch::OPEN_TIMEOUT) + 0.5f);
+    ASSERT_EQ(answers_.Values(), std::vector<bool>{false});
+    ASSERT_TRUE(sdk_->Script().Release(Kind::Loaded));
+    ASSERT_TRUE(Manager().IsRewardedAdReady());
+
+    Manager().ShowRewardedAdIfLoaded(otherAnswers_.Callback());
+    log_->Clear();
+    ASSERT_TRUE(sdk_->Script().Release(Kind::FailedToShow));  // the first show's
+    EXPECT_TRUE(otherAnswers_.Values().empty());
+    EXPECT_FALSE(log_->ContainsSubstring("failed to show"));
+
+    ASSERT_TRUE(sdk_->Script().Release(Kind::Opened));
+    sdk_->Tick(5.5f);
+    ASSERT_TRUE(sdk_->Script().Release(Kind::Reward));
+    EXPECT_EQ(otherAnswers_.Values(), std::vector<bool>{true});
+    EXPECT_EQ(answers_.Values(), std::vector<bool>{false});
+    EXPECT_TRUE(sdk_->PressClose());
+    sdk_->Script().ReleaseAll();
+    Frame();
+    EXPECT_EQ(Manager().OpenAnswerCount(), 0u);
 }

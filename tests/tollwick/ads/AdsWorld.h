@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,7 +180,8 @@ protected:
     }
 
     fs::path dir_;
-    engine::LogCapture log_;
+    // Optional: a test that counts allocations lets it go, as it keeps every line.
+    std::optional<engine::LogCapture> log_{std::in_place};
     // Members, so that an answer given while the engine shuts down finds them.
     AnswerLog answers_;
     AnswerLog otherAnswers_;

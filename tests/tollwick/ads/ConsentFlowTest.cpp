@@ -187,7 +187,7 @@ TEST_F(AdsWorld, ConsentStepWithoutAConsentSdkStillLetsThePlayerThrough) {
     Load("Consent");
     RunSeconds(1.2f);
     EXPECT_EQ(engine_->Scenes().ActiveScene()->name, "Next");
-    EXPECT_TRUE(log_.Contains("No consent SDK is running; the consent step is skipped."));
+    EXPECT_TRUE(log_->Contains("No consent SDK is running; the consent step is skipped."));
 }
 
 // A consent SDK that never answers does not keep the player on the consent
@@ -199,5 +199,5 @@ TEST_F(ConsentFlow, AnSdkThatNeverAnswersStillLetsThePlayerThrough) {
     EXPECT_LT(nextLoadedAt_, 0);
     RunSeconds(2.0f);
     EXPECT_GT(nextLoadedAt_, 0);
-    EXPECT_TRUE(log_.ContainsSubstring("The consent SDK did not answer within 10 seconds"));
+    EXPECT_TRUE(log_->ContainsSubstring("The consent SDK did not answer within 10 seconds"));
 }

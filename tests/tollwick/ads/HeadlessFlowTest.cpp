@@ -56,9 +56,9 @@ TEST_F(HeadlessFlow, ConsentThenTheContextScreenThenTheGameWithBothFormatsLoaded
     RunAppFrames(600);
     EXPECT_EQ(scenes_, (std::vector<std::string>{"Consent", "ContextScreen", "Game"}));
     EXPECT_EQ(InstalledConsent()->Consented(), false) << "nobody there: declined";
-    EXPECT_TRUE(log_.Contains("App tracking transparency status check skipped because the platform is not iOS."));
-    EXPECT_TRUE(log_.Contains("Rewarded ad loaded."));
-    EXPECT_TRUE(log_.Contains("Interstitial ad loaded."));
+    EXPECT_TRUE(log_->Contains("App tracking transparency status check skipped because the platform is not iOS."));
+    EXPECT_TRUE(log_->Contains("Rewarded ad loaded."));
+    EXPECT_TRUE(log_->Contains("Interstitial ad loaded."));
     ASSERT_NE(AdmobAdManager::Instance(), nullptr);
     EXPECT_TRUE(Manager().IsRewardedAdReady());
     ASSERT_NE(Manager().BannerViewHeld(), nullptr) << "the game scene has a banner";
@@ -66,7 +66,7 @@ TEST_F(HeadlessFlow, ConsentThenTheContextScreenThenTheGameWithBothFormatsLoaded
 
 TEST_F(HeadlessFlow, NoAdIsAskedForBeforeTheGameScene) {
     for (int i = 0; i < 600 && scenes_.size() < 3; ++i) {
-        EXPECT_FALSE(log_.ContainsSubstring(" ad loaded.")) << "frame " << i;
+        EXPECT_FALSE(log_->ContainsSubstring(" ad loaded.")) << "frame " << i;
         RunAppFrames(1);
     }
     EXPECT_EQ(engine_->Scenes().ActiveScene()->name, "Game");
@@ -78,7 +78,7 @@ TEST_F(HeadlessFlow, AdvertisementsCloseByThemselvesAndAnswer) {
     Manager().ShowRewardedAdIfLoaded(answers_.Callback());
     RunAppFrames(static_cast<int>((InstalledAdSdk()->Config().rewardedCountdownSeconds + 1) / test_support::kFineStep));
     EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
-    EXPECT_TRUE(log_.Contains("Rewarded ad closed."));
+    EXPECT_TRUE(log_->Contains("Rewarded ad closed."));
     EXPECT_TRUE(Manager().IsRewardedAdReady()) << "reloaded after the close";
 
     Manager().ShowInterstitialAdIfLoaded(otherAnswers_.Callback());

@@ -43,7 +43,7 @@ TEST_P(Install, SettingsFileThenTheCommandLine) {
     EXPECT_EQ(config.autoClose, c.autoClose);
     EXPECT_EQ(services::ads::AdSdk::Current(), InstalledAdSdk());
     EXPECT_EQ(services::consent::ConsentInformation::Current(), InstalledConsent());
-    EXPECT_TRUE(log_.Contains("Ads: stand-in running with " + config.Describe() + "."));
+    EXPECT_TRUE(log_->Contains("Ads: stand-in running with " + config.Describe() + "."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,8 +61,8 @@ TEST_F(AdsWorld, ABrokenSettingsFileIsNamedInTheLog) {
     Write("services/AdSdk.json", "{ not json");
     StartEngine();
     InstallAds("", false, dir_ / "data");
-    EXPECT_TRUE(log_.ContainsSubstring("services/AdSdk.json' are not valid JSON"));
-    EXPECT_TRUE(log_.ContainsSubstring("the stand-in's defaults are used instead."));
+    EXPECT_TRUE(log_->ContainsSubstring("services/AdSdk.json' are not valid JSON"));
+    EXPECT_TRUE(log_->ContainsSubstring("the stand-in's defaults are used instead."));
 }
 
 TEST_F(AdsWorld, ABadAdsValueThrowsAndKeepsWhatWasInstalled) {

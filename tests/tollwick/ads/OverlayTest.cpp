@@ -238,7 +238,7 @@ TEST_F(AdsWorld, InAWindowTheCardIsDrawnWithTheUiPainter) {
     EXPECT_GT(gathered.Indices().size(), 4u * 6u * 4u);
     painter.Finish();
     EXPECT_TRUE(painter.Painter().Gathered().Empty());
-    EXPECT_FALSE(log_.ContainsSubstring("The default font cannot be loaded"));
+    EXPECT_FALSE(log_->ContainsSubstring("The default font cannot be loaded"));
 }
 
 namespace {

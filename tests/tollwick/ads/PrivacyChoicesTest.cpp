@@ -159,7 +159,7 @@ TEST_F(PrivacyChoices, ButtonShowsOneFormHoweverOftenItIsPressed) {
     button->Press();
     Frames(2);
     EXPECT_TRUE(consent_->HasForm());
-    EXPECT_FALSE(log_.ContainsSubstring("already on screen")) << "the second press asked for nothing";
+    EXPECT_FALSE(log_->ContainsSubstring("already on screen")) << "the second press asked for nothing";
     consent_->Choose(false);
     Frames(2);
     button->Press();
