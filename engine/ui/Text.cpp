@@ -97,6 +97,26 @@ void Text::SetColor(Color c) {
     meshValid_ = false;
 }
 
+namespace {
+
+// Meshes of labels that have gone (a scene left), kept for the labels of
+// the next: a panel first shown in play then draws into room already made.
+constexpr size_t kSpareMeshes = 64;
+std::vector<UIMesh>& SpareMeshes() {
+    thread_local std::vector<UIMesh> spares;
+    return spares;
+}
+
+}  // namespace
+
+Text::~Text() {
+    std::vector<UIMesh>& spares = SpareMeshes();
+    if (mesh_.Capacity() == 0 || spares.size() >= kSpareMeshes) return;
+    if (spares.capacity() == 0) spares.reserve(kSpareMeshes);
+    mesh_.Clear();
+    spares.push_back(std::move(mesh_));
+}
+
 TextLayout& Text::Measure() {
     thread_local TextLayout shared;
     return shared;
@@ -170,7 +190,12 @@ void Text::BuildMesh(UIMesh& out) {
         const unsigned generation = atlas.Generation();
         mesh_.Clear();
         layout.Build(*font, text_, {size, lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap, r.width});
-        // A quad a glyph: the mesh takes its room once, not a step at a time.
+        // A quad a glyph: the mesh takes its room once, not a step at a time,
+        // from a label that has gone when there is one.
+        if (std::vector<UIMesh>& spares = SpareMeshes(); mesh_.Capacity() == 0 && !spares.empty()) {
+            mesh_ = std::move(spares.back());
+            spares.pop_back();
+        }
         mesh_.Reserve(layout.Glyphs().size());
         layout.AppendQuads(atlas, size, r, alignment_, verticalOverflow_ == VerticalOverflow::Truncate, GetColor(),
                            mesh_);

@@ -27,6 +27,7 @@ public:
     // Room for a line from the start: a label first given its text when
     // its panel shows (at the run's end) then grows nothing.
     Text() { text_.reserve(31); }
+    ~Text() override;
 
     const std::string& GetText() const { return text_; }
     void SetText(const std::string& text);

@@ -23,6 +23,8 @@ public:
         indices_.clear();
     }
     bool Empty() const { return indices_.empty(); }
+    // Room for vertices already made.
+    size_t Capacity() const { return vertices_.capacity(); }
     // Room for this many more quads.
     void Reserve(size_t quads) {
         vertices_.reserve(vertices_.size() + 4 * quads);
