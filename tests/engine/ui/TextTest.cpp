@@ -185,3 +185,25 @@ TEST_F(TextTest, LabelsMeasuredInTurnEachKeepTheirOwnMeasures) {
     if (counts) EXPECT_EQ(engine::HeapCounter::Allocations(), before);
     EXPECT_GT(total, 0);
 }
+
+// A label that has gone leaves its mesh's room behind: the next label drawn
+// for the first time, as on a panel of a scene loaded again, takes it and
+// allocates nothing for its triangles. The mesh it draws is its own.
+TEST_F(TextTest, ALabelDrawnAfterAnotherHasGoneDrawsIntoItsRoom) {
+    Text* gone = MakeText("PLAY AGAIN, A LONG BUTTON", 30);
+    engine::UIMesh first;
+    gone->BuildMesh(first);
+    ASSERT_FALSE(first.Empty());
+    engine.DestroyImmediate(&gone->Owner());
+
+    Text* next = MakeText("PLAY A LONG", 30);  // letters the font atlas holds already
+    engine::UIMesh out;
+    out.Reserve(64);
+    (void)next->PreferredWidth();  // measured already, as a laid-out panel is
+    const bool counts = test_support::CountsAllocations();
+    const long long before = engine::HeapCounter::Allocations();
+    next->BuildMesh(out);
+    if (counts) EXPECT_EQ(engine::HeapCounter::Allocations(), before);
+    // Nine letters with ink, a quad each.
+    EXPECT_EQ(out.Indices().size(), 9u * 6u);
+}
