@@ -38,19 +38,32 @@ void EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(EmptyFrame);
 
-void SteadyPlay(benchmark::State& state) {
-    engine::Prefs::Use(nullptr);
-    engine::Random::InitState(7);
-    engine::Engine eng(engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR});
-    RegisterSceneTypes();
-    engine::PhysicsSystem physics(eng);
-    engine::AudioSystem audio(eng, engine::AudioSystemConfig{"", false, true, 512});
+// The game scene headless, as the app runs it, with the autoplayer at the
+// controls.
+struct GameWorld {
+    explicit GameWorld(Autoplayer::Settings play = {}) : autoplayer(play) {
+        engine::Prefs::Use(nullptr);
+        engine::Random::InitState(7);
+        RegisterSceneTypes();
+        eng.AddSystem(&ui);
+        eng.AddSystem(&autoplayer);
+        eng.Scenes().SetBuildList({"scenes/Game.scene.json"});
+        eng.Scenes().LoadScene(0);
+    }
+    ~GameWorld() {
+        eng.RemoveSystem(&autoplayer);
+        eng.RemoveSystem(&ui);
+    }
+    engine::Engine eng{engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR}};
+    engine::PhysicsSystem physics{eng};
+    engine::AudioSystem audio{eng, engine::AudioSystemConfig{"", false, true, 512}};
     engine::UISystem ui;
-    eng.AddSystem(&ui);
     Autoplayer autoplayer;
-    eng.AddSystem(&autoplayer);
-    eng.Scenes().SetBuildList({"scenes/Game.scene.json"});
-    eng.Scenes().LoadScene(0);
+};
+
+void SteadyPlay(benchmark::State& state) {
+    GameWorld world;
+    engine::Engine& eng = world.eng;
     // Past the prompt and ten seconds into the run.
     for (int i = 0; i < 1200 + 1200; ++i) eng.RunFrame(1.0f / 120);
     if (!GameManager::GameStarted) state.SkipWithError("the run did not start");
@@ -81,8 +94,6 @@ void SteadyPlay(benchmark::State& state) {
     state.counters["allocs/quiet"] = quietFrames ? double(quietAllocs) / double(quietFrames) : 0.0;
     state.counters["allocs/plank"] = planks ? double(allocs - quietAllocs) / double(planks) : 0.0;
     state.counters["planks/frame"] = double(planks) / double(frames);
-    eng.RemoveSystem(&autoplayer);
-    eng.RemoveSystem(&ui);
 }
 BENCHMARK(SteadyPlay);
 
@@ -92,20 +103,10 @@ BENCHMARK(SteadyPlay);
 // new keys for the first time. The frame that loads the next scene is a
 // load, not a frame of play, and is left out too.
 void RunEnd(benchmark::State& state) {
-    engine::Prefs::Use(nullptr);
-    engine::Random::InitState(7);
-    engine::Engine eng(engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR});
-    RegisterSceneTypes();
-    engine::PhysicsSystem physics(eng);
-    engine::AudioSystem audio(eng, engine::AudioSystemConfig{"", false, true, 512});
-    engine::UISystem ui;
-    eng.AddSystem(&ui);
     Autoplayer::Settings play;
     play.missEvery = 8;
-    Autoplayer autoplayer(play);
-    eng.AddSystem(&autoplayer);
-    eng.Scenes().SetBuildList({"scenes/Game.scene.json"});
-    eng.Scenes().LoadScene(0);
+    GameWorld world(play);
+    engine::Engine& eng = world.eng;
 
     const auto ending = [](const GameManager* g) {
         return g && (g->state == RunState::Fallen || g->state == RunState::Final);
@@ -136,8 +137,6 @@ void RunEnd(benchmark::State& state) {
     }
     state.counters["allocs/end"] = ends ? double(allocs) / double(ends) : 0.0;
     state.counters["frames/end"] = ends ? double(frames) / double(ends) : 0.0;
-    eng.RemoveSystem(&autoplayer);
-    eng.RemoveSystem(&ui);
 }
 BENCHMARK(RunEnd)->Iterations(3);
 
