@@ -111,7 +111,18 @@ void* SdlLibrary::Require(const char* function) {
       (SDL_AudioCVT * cvt, SDL_AudioFormat src_format, Uint8 src_channels, int src_rate, SDL_AudioFormat dst_format,  \
        Uint8 dst_channels, int dst_rate),                                                                             \
       (cvt, src_format, src_channels, src_rate, dst_format, dst_channels, dst_rate))                                  \
-    X(int, SDL_ConvertAudio, (SDL_AudioCVT * cvt), (cvt))
+    X(int, SDL_ConvertAudio, (SDL_AudioCVT * cvt), (cvt))                                                              \
+    X(Uint32, SDL_RegisterEvents, (int numevents), (numevents))                                                        \
+    X(void, SDL_DisableScreenSaver, (void), ())                                                                        \
+    X(void, SDL_EnableScreenSaver, (void), ())                                                                         \
+    X(SDL_bool, SDL_IsGameController, (int joystick_index), (joystick_index))                                          \
+    X(SDL_GameController*, SDL_GameControllerOpen, (int joystick_index), (joystick_index))                             \
+    X(void, SDL_GameControllerClose, (SDL_GameController * gamecontroller), (gamecontroller))                          \
+    X(SDL_GameController*, SDL_GameControllerFromInstanceID, (SDL_JoystickID joyid), (joyid))                          \
+    X(int, SDL_GameControllerRumble,                                                                                   \
+      (SDL_GameController * gamecontroller, Uint16 low_frequency_rumble, Uint16 high_frequency_rumble,                 \
+       Uint32 duration_ms),                                                                                            \
+      (gamecontroller, low_frequency_rumble, high_frequency_rumble, duration_ms))
 
 #define OCTAROLL_SDL_FORWARD(ret, name, params, args)                                                    \
     extern "C" ret SDLCALL name params {                                                                 \
