@@ -46,21 +46,23 @@ def last_frame_to_exit(text, ended):
 
 
 def peak_mib(launcher, cmd, env):
-    """Peak resident and peak private memory of one run, read by
-    bench/peak_memory: a process forked from this interpreter would count
-    the interpreter's size too. Private is what the process holds alone,
-    leaving out the libraries every GL program shares."""
+    """Peaks of one run, read by bench/peak_memory (a process forked from
+    this interpreter would count the interpreter's size too): resident,
+    private (pages no other process maps at the time, so library pages
+    count or not as other programs happen to run) and private dirty (heap,
+    the driver's buffers and machine code: no other program could share
+    them, whatever runs beside)."""
     out = subprocess.run([str(launcher), "--private"] + cmd, env=env, capture_output=True, text=True).stdout
     lines = out.strip().splitlines()
-    private = [l for l in lines if l.startswith("private ")]
-    return int(lines[-1]) / 1024.0, (int(private[-1].split()[1]) / 1024.0 if private else None)
+    named = {l.split()[0]: int(l.split()[1]) / 1024.0 for l in lines if l.split()[0] in ("private", "dirty")}
+    return int(lines[-1]) / 1024.0, named.get("private"), named.get("dirty")
 
 
 def median_peak(launcher, cmd, env, runs):
-    """Medians of (total, private) peaks."""
+    """Medians of (total, private, private dirty) peaks."""
     peaks = [peak_mib(launcher, cmd, env) for _ in range(runs)]
-    privates = [p for _, p in peaks if p is not None]
-    return statistics.median(t for t, _ in peaks), statistics.median(privates) if privates else None
+    return tuple(statistics.median(p[i] for p in peaks) if all(p[i] is not None for p in peaks) else None
+                 for i in range(3))
 
 
 def first_frames(cmds, env, runs, cache):
@@ -183,12 +185,13 @@ def main():
         row(f"first frame, warm / triangle ({name})", game_warm, tri, 1.15, "ms")
         play = [str(game), "--scene", "Game", "--autoplay", "--frames", "600", "--dt", "0.008333", "--quiet",
                 "--data-dir", data]
-        game_peak, game_private = median_peak(launcher, play, env, 3)
-        tri_peak, tri_private = median_peak(launcher, [str(bare), "--frames", "600", "--msaa", "0", "--triangle"],
-                                            env, 3)
-        # Private memory is the game's own; the total is mostly the GL
-        # libraries any program that draws maps too.
-        row(f"peak private memory / triangle ({name})", game_private, tri_private, 1.2, "MiB")
+        game_peak, game_private, game_dirty = median_peak(launcher, play, env, 3)
+        tri_peak, tri_private, tri_dirty = median_peak(
+            launcher, [str(bare), "--frames", "600", "--msaa", "0", "--triangle"], env, 3)
+        # The game's own memory is its private dirty part; the total is
+        # mostly the GL libraries any program that draws maps too.
+        row(f"peak private dirty memory / triangle ({name})", game_dirty, tri_dirty, 1.2, "MiB")
+        row(f"peak private memory, clean + dirty / triangle ({name})", game_private, tri_private, None, "MiB")
         row(f"peak memory, total / triangle ({name})", game_peak, tri_peak, None, "MiB")
         # CPU of a frame: 600 frames less 1, for both programs, at the same
         # multisampling. The offscreen driver shows nothing, so a bare clear
