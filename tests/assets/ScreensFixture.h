@@ -20,7 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "tests/game/run/RunFixture.h"
-#include "tollwick/localization/LocalizationInstall.h"
+#include "tollwick/localization/PlayerLanguage.h"
 
 struct ScreenCase {
     int width, height;
@@ -49,7 +49,8 @@ protected:
     // Every active object of the open scenes, the panels opened over them included.
     static std::vector<engine::SceneObject*> ActiveObjects();
 
+    std::unique_ptr<services::localization::Localization> localization;
     engine::Engine eng{engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR}};
     engine::PhysicsSystem physics{eng};  // the run stays on its track once started
-    engine::UISystem ui;
+    engine::UISystem ui{eng};
 };
