@@ -74,7 +74,9 @@ bool ShaderProgram::Build(const char* name, const char* vertexSource, const char
     const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
+#ifndef __EMSCRIPTEN__  // WebGL has no program binaries
     if (ProgramCache::Enabled()) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+#endif
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
