@@ -216,6 +216,18 @@ def main():
             if "draw calls per frame" in line:
                 rows.append((f"draw calls per frame, most ({name})", float(line.split("(max ")[1].split(")")[0]),
                              None, None, 8, ""))
+            # What the last, steady frame asked of GL; figures of the CPU's
+            # side only, the same on any GPU.
+            if "GL in the last frame:" in line:
+                calls, changes, buffer, texture = [int(w) for w in line.split(":")[-1].replace(",", " ").split()
+                                                   if w.isdigit()]
+                rows.append((f"GL calls per steady frame ({name})", calls, None, None, None, ""))
+                rows.append((f"GL state changes per steady frame ({name})", changes, None, None, None, ""))
+                rows.append((f"bytes sent to buffers per steady frame ({name})", buffer, None, None, None, "B"))
+                rows.append((f"texture bytes sent per steady frame ({name})", texture, None, None, 0, "B"))
+            if "texture bytes sent after frame" in line:
+                rows.append((f"texture bytes sent after the first {line.split('frame ')[1].split(':')[0]} frames "
+                             f"({name})", int(line.split(": ")[-1]), None, None, None, "B"))
         exits = [e for e in (last_frame_to_exit(t, ended) for t, ended, _ in outs) if e is not None]
         _, _, bare_outs = measure([str(bare), "--frames", "60", "--msaa", "0"], env, args.runs)
         bare_exits = [e for e in (last_frame_to_exit(t, ended) for t, ended, _ in bare_outs) if e is not None]
