@@ -86,6 +86,7 @@ int Fail(const std::string& message) {
 
 int RunGame(const Options& opt) {
     if (opt.quiet) engine::Log::SetConsole(false);
+    engine::Log::SetConsoleVerbose(opt.verbose);
     int width = 0, height = 0;
     if (!option_checks::ParseWindow(opt.window, width, height))
         return Fail(fmt::format("--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not '{}'", opt.window));
@@ -141,6 +142,15 @@ int RunGame(const Options& opt) {
         engine::Engine eng(engine::EngineConfig{window.get(), AssetsDir().string()});
         RegisterGameTypes();
         if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
+        // A scene that is not there is the command line's mistake: said
+        // before anything else starts.
+        try {
+            eng.Scenes().LoadBuildList();
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+        if (!opt.scene.empty() && !eng.Scenes().Knows(opt.scene))
+            return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
 
         engine::PhysicsSystem physics(eng);
         // Headless plays its sounds silently: no device, no sound thread.
@@ -175,11 +185,6 @@ int RunGame(const Options& opt) {
         std::optional<CounterReport> counters;
         if (opt.counters > 0) counters.emplace(eng, opt.counters);
 
-        try {
-            eng.Scenes().LoadBuildList();
-        } catch (const std::exception& ex) {
-            return Fail(ex.what());
-        }
         const bool queued = opt.scene.empty() ? eng.Scenes().LoadScene(0) : eng.Scenes().LoadScene(opt.scene);
         if (!queued) return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         // The first scene is in: later loads read the disk. (A failed one
