@@ -81,6 +81,7 @@ int Fail(const std::string& message) {
 
 int RunGame(const Options& opt) {
     if (opt.quiet) engine::Log::SetConsole(false);
+    engine::Log::SetConsoleVerbose(opt.verbose);
     int width = 0, height = 0;
     if (!option_checks::ParseWindow(opt.window, width, height))
         return Fail(fmt::format("--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not '{}'", opt.window));
@@ -155,6 +156,15 @@ int RunGame(const Options& opt) {
         }
         engine::Engine& eng = host->Engine();
         RegisterDemoTypes();
+        // A scene that is not there is the command line's mistake: said
+        // before the first frame.
+        try {
+            eng.Scenes().LoadBuildList();
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+        if (!opt.scene.empty() && !eng.Scenes().Knows(opt.scene))
+            return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         std::optional<FrameStats> stats;
         if (opt.stats) stats.emplace(eng);
         TapScript taps(eng, opt.tapAt);
@@ -170,11 +180,6 @@ int RunGame(const Options& opt) {
         std::optional<CounterReport> counters;
         if (opt.counters > 0) counters.emplace(eng, opt.counters);
 
-        try {
-            eng.Scenes().LoadBuildList();
-        } catch (const std::exception& ex) {
-            return Fail(ex.what());
-        }
         const bool queued = opt.scene.empty() ? eng.Scenes().LoadScene(0) : eng.Scenes().LoadScene(opt.scene);
         if (!queued) return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         // The first scene is in: later loads read the disk. (A failed one

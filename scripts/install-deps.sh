@@ -14,6 +14,8 @@ PACKAGES=(
 # `make fuzz` alone needs clang (libFuzzer comes with it); the rest of the
 # build and the tests use g++.
 if [ "${1:-}" = "fuzz" ]; then PACKAGES+=(clang libclang-rt-14-dev); fi
+# `make deb` packs and checks the Debian package with Debian's own tools.
+if [ "${1:-}" = "deb" ]; then PACKAGES+=(dpkg-dev lintian appstream desktop-file-utils); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -35,11 +35,13 @@ EM_JS(void, PersistFiles, (), {
 });
 
 // Each log line to the browser's console at its own level, so that only
-// errors read as errors there.
+// errors read as errors there. level: 0 info, 1 warning, 2 error, 3 debug
+// (the browser's "verbose", hidden unless asked for, as on the desktop).
 EM_JS(void, ConsoleLine, (int level, const char* text), {
     const line = UTF8ToString(text);
     if (level == 2) console.error(line);
     else if (level == 1) console.warn(line);
+    else if (level == 3) console.debug(line);
     else console.log(line);
 });
 
@@ -111,7 +113,11 @@ WebGame::~WebGame() { engine::Prefs::Use(nullptr); }
 bool WebGame::Start() {
     engine::Log::SetConsole(false);
     engine::Log::AddSink([](engine::LogLevel level, std::string_view line) {
-        ConsoleLine(int(level), std::string(line).c_str());
+        const int kind = level == engine::LogLevel::Error     ? 2
+                         : level == engine::LogLevel::Warning ? 1
+                         : level == engine::LogLevel::Debug   ? 3
+                                                              : 0;
+        ConsoleLine(kind, std::string(line).c_str());
     });
 
     // The page sizes the canvas (the whole screen, portrait); the drawing
