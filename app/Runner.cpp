@@ -137,6 +137,16 @@ int RunGame(const Options& opt) {
     std::string statsReport;
     {
         if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
+        // A scene that is not there is the command line's mistake: said
+        // before anything else starts.
+        std::vector<std::string> buildList;
+        try {
+            buildList = engine::SceneManager::ReadBuildList();
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+        if (!opt.scene.empty() && !engine::SceneManager::Knows(buildList, opt.scene))
+            return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         host::HostConfig config;
         config.platform = window.get();
         config.assetsDir = AssetsDir().string();
@@ -156,15 +166,7 @@ int RunGame(const Options& opt) {
         }
         engine::Engine& eng = host->Engine();
         RegisterDemoTypes();
-        // A scene that is not there is the command line's mistake: said
-        // before the first frame.
-        try {
-            eng.Scenes().LoadBuildList();
-        } catch (const std::exception& ex) {
-            return Fail(ex.what());
-        }
-        if (!opt.scene.empty() && !eng.Scenes().Knows(opt.scene))
-            return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
+        eng.Scenes().SetBuildList(std::move(buildList));
         std::optional<FrameStats> stats;
         if (opt.stats) stats.emplace(eng);
         TapScript taps(eng, opt.tapAt);

@@ -23,6 +23,11 @@ public:
     void SetBuildList(std::vector<std::string> paths) { buildList_ = std::move(paths); }
     // Reads the build list file ("scenes/build.json": a list of paths).
     void LoadBuildList(std::string_view path = "scenes/build.json");
+    // The same list read without an engine, so a command line can be
+    // checked before anything starts. Throws DataError on a broken file.
+    static std::vector<std::string> ReadBuildList(std::string_view path = "scenes/build.json");
+    // Whether a scene of this name or path is in the list or beside it.
+    static bool Knows(const std::vector<std::string>& buildList, std::string_view nameOrPath);
     const std::vector<std::string>& BuildList() const { return buildList_; }
     // The build index of a scene given by name or path; -1 when not listed.
     int BuildIndexOf(std::string_view nameOrPath) const;
