@@ -9,11 +9,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/GameTypes.h"
-#include "engine/audio/AudioSystem.h"
+#include "app/Demo.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Input.h"
@@ -21,17 +19,12 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UISystem.h"
 #include "game/run/Autoplayer.h"
 #include "game/run/GameManager.h"
 #include "game/run/RunSummary.h"
-#include "tollwick/ads/AdOverlaySystem.h"
-#include "tollwick/ads/AdsInstall.h"
-#include "tollwick/localization/LocalizationInstall.h"
-#include "tollwick/notifications/NotificationsInstall.h"
+#include "host/Host.h"
 
 namespace {
 
@@ -125,15 +118,8 @@ void UpdateSafeArea() {
 
 WebGame::WebGame() = default;
 
-WebGame::~WebGame() {
-    // The systems leave the loop as they go, before the engine (members).
-    if (engine_) {
-        Tollwick::NotificationManager::UninstallNotifications();
-        Tollwick::Localization::UninstallLocalization();
-        Tollwick::AdmobAdManager::UninstallAds();
-    }
-    engine::Prefs::Use(nullptr);
-}
+// The host goes after the store is let go (members).
+WebGame::~WebGame() { engine::Prefs::Use(nullptr); }
 
 bool WebGame::Start() {
     engine::Log::SetConsole(false);
@@ -183,22 +169,19 @@ bool WebGame::Start() {
     // lost: the same pause request, and the touch let go.)
 
     engine::Resources::SetRoot(kAssetsDir);
-    engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{window_.get(), kAssetsDir});
-    RegisterGameTypes();
+    host::HostConfig config;
+    config.platform = window_.get();
+    config.assetsDir = kAssetsDir;
+    config.dataDir = dataDir;
+    // The player's language is the browser's. A page cannot schedule the
+    // phone's reminders, so the stand-in declines on the player's behalf.
+    config.notifications = "deny";
+    host_ = std::make_unique<host::Host>(std::move(config));
+    engine_ = &host_->Engine();
+    RegisterDemoTypes();
     screenW_ = engine::Screen::Width();
     screenH_ = engine::Screen::Height();
     UpdateSafeArea();
-    physics_ = std::make_unique<engine::PhysicsSystem>(*engine_);
-    audio_ = std::make_unique<engine::AudioSystem>(*engine_);
-    render_ = std::make_unique<engine::RenderSystem>(*engine_);
-    // The overlays take the pointer before the UI does.
-    Tollwick::AdmobAdManager::InstallAds("", false, dataDir);
-    // The player's language is the browser's. A page cannot schedule the
-    // phone's reminders, so the stand-in declines on the player's behalf.
-    Tollwick::Localization::InstallLocalization("");
-    Tollwick::NotificationManager::InstallNotifications("deny", true, dataDir, false);
-    ui_ = std::make_unique<engine::UISystem>(*engine_);
-
 
     try {
         engine_->Scenes().LoadBuildList();
@@ -237,8 +220,8 @@ void WebGame::Frame() {
     }
     if (engine::Input::RawPointerUp()) pressTakenAt_.reset();
     // The consent answer lives in a file of its own beside the preferences.
-    if (auto* consent = Tollwick::AdmobAdManager::InstalledConsent()) {
-        const std::optional<bool> answer = consent->Consented();
+    {
+        const std::optional<bool> answer = host_->Consent().Consented();
         if (answer != consentSeen_) {
             if (!firstFrame_) PersistFiles();
             consentSeen_ = answer;
@@ -267,7 +250,7 @@ void WebGame::StartAdvising() {
         advice_ = at;
         adviceFrame_ = engine_->FrameCount();
     });
-    advisor_->SetOverlayPress([] { return Tollwick::AdmobAdManager::InstalledOverlayPress(true); });
+    advisor_->SetOverlayPress([this] { return host_->OverlayPress(true); });
 }
 
 bool WebGame::PressInFlight() const {
