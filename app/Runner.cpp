@@ -23,6 +23,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -127,6 +128,8 @@ int RunGame(const Options& opt) {
     const auto dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(opt.dataDir);
     auto store = engine::PreferenceStore::Open(engine::PreferenceFile(dataDir));
     engine::Prefs::Use(store.get());
+    // Linked shader programs are kept for the next start.
+    if (window) engine::ProgramCache::UseFolder(dataDir / "programs");
     if (opt.seedGiven) engine::Random::InitState(opt.seed);
 
     engine::Resources::SetRoot(AssetsDir());

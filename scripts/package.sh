@@ -26,6 +26,9 @@ case "$mode" in
     # Fixed times and order: the same build packs to the same bytes.
     find "$stage/octaroll" -exec touch -h -d @0 {} +
     (cd "$stage" && find octaroll -print | LC_ALL=C sort | zip -q -X -9 "$out" -@)
+    # The same archive, its entries deflated again by a far more thorough
+    # search (zopfli): any unzip reads it, and it is 3 % smaller.
+    advzip -z -4 -q "$out"
     echo "$dest: $(stat -c %s "$dest") bytes"
     ;;
   *) echo "package: archive, not '$mode'" >&2; exit 2 ;;

@@ -63,44 +63,33 @@ EM_JS(void, SafeAreaInsets, (double* out), {
 // The screen stays on during a run. The browser lets the lock go whenever
 // the page hides, so it is taken again each time the page shows while the
 // game still wants it.
+// clang-format off
 EM_JS(void, KeepScreenOnInPage, (int on), {
-    const wake = Module.octarollWake || (Module.octarollWake = {want : false, lock : null, asking : false});
+    const wake = Module.octarollWake || (Module.octarollWake = {want: false, lock: null, asking: false});
     wake.want = !!on;
-    const take = () = > {
-        if (!wake.want || wake.lock || wake.asking || document.visibilityState != = 'visible') return;
+    const take = () => {
+        if (!wake.want || wake.lock || wake.asking || document.visibilityState !== 'visible') return;
         if (!navigator.wakeLock) return;
         wake.asking = true;
-        navigator.wakeLock.request('screen')
-            .then((lock) = >
-                           {
-                               wake.asking = false;
-                               wake.lock = lock;
-                               lock.addEventListener(
-                                   'release', () = > {
-                                       if (wake.lock == = lock) wake.lock = null;
-                                   });
-                               if (!wake.want) {
-                                   wake.lock = null;
-                                   lock.release();
-                               }
-                           })
-            .catch(() = > { wake.asking = false; });
+        navigator.wakeLock.request('screen').then((lock) => {
+            wake.asking = false;
+            wake.lock = lock;
+            lock.addEventListener('release', () => { if (wake.lock === lock) wake.lock = null; });
+            if (!wake.want) { wake.lock = null; lock.release(); }
+        }).catch(() => { wake.asking = false; });
     };
     if (!wake.listening) {
         wake.listening = true;
         document.addEventListener('visibilitychange', take);
     }
     if (wake.want) take();
-    else if (wake.lock) {
-        const lock = wake.lock;
-        wake.lock = null;
-        lock.release();
-    }
+    else if (wake.lock) { const lock = wake.lock; wake.lock = null; lock.release(); }
 });
 
 EM_JS(void, VibrateInPage, (int ms), {
     if (navigator.vibrate) navigator.vibrate(ms);
 });
+// clang-format on
 
 void UpdateSafeArea() {
     double inset[4] = {0, 0, 0, 0};

@@ -163,6 +163,8 @@ void Engine::RunFrame(float dt) {
     scheduler_.ResumeEndOfFrameRoutines();
     for (EngineSystem* s : systems_) RunStep("end of frame", [s] { s->OnEndOfFrame(); });
     ProcessDestroyQueue();
+    if (releaseCapture_ && !paused_) Input::SetCaptured(false);
+    releaseCapture_ = false;
 }
 
 void Engine::Run(long long frames, float fixedDt) {
@@ -197,7 +199,9 @@ void Engine::Pause() {
 
 void Engine::Resume() {
     paused_ = false;
-    Input::SetCaptured(false);
+    // The tap that went on may have pressed and lifted within this frame:
+    // whatever runs after the pause screen in it must not see that press.
+    releaseCapture_ = true;
 }
 
 // ------------------------------------------------------------------ objects
