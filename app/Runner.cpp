@@ -133,20 +133,20 @@ int RunGame(const Options& opt) {
     if (opt.seedGiven) engine::Random::InitState(opt.seed);
 
     engine::Resources::SetRoot(AssetsDir());
+    // A scene that is not there is the command line's mistake: said before
+    // anything starts.
+    if (!opt.scene.empty()) {
+        try {
+            if (!engine::SceneManager::Knows(engine::SceneManager::ReadBuildList(), opt.scene))
+                return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+    }
     int status = 0;
     std::string statsReport;
     {
         if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
-        // A scene that is not there is the command line's mistake: said
-        // before anything else starts.
-        std::vector<std::string> buildList;
-        try {
-            buildList = engine::SceneManager::ReadBuildList();
-        } catch (const std::exception& ex) {
-            return Fail(ex.what());
-        }
-        if (!opt.scene.empty() && !engine::SceneManager::Knows(buildList, opt.scene))
-            return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         host::HostConfig config;
         config.platform = window.get();
         config.assetsDir = AssetsDir().string();
@@ -166,7 +166,6 @@ int RunGame(const Options& opt) {
         }
         engine::Engine& eng = host->Engine();
         RegisterDemoTypes();
-        eng.Scenes().SetBuildList(std::move(buildList));
         std::optional<FrameStats> stats;
         if (opt.stats) stats.emplace(eng);
         TapScript taps(eng, opt.tapAt);
@@ -182,6 +181,11 @@ int RunGame(const Options& opt) {
         std::optional<CounterReport> counters;
         if (opt.counters > 0) counters.emplace(eng, opt.counters);
 
+        try {
+            eng.Scenes().LoadBuildList();
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
         const bool queued = opt.scene.empty() ? eng.Scenes().LoadScene(0) : eng.Scenes().LoadScene(opt.scene);
         if (!queued) return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         // The first scene is in: later loads read the disk. (A failed one

@@ -39,9 +39,11 @@ std::string SceneManager::NameOf(std::string_view path) {
     return name;
 }
 
-int SceneManager::BuildIndexOf(std::string_view nameOrPath) const {
-    for (size_t i = 0; i < buildList_.size(); ++i) {
-        if (buildList_[i] == nameOrPath || NameOf(buildList_[i]) == nameOrPath) return static_cast<int>(i);
+int SceneManager::BuildIndexOf(std::string_view nameOrPath) const { return IndexIn(buildList_, nameOrPath); }
+
+int SceneManager::IndexIn(const std::vector<std::string>& buildList, std::string_view nameOrPath) {
+    for (size_t i = 0; i < buildList.size(); ++i) {
+        if (buildList[i] == nameOrPath || NameOf(buildList[i]) == nameOrPath) return static_cast<int>(i);
     }
     return -1;
 }
@@ -56,13 +58,8 @@ bool SceneManager::LoadScene(int buildIndex) {
     return true;
 }
 
-bool SceneManager::Knows(std::string_view nameOrPath) const { return Knows(buildList_, nameOrPath); }
-
 bool SceneManager::Knows(const std::vector<std::string>& buildList, std::string_view nameOrPath) {
-    for (const std::string& path : buildList) {
-        if (path == nameOrPath || NameOf(path) == nameOrPath) return true;
-    }
-    return !UnlistedPath(nameOrPath).empty();
+    return IndexIn(buildList, nameOrPath) >= 0 || !UnlistedPath(nameOrPath).empty();
 }
 
 std::string SceneManager::UnlistedPath(std::string_view nameOrPath) {
