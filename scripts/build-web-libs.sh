@@ -15,8 +15,9 @@ set -euo pipefail
 
 CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/octaroll-web"
 # Bump when a recipe below changes: the libraries are built afresh beside
-# the old ones. 2: built for size.
-RECIPE=2
+# the old ones. 2: built for size. 3: SDL without the parts the game never
+# calls (its 2D renderer, haptics, sensors, power, locale, misc).
+RECIPE=3
 PREFIX="$CACHE/prefix-r$RECIPE"
 SRC="$CACHE/src"
 BUILD="$CACHE/build-r$RECIPE"
@@ -75,7 +76,8 @@ build_sdl() {
   done_stamp sdl2 && return
   local src; src=$(source_dir libsdl2)
   log "building SDL2 from $(basename "$src") (its configure step takes a few minutes)"
-  configure sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+  configure sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
+    -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
   logged sdl2 cmake --build "$BUILD/sdl2" -j "$JOBS"
   logged sdl2 cmake --install "$BUILD/sdl2"
   mark_done sdl2

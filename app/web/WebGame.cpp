@@ -55,6 +55,7 @@ EM_JS(void, MarkFirstFrame, (), {
 });
 
 // The phone's safe area (notch, home bar) in CSS pixels: left, top, right, bottom.
+// clang-format off
 EM_JS(void, SafeAreaInsets, (double* out), {
     const probe = document.getElementById('safe-area');
     const style = probe ? getComputedStyle(probe) : null;
@@ -64,32 +65,32 @@ EM_JS(void, SafeAreaInsets, (double* out), {
     HEAPF64[(out >> 3) + 2] = px('padding-right');
     HEAPF64[(out >> 3) + 3] = px('padding-bottom');
 });
+// clang-format on
 
 // The screen stays on during a run. The browser lets the lock go whenever
 // the page hides, so it is taken again each time the page shows while the
 // game still wants it.
+// clang-format off
 EM_JS(void, KeepScreenOnInPage, (int on), {
-    const wake = Module.octarollWake || (Module.octarollWake = {want : false, lock : null, asking : false});
+    const wake = Module.octarollWake || (Module.octarollWake = {want: false, lock: null, asking: false});
     wake.want = !!on;
-    const take = () = > {
-        if (!wake.want || wake.lock || wake.asking || document.visibilityState != = 'visible') return;
+    const take = () => {
+        if (!wake.want || wake.lock || wake.asking || document.visibilityState !== 'visible') return;
         if (!navigator.wakeLock) return;
         wake.asking = true;
         navigator.wakeLock.request('screen')
-            .then((lock) = >
-                           {
-                               wake.asking = false;
-                               wake.lock = lock;
-                               lock.addEventListener(
-                                   'release', () = > {
-                                       if (wake.lock == = lock) wake.lock = null;
-                                   });
-                               if (!wake.want) {
-                                   wake.lock = null;
-                                   lock.release();
-                               }
-                           })
-            .catch(() = > { wake.asking = false; });
+            .then((lock) => {
+                wake.asking = false;
+                wake.lock = lock;
+                lock.addEventListener('release', () => {
+                    if (wake.lock === lock) wake.lock = null;
+                });
+                if (!wake.want) {
+                    wake.lock = null;
+                    lock.release();
+                }
+            })
+            .catch(() => { wake.asking = false; });
     };
     if (!wake.listening) {
         wake.listening = true;
@@ -102,6 +103,7 @@ EM_JS(void, KeepScreenOnInPage, (int on), {
         lock.release();
     }
 });
+// clang-format on
 
 EM_JS(void, VibrateInPage, (int ms), {
     if (navigator.vibrate) navigator.vibrate(ms);
