@@ -54,7 +54,7 @@ export default async function (ctx) {
     const now = await build(page);
     if (now === first) problem('the next start still played the first build');
     const secondFiles = new Set(fs.readdirSync(second));
-    const stale = asked.map((u) => new URL(u).pathname.slice(1)).filter((n) => n && !n.startsWith('blob:') && !secondFiles.has(n));
+    const stale = asked.filter((u) => u.startsWith('http')).map((u) => new URL(u).pathname.slice(1)).filter((n) => n && !secondFiles.has(n));
     if (stale.length) problem(`the second build's start asked for files it does not have: ${stale.join(', ')}`);
     ctx.note(`${first} was replaced by ${now}; cached: ${names.join(', ')}`);
   } finally {
