@@ -66,3 +66,10 @@ add_link_options(-fwasm-exceptions)
 set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 add_link_options(-sMALLOC=emmalloc)
+# The game's own code is linked as one: what only one scene's types use is
+# inlined or dropped across files.
+option(OCTAROLL_WEB_LTO "Link the page with link-time optimisation" ON)
+if(OCTAROLL_WEB_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
