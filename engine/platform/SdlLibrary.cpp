@@ -102,6 +102,7 @@ void* SdlLibrary::Require(const char* function) {
     X(void, SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pause_on), (dev, pause_on))                             \
     X(void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))                                                     \
     X(SDL_RWops*, SDL_RWFromFile, (const char* file, const char* mode), (file, mode))                                 \
+    X(SDL_RWops*, SDL_RWFromConstMem, (const void* mem, int size), (mem, size))                                       \
     X(SDL_AudioSpec*, SDL_LoadWAV_RW,                                                                                 \
       (SDL_RWops * src, int freesrc, SDL_AudioSpec* format, Uint8** audio_buf, Uint32* audio_len),                    \
       (src, freesrc, format, audio_buf, audio_len))                                                                   \

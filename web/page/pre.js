@@ -79,12 +79,9 @@ Module.preRun.push(function () {
 // no click. Caught on the way down, before the game's own handler hears the
 // end of the touch, so the game knows the touch was cancelled, not lifted.
 (function () {
-  var cancel = function (e) {
-    // No cancelled touch can be prevented; SDL's handler tries, and the
-    // browser would log the attempt as an error.
-    if (e.type === 'touchcancel') e.preventDefault = function () {};
-    if (Module._octaroll_cancel_touch) Module._octaroll_cancel_touch();
-  };
-  window.addEventListener('touchcancel', cancel, true);
+  var cancel = function () { if (Module._octaroll_cancel_touch) Module._octaroll_cancel_touch(); };
+  // SDL would take a cancelled touch for a lift (and ask the browser to stop
+  // an event it cannot stop): it never hears of one.
+  window.addEventListener('touchcancel', function (e) { cancel(); e.stopImmediatePropagation(); }, true);
   window.addEventListener('pointercancel', cancel, true);
 })();
