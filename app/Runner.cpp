@@ -81,6 +81,7 @@ int Fail(const std::string& message) {
 
 int RunGame(const Options& opt) {
     if (opt.quiet) engine::Log::SetConsole(false);
+    engine::Log::SetConsoleVerbose(opt.verbose);
     int width = 0, height = 0;
     if (!option_checks::ParseWindow(opt.window, width, height))
         return Fail(fmt::format("--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not '{}'", opt.window));
@@ -132,6 +133,16 @@ int RunGame(const Options& opt) {
     if (opt.seedGiven) engine::Random::InitState(opt.seed);
 
     engine::Resources::SetRoot(AssetsDir());
+    // A scene that is not there is the command line's mistake: said before
+    // anything starts.
+    if (!opt.scene.empty()) {
+        try {
+            if (!engine::SceneManager::Knows(engine::SceneManager::ReadBuildList(), opt.scene))
+                return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+    }
     int status = 0;
     std::string statsReport;
     {
