@@ -33,13 +33,7 @@ void FrameWith1000Movers(benchmark::State& state) {
     engine::Engine eng;
     for (int i = 0; i < 1000; ++i) eng.CreateObject("drifter")->AddComponent<Drifter>();
     for (int i = 0; i < 3; ++i) eng.RunFrame(1.0f / 120);  // past OnStart
-    const long long before = bench::Allocations();
-    long long frames = 0;
-    for (auto _ : state) {
-        eng.RunFrame(1.0f / 120);
-        ++frames;
-    }
-    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
+    bench::CountAllocations(state, "allocs/frame", [&] { eng.RunFrame(1.0f / 120); });
 }
 BENCHMARK(FrameWith1000Movers);
 

@@ -28,13 +28,7 @@ namespace {
 void EmptyFrame(benchmark::State& state) {
     engine::Engine eng;
     eng.RunFrame(1.0f / 120);
-    const long long before = bench::Allocations();
-    long long frames = 0;
-    for (auto _ : state) {
-        eng.RunFrame(1.0f / 120);
-        ++frames;
-    }
-    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
+    bench::CountAllocations(state, "allocs/frame", [&] { eng.RunFrame(1.0f / 120); });
 }
 BENCHMARK(EmptyFrame);
 

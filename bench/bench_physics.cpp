@@ -61,15 +61,11 @@ void RaycastDown20Planks(benchmark::State& state) {
     Track t;
     const engine::LayerMask track = engine::LayerMask::Of(8);
     engine::RaycastHit hit;
-    const long long before = bench::Allocations();
-    long long rays = 0;
-    for (auto _ : state) {
+    bench::CountAllocations(state, "allocs/ray", [&] {
         benchmark::DoNotOptimize(
             engine::Physics::Raycast(t.ball->Position(), engine::Vector3::down, FLT_MAX, track, hit));
-        ++rays;
-    }
+    });
     if (!hit.collider) state.SkipWithError("the ray found no plank");
-    state.counters["allocs/ray"] = double(bench::Allocations() - before) / double(rays);
 }
 BENCHMARK(RaycastDown20Planks);
 
@@ -97,16 +93,12 @@ void RaycastDown20PlanksRolledOnce(benchmark::State& state) {
     t.frame->SetRotation(engine::Quaternion::Euler(0, 0, 45));
     const engine::Vector3 start = t.ball->Position();
     float along = 0;
-    const long long before = bench::Allocations();
-    long long rays = 0;
-    for (auto _ : state) {
+    bench::CountAllocations(state, "allocs/ray", [&] {
         along = along > 3 ? 0 : along + 0.01f;
         t.ball->SetPosition(start + engine::Vector3{0, 0, along});
         benchmark::DoNotOptimize(
             engine::Physics::Raycast(t.ball->Position(), engine::Vector3::down, FLT_MAX, track, hit));
-        ++rays;
-    }
-    state.counters["allocs/ray"] = double(bench::Allocations() - before) / double(rays);
+    });
 }
 BENCHMARK(RaycastDown20PlanksRolledOnce);
 
@@ -163,15 +155,11 @@ BENCHMARK(EmptyFrame);
 
 void FrameWith20PlanksAndBall(benchmark::State& state) {
     Track t;
-    const long long before = bench::Allocations();
-    long long frames = 0;
-    for (auto _ : state) {
+    bench::CountAllocations(state, "allocs/frame", [&] {
         t.ball->SetPosition(t.ball->Position() + engine::Vector3{0, 0, 0.025f});
         if (t.ball->Position().z > 20) t.ball->SetPosition({0, 0.375f, 0.5f});
         t.eng.RunFrame(1.0f / 120);
-        ++frames;
-    }
-    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
+    });
 }
 BENCHMARK(FrameWith20PlanksAndBall);
 
@@ -180,18 +168,14 @@ BENCHMARK(FrameWith20PlanksAndBall);
 // ball are placed.
 void FrameWith20PlanksRolling(benchmark::State& state) {
     Track t;
-    const long long before = bench::Allocations();
-    long long frames = 0;
     float roll = 0;
-    for (auto _ : state) {
+    bench::CountAllocations(state, "allocs/frame", [&] {
         roll += 0.5f;
         t.frame->SetRotation(engine::Quaternion::Euler(0, 0, roll));
         t.ball->SetPosition(t.ball->Position() + engine::Vector3{0, 0, 0.025f});
         if (t.ball->Position().z > 20) t.ball->SetPosition({0, 0.375f, 0.5f});
         t.eng.RunFrame(1.0f / 120);
-        ++frames;
-    }
-    state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
+    });
 }
 BENCHMARK(FrameWith20PlanksRolling);
 

@@ -66,13 +66,7 @@ struct Rig {
     }
     void Measure(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) Frame();  // past OnStart and the first uploads
-        const long long before = bench::Allocations();
-        long long frames = 0;
-        for (auto _ : state) {
-            Frame();
-            ++frames;
-        }
-        state.counters["allocs/frame"] = double(bench::Allocations() - before) / double(frames);
+        bench::CountAllocations(state, "allocs/frame", [&] { Frame(); });
         state.counters["draw calls"] = engine::RenderStats::DrawCalls();
     }
 };

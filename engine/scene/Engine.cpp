@@ -418,15 +418,7 @@ void Engine::ReleaseObject(SceneObject* obj) {
         ReleaseObject(&c);
     }
     obj->GetTransform().children_.clear();
-    for (auto& c : obj->components_) {
-        if (c->updateSlot_ >= 0) {
-            updaters_[static_cast<size_t>(c->updateSlot_)] = nullptr;
-            c->updateSlot_ = -1;
-            updatersDirty_ = true;
-        }
-        if (c->pendingStart_) ForgetStart(c.get());
-        scheduler_.StopRoutinesOf(*c);
-    }
+    for (auto& c : obj->components_) Unschedule(*c);
     if (batchDepth_ > 0) {
         const auto forget = [&](std::vector<SceneObject*>& objects, std::vector<Component*>& components) {
             std::erase(objects, obj);
@@ -446,12 +438,7 @@ void Engine::FreeComponentNow(Component* c, bool runHooks) {
         if (c->created_) RunHook(*c, "OnDestroyed", [c] { c->OnDestroyed(); });
         if (ObjectTable::Find(h) != c) return;
     }
-    if (c->updateSlot_ >= 0) {
-        updaters_[static_cast<size_t>(c->updateSlot_)] = nullptr;
-        updatersDirty_ = true;
-    }
-    if (c->pendingStart_) ForgetStart(c);
-    scheduler_.StopRoutinesOf(*c);
+    Unschedule(*c);
     std::erase(batchComponents_, c);
     for (auto& outer : outerBatches_) std::erase(outer.components, c);
     auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
@@ -780,6 +767,16 @@ void Engine::FreeParked(SceneObject& obj) {
     TakeOwned(parked_, obj).reset();
 }
 
+void Engine::Unschedule(Component& c) {
+    if (c.updateSlot_ >= 0) {
+        updaters_[static_cast<size_t>(c.updateSlot_)] = nullptr;
+        c.updateSlot_ = -1;
+        updatersDirty_ = true;
+    }
+    if (c.pendingStart_) ForgetStart(&c);
+    scheduler_.StopRoutinesOf(c);
+}
+
 void Engine::ParkTree(SceneObject& obj) {
     if (obj.limb_) {
         obj.limb_ = false;  // parked when it was lost
@@ -787,13 +784,7 @@ void Engine::ParkTree(SceneObject& obj) {
     }
     for (Transform* child : obj.GetTransform().children_) ParkTree(child->Owner());
     for (auto& c : obj.components_) {
-        if (c->updateSlot_ >= 0) {
-            updaters_[static_cast<size_t>(c->updateSlot_)] = nullptr;
-            c->updateSlot_ = -1;
-            updatersDirty_ = true;
-        }
-        if (c->pendingStart_) ForgetStart(c.get());
-        scheduler_.StopRoutinesOf(*c);
+        Unschedule(*c);
         c->created_ = c->live_ = c->started_ = c->pendingStart_ = false;
         c->Rehandle();  // every Ref to the old clone now reads as empty
     }

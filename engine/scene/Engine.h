@@ -238,6 +238,9 @@ private:
     void RunStarts();
     void RunUpdates();
     void ForgetStart(Component* c);
+    // Out of the update list, the start queue and its routines: no step of
+    // the frame reaches the component again.
+    void Unschedule(Component& c);
     void ProcessDestroyQueue();
     void FreeObjectNow(SceneObject* obj, bool runHooks);
     void FreeComponentNow(Component* c, bool runHooks);

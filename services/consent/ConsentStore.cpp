@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicWrite.h"
+#include "engine/platform/MoveAside.h"
 
 namespace services::consent {
 namespace {
@@ -65,13 +66,11 @@ ConsentStore ConsentStore::AtPath(std::filesystem::path path) {
                         "and the player will be asked again.",
                         store.path_->string(), problem));
     } else if (missing == Missing::NotAnAnswer) {
-        std::filesystem::path aside = *store.path_;
-        aside += ".bad";
-        std::filesystem::rename(*store.path_, aside, ec);
+        const auto aside = engine::MoveAside(*store.path_);
         engine::Log::Warning(
             fmt::format("Consent: the answer file '{}' was unreadable ({}); it was moved to '{}' "
                         "and the player will be asked again.",
-                        store.path_->string(), problem, ec ? "nowhere" : aside.string()));
+                        store.path_->string(), problem, aside ? aside->string() : "nowhere"));
     }
     return store;
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicWrite.h"
+#include "engine/platform/MoveAside.h"
 
 namespace services::notifications {
 namespace {
@@ -161,12 +162,10 @@ NotificationStore NotificationStore::AtPath(std::filesystem::path path) {
     try {
         store.schedule_ = Parse(*store.path_);
     } catch (const NotificationStoreError& e) {
-        std::filesystem::path aside = *store.path_;
-        aside += ".bad";
-        std::filesystem::rename(*store.path_, aside, ec);
+        const auto aside = engine::MoveAside(*store.path_);
         engine::Log::Warning(fmt::format("Notifications: the schedule was unreadable ({}); it was moved to '{}' and "
                                          "a new one is started.",
-                                         e.what(), ec ? "nowhere" : aside.string()));
+                                         e.what(), aside ? aside->string() : "nowhere"));
     }
     return store;
 }

@@ -25,6 +25,7 @@
 #include "tests/support/TestDir.h"
 #include "tollwick/ads/AdmobAdManager.h"
 #include "tests/support/Frames.h"
+#include "tests/support/KillChild.h"
 
 namespace fs = std::filesystem;
 using engine::Json;
@@ -201,12 +202,7 @@ TEST_F(Mutants, EveryMutantLoadsOrFailsWithAClearError) {
                 std::ofstream(file, std::ios::binary | std::ios::trunc) << mutant;
                 // Each mutant in a child of its own, so a crash is reported with
                 // the mutant that caused it and the others still run.
-                int fds[2];
-                ASSERT_EQ(pipe(fds), 0);
-                const pid_t pid = fork();
-                ASSERT_GE(pid, 0);
-                if (pid == 0) {
-                    close(fds[0]);
+                const auto [pid, readEnd] = ForkWithPipe([&](int writeEnd) {
                     int verdict = 0;
                     std::string what;
                     try {
@@ -224,14 +220,14 @@ TEST_F(Mutants, EveryMutantLoadsOrFailsWithAClearError) {
                         verdict = 2;
                         what = e.what();
                     }
-                    if (write(fds[1], what.data(), what.size()) < 0) verdict = 4;
+                    if (write(writeEnd, what.data(), what.size()) < 0) verdict = 4;
                     _exit(verdict);
-                }
-                close(fds[1]);
+                });
+                ASSERT_GE(pid, 0) << "no child process";
                 std::string what;
                 char buf[4096];
-                for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) what.append(buf, static_cast<size_t>(n));
-                close(fds[0]);
+                for (ssize_t n; (n = read(readEnd, buf, sizeof buf)) > 0;) what.append(buf, static_cast<size_t>(n));
+                close(readEnd);
                 int status = 0;
                 waitpid(pid, &status, 0);
                 const std::string shown = mutant.size() > 300 ? mutant.substr(0, 300) + "..." : mutant;

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
 #include "tests/support/BrokenStore.h"
+#include "tests/support/KillChild.h"
 #include "tests/support/TestDir.h"
 
 namespace {
@@ -43,23 +44,16 @@ TEST(StoreCrash, NothingReportedSavedIsLostWhenKilledAtRandom) {
     int32_t lastReported = 0;
     int kills = 0;
     for (; kills < kKills && std::chrono::steady_clock::now() - started < kTimeBound; ++kills) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            SaveForever(file, fds[1]);
-        }
-        close(fds[1]);
+        const auto [pid, readEnd] = ForkWithPipe([&](int writeEnd) { SaveForever(file, writeEnd); });
+        ASSERT_GE(pid, 0) << "no child process";
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         // Whatever it reported before it died.
         int32_t n = 0;
-        while (read(fds[0], &n, sizeof n) == sizeof n) lastReported = std::max(lastReported, n);
-        close(fds[0]);
+        while (read(readEnd, &n, sizeof n) == sizeof n) lastReported = std::max(lastReported, n);
+        close(readEnd);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself with " << WEXITSTATUS(status);
 
         // Opened as the game opens it: a save cut short is rolled back.

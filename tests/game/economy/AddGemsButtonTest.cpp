@@ -21,13 +21,7 @@ const engine::Color kWaiting{0.3f, 0.3f, 0.4f, 1};
 class FreeGems : public adsworld::AdsWorld {
 protected:
     // The game scene with a rewarded ad loaded and ready.
-    void Ready() {
-        WriteGameWorld();
-        MakeSdk("mode=scripted,seed=1,countdown=5");
-        StartEngine();
-        EnterGame();
-        sdk_->Script().ReleaseAll();
-    }
+    void Ready() { EnterGameWithAdsLoaded(); }
     AddGemsButton& MakeButton() {
         engine::SceneObject* obj = engine_->CreateObject("FreeGems");
         image = obj->AddComponent<engine::Image>();

@@ -39,14 +39,7 @@ inline void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
 
 class AdShow : public AdsWorld, public testing::WithParamInterface<ShowCase> {
 protected:
-    void Ready() {
-        WriteGameWorld();
-        MakeSdk("mode=scripted,seed=1,countdown=5");
-        StartEngine();
-        EnterGame();
-        sdk_->Script().ReleaseAll();
-        log_->Clear();
-    }
+    void Ready() { EnterGameWithAdsLoaded(); }
 
     void Play(const std::vector<Step>& steps) {
         for (Step step : steps) {

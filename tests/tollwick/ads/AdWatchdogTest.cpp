@@ -12,14 +12,7 @@ namespace {
 
 class AdWatchdog : public AdsWorld {
 protected:
-    void Ready() {
-        WriteGameWorld();
-        MakeSdk("mode=scripted,seed=1,countdown=5");
-        StartEngine();
-        EnterGame();
-        sdk_->Script().ReleaseAll();
-        log_->Clear();
-    }
+    void Ready() { EnterGameWithAdsLoaded(); }
 };
 
 struct SilentShow {

@@ -177,6 +177,16 @@ protected:
         Load("Game");
         ASSERT_NE(AdmobAdManager::Instance(), nullptr);
     }
+    // The game world with a scripted stand-in whose first loads have all
+    // answered: a rewarded advertisement ready, the log clear of the start.
+    void EnterGameWithAdsLoaded(const std::string& settings = "mode=scripted,seed=1,countdown=5") {
+        WriteGameWorld();
+        MakeSdk(settings);
+        StartEngine();
+        EnterGame();
+        sdk_->Script().ReleaseAll();
+        if (log_) log_->Clear();
+    }
     AdmobAdManager& Manager() { return *AdmobAdManager::Instance(); }
 
     // Load results (or show events) of this unit waiting in the script.
