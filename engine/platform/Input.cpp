@@ -5,6 +5,8 @@ namespace engine {
 void Input::BeginFrame() {
     state_.down = false;
     state_.up = false;
+    state_.commands = state_.queuedCommands;
+    state_.queuedCommands = 0;
     if (state_.releasePending) {
         state_.releasePending = false;
         state_.up = true;

@@ -110,7 +110,19 @@ void* SdlLibrary::Require(const char* function) {
       (SDL_AudioCVT * cvt, SDL_AudioFormat src_format, Uint8 src_channels, int src_rate, SDL_AudioFormat dst_format,  \
        Uint8 dst_channels, int dst_rate),                                                                             \
       (cvt, src_format, src_channels, src_rate, dst_format, dst_channels, dst_rate))                                  \
-    X(int, SDL_ConvertAudio, (SDL_AudioCVT * cvt), (cvt))
+    X(int, SDL_ConvertAudio, (SDL_AudioCVT * cvt), (cvt))                                                            \
+    X(SDL_bool, SDL_IsGameController, (int joystick_index), (joystick_index))                                       \
+    X(SDL_GameController*, SDL_GameControllerOpen, (int joystick_index), (joystick_index))                          \
+    X(void, SDL_GameControllerClose, (SDL_GameController * controller), (controller))                               \
+    X(SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController * controller), (controller))                \
+    X(SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick))                                \
+    X(int, SDL_JoystickAttachVirtualEx, (const SDL_VirtualJoystickDesc* desc), (desc))                              \
+    X(int, SDL_JoystickDetachVirtual, (int device_index), (device_index))                                           \
+    X(int, SDL_JoystickSetVirtualButton, (SDL_Joystick * joystick, int button, Uint8 value),                        \
+      (joystick, button, value))                                                                                      \
+    X(int, SDL_JoystickSetVirtualAxis, (SDL_Joystick * joystick, int axis, Sint16 value), (joystick, axis, value))  \
+    X(SDL_Joystick*, SDL_JoystickFromInstanceID, (SDL_JoystickID instance_id), (instance_id))                     \
+    X(const char*, SDL_GetKeyName, (SDL_Keycode key), (key))
 
 #define OCTAROLL_SDL_FORWARD(ret, name, params, args)                                                    \
     extern "C" ret SDLCALL name params {                                                                 \

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -105,12 +106,20 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     p->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0 && !IsInvisibleDriver(p->driver_);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     p->UpdateDrawableSize();
+    // Pads are welcome, not needed: without them the keys and the pointer play.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        p->padsInitialised_ = true;
+    } else {
+        Log::Warning(fmt::format("No game pads: {}.", SDL_GetError()));
+    }
     Log::Info(fmt::format("Window {}x{} on '{}', {}{}.", p->drawableW_, p->drawableH_, p->driver_, p->glVersion_,
                           samples > 0 ? fmt::format(", {}x multisampling", samples) : std::string()));
     return p;
 }
 
 SdlPlatform::~SdlPlatform() {
+    for (Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
+    if (padsInitialised_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) {
         if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -185,18 +194,87 @@ bool SdlPlatform::Poll() {
                 }
                 break;
             }
-            case SDL_KEYDOWN:
+            case SDL_KEYDOWN: {
+                const SDL_Keycode key = e.key.keysym.sym;
+                // Holding a key moves the focus on; it presses, backs or jumps once.
+                if (key == SDLK_TAB)
+                    Input::ReportCommand((e.key.keysym.mod & KMOD_SHIFT) ? InputCommand::Previous : InputCommand::Next);
+                if (key == SDLK_UP) Input::ReportCommand(InputCommand::Up);
+                if (key == SDLK_DOWN) Input::ReportCommand(InputCommand::Down);
+                if (key == SDLK_LEFT) Input::ReportCommand(InputCommand::Left);
+                if (key == SDLK_RIGHT) Input::ReportCommand(InputCommand::Right);
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_SPACE) Input::ReportPointerDown(Input::PointerPosition());
-                if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
+                if (key == SDLK_SPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER)
+                    Input::ReportCommand(InputCommand::Press);
+                if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) Input::ReportCommand(InputCommand::Back);
+                if (key == SDLK_F11) SetFullscreen(!fullscreen_);
                 break;
-            case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_SPACE) Input::ReportPointerUp(Input::PointerPosition());
+            }
+            case SDL_CONTROLLERDEVICEADDED: PadAdded(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: PadRemoved(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                switch (e.cbutton.button) {
+                    case SDL_CONTROLLER_BUTTON_A: Input::ReportCommand(InputCommand::Press); break;
+                    case SDL_CONTROLLER_BUTTON_B: Input::ReportCommand(InputCommand::Back); break;
+                    case SDL_CONTROLLER_BUTTON_START: Input::ReportCommand(InputCommand::Pause); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_UP: Input::ReportCommand(InputCommand::Up); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Input::ReportCommand(InputCommand::Down); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Input::ReportCommand(InputCommand::Left); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Input::ReportCommand(InputCommand::Right); break;
+                    default: break;
+                }
                 break;
+            case SDL_CONTROLLERAXISMOTION: PadStick(e.caxis.which, e.caxis.axis, e.caxis.value); break;
             default: break;
         }
     }
     return open && !Application::QuitRequested();
+}
+
+void SdlPlatform::PadAdded(int deviceIndex) {
+    if (!padsInitialised_ || !SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        Log::Warning(fmt::format("A game pad was plugged in but cannot be opened: {}.", SDL_GetError()));
+        return;
+    }
+    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    for (const Pad& pad : pads_) {
+        if (pad.instanceId == id) {  // told twice (at start-up, say)
+            SDL_GameControllerClose(controller);
+            return;
+        }
+    }
+    pads_.push_back({controller, id});
+}
+
+void SdlPlatform::PadRemoved(int instanceId) {
+    for (size_t i = 0; i < pads_.size(); ++i) {
+        if (pads_[i].instanceId != instanceId) continue;
+        SDL_GameControllerClose(pads_[i].controller);
+        pads_.erase(pads_.begin() + long(i));
+        return;
+    }
+}
+
+void SdlPlatform::PadStick(int instanceId, int axis, int value) {
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    for (Pad& pad : pads_) {
+        if (pad.instanceId != instanceId) continue;
+        int& side = axis == SDL_CONTROLLER_AXIS_LEFTX ? pad.stickX : pad.stickY;
+        constexpr int kPushed = 16384, kBack = 8192;  // of 32767
+        const int now = value >= kPushed ? 1 : value <= -kPushed ? -1 : std::abs(value) < kBack ? 0 : side;
+        if (now != side && now != 0) {
+            // The stick's y grows downwards.
+            if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                Input::ReportCommand(now > 0 ? InputCommand::Right : InputCommand::Left);
+            } else {
+                Input::ReportCommand(now > 0 ? InputCommand::Down : InputCommand::Up);
+            }
+        }
+        side = now;
+        return;
+    }
 }
 
 void SdlPlatform::Present() {

@@ -1,21 +1,25 @@
 #pragma once
 // The windowed backend: an SDL2 window with an OpenGL ES 3.0 context, the
-// pointer (mouse, finger, space key), the screen size, focus and pacing.
+// pointer (mouse, finger), the keys and game pads (as Input's commands; a
+// pad can be plugged in or out at any time), the screen size, focus and
+// pacing.
 // Works in a desktop session, under Xvfb, and with SDL's offscreen driver
 // (a real GL context on Mesa with no display at all).
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Vector2.h"
 #include "engine/platform/Platform.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
 
 namespace engine {
 
 struct SdlPlatformOptions {
-    int width = 540;   // portrait, like a phone
+    int width = 540;  // portrait, like a phone
     int height = 960;
     bool fullscreen = false;
     bool resizable = true;
@@ -64,6 +68,8 @@ public:
     int DrawableWidth() const { return drawableW_; }
     int DrawableHeight() const { return drawableH_; }
     SDL_Window* Window() const { return window_; }
+    // Game pads open now.
+    size_t GamePads() const { return pads_.size(); }
 
     // Bumped whenever a GL context is made or destroyed, so GPU objects
     // made for an older context are known to be gone and are made again.
@@ -75,6 +81,19 @@ private:
     SdlPlatform() = default;
     void UpdateDrawableSize();
     void WaitForDrawnFrame();
+    void PadAdded(int deviceIndex);
+    void PadRemoved(int instanceId);
+    void PadStick(int instanceId, int axis, int value);
+
+    // A pad's left stick moves the focus once each time it is pushed past
+    // half way, and again only after it came back towards the middle.
+    struct Pad {
+        _SDL_GameController* controller = nullptr;
+        int instanceId = -1;
+        int stickX = 0, stickY = 0;  // -1, 0 or 1
+    };
+    std::vector<Pad> pads_;
+    bool padsInitialised_ = false;
     Vector2 ToPixels(float windowX, float windowY) const;
 
     static constexpr long long kNoFinger = -1;
