@@ -9,16 +9,13 @@
 #include <fmt/format.h>
 
 #include "app/CounterReport.h"
-#include "app/Engagement.h"
+#include "app/Demo.h"
 #include "app/FrameStats.h"
-#include "app/GameTypes.h"
 #include "app/OptionChecks.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/AssetPreloader.h"
 #include "engine/data/Resources.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Input.h"
@@ -26,15 +23,12 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UISystem.h"
 #include "game/run/Autoplayer.h"
 #include "game/run/RunSummary.h"
-#include "tollwick/ads/AdOverlaySystem.h"
-#include "tollwick/ads/AdsInstall.h"
+#include "host/Host.h"
 
 namespace {
 
@@ -138,39 +132,37 @@ int RunGame(const Options& opt) {
     int status = 0;
     std::string statsReport;
     {
-        engine::Engine eng(engine::EngineConfig{window.get(), AssetsDir().string()});
-        RegisterGameTypes();
         if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
-
-        engine::PhysicsSystem physics(eng);
+        host::HostConfig config;
+        config.platform = window.get();
+        config.assetsDir = AssetsDir().string();
+        config.dataDir = dataDir;
         // Headless plays its sounds silently: no device, no sound thread.
-        engine::AudioSystemConfig sound;
-        sound.openDevice = !opt.headless;
-        engine::AudioSystem audio(eng, sound);
-        std::optional<FrameStats> stats;
-        if (opt.stats) stats.emplace(eng);
-        std::optional<engine::RenderSystem> render;
-        if (window) render.emplace(eng);
-        // The overlays take the pointer before the UI does, so a tap on an
-        // advertisement never reaches a button under it.
+        config.sound.openDevice = !opt.headless;
+        config.ads = AdsSettings(opt);
+        config.language = opt.language;
+        config.notifications = opt.notifications;
+        config.openedFromNotification = opt.openedFromNotification;
+        config.botPlays = opt.autoplay;
+        std::optional<host::Host> host;
         try {
-            Tollwick::AdmobAdManager::InstallAds(AdsSettings(opt), opt.headless, dataDir, opt.autoplay);
+            host.emplace(std::move(config));
         } catch (const std::exception& ex) {
             return Fail(ex.what());
         }
-        if (auto error = InstallEngagement(opt, dataDir)) return Fail(*error);
-        engine::UISystem ui(eng);
+        engine::Engine& eng = host->Engine();
+        RegisterDemoTypes();
+        std::optional<FrameStats> stats;
+        if (opt.stats) stats.emplace(eng);
         TapScript taps(eng, opt.tapAt);
         std::optional<Autoplayer> autoplayer;
         if (opt.autoplay) {
             Autoplayer::Settings botSettings;
             botSettings.missEvery = opt.autoplayMissEvery;
             autoplayer.emplace(eng, botSettings);
-            // The autoplayer answers the consent form and closes advertisements too.
-            autoplayer->SetOverlayPress([]() -> std::optional<engine::Vector2> {
-                if (auto press = PermissionCardPress()) return press;
-                return Tollwick::AdmobAdManager::InstalledOverlayPress(false);
-            });
+            // The autoplayer answers the permission card, the consent form
+            // and closes advertisements too.
+            autoplayer->SetOverlayPress([&host] { return host->OverlayPress(false); });
         }
         std::optional<CounterReport> counters;
         if (opt.counters > 0) counters.emplace(eng, opt.counters);
@@ -217,11 +209,9 @@ int RunGame(const Options& opt) {
         engine::Prefs::Save();
         // The game is closing: the sound device is left to the system, so
         // the exit does not wait for SDL's sound thread to stop.
-        audio.LeaveDeviceForExit();
+        host->Audio().LeaveDeviceForExit();
         if (opt.summary) std::printf("%s\n", RunSummaryJson().c_str());
         if (stats) statsReport = stats->Report();
-        UninstallEngagement();
-        Tollwick::AdmobAdManager::UninstallAds();
     }
     engine::Prefs::Save();
     engine::Prefs::Use(nullptr);

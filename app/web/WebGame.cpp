@@ -9,27 +9,22 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/GameTypes.h"
-#include "engine/audio/AudioSystem.h"
+#include "app/Demo.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
-#include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UISystem.h"
 #include "game/run/Autoplayer.h"
+#include "game/run/GameManager.h"
 #include "game/run/RunSummary.h"
-#include "tollwick/ads/AdOverlaySystem.h"
-#include "tollwick/ads/AdsInstall.h"
-#include "tollwick/localization/LocalizationInstall.h"
-#include "tollwick/notifications/NotificationsInstall.h"
+#include "host/Host.h"
 
 namespace {
 
@@ -63,6 +58,48 @@ EM_JS(void, SafeAreaInsets, (double* out), {
     HEAPF64[(out >> 3) + 3] = px('padding-bottom');
 });
 
+// The screen stays on during a run. The browser lets the lock go whenever
+// the page hides, so it is taken again each time the page shows while the
+// game still wants it.
+EM_JS(void, KeepScreenOnInPage, (int on), {
+    const wake = Module.octarollWake || (Module.octarollWake = {want : false, lock : null, asking : false});
+    wake.want = !!on;
+    const take = () = > {
+        if (!wake.want || wake.lock || wake.asking || document.visibilityState != = 'visible') return;
+        if (!navigator.wakeLock) return;
+        wake.asking = true;
+        navigator.wakeLock.request('screen')
+            .then((lock) = >
+                           {
+                               wake.asking = false;
+                               wake.lock = lock;
+                               lock.addEventListener(
+                                   'release', () = > {
+                                       if (wake.lock == = lock) wake.lock = null;
+                                   });
+                               if (!wake.want) {
+                                   wake.lock = null;
+                                   lock.release();
+                               }
+                           })
+            .catch(() = > { wake.asking = false; });
+    };
+    if (!wake.listening) {
+        wake.listening = true;
+        document.addEventListener('visibilitychange', take);
+    }
+    if (wake.want) take();
+    else if (wake.lock) {
+        const lock = wake.lock;
+        wake.lock = null;
+        lock.release();
+    }
+});
+
+EM_JS(void, VibrateInPage, (int ms), {
+    if (navigator.vibrate) navigator.vibrate(ms);
+});
+
 void UpdateSafeArea() {
     double inset[4] = {0, 0, 0, 0};
     SafeAreaInsets(inset);
@@ -79,15 +116,8 @@ void UpdateSafeArea() {
 
 WebGame::WebGame() = default;
 
-WebGame::~WebGame() {
-    // The systems leave the loop as they go, before the engine (members).
-    if (engine_) {
-        Tollwick::NotificationManager::UninstallNotifications();
-        Tollwick::Localization::UninstallLocalization();
-        Tollwick::AdmobAdManager::UninstallAds();
-    }
-    engine::Prefs::Use(nullptr);
-}
+// The host goes after the store is let go (members).
+WebGame::~WebGame() { engine::Prefs::Use(nullptr); }
 
 bool WebGame::Start() {
     engine::Log::SetConsole(false);
@@ -119,23 +149,33 @@ bool WebGame::Start() {
     store_->SetCommitListener([] { PersistFiles(); });
     engine::Prefs::Use(store_.get());
 
+    engine::Application::DeviceHooks hooks;
+    hooks.keepScreenOn = [](bool on) { KeepScreenOnInPage(on ? 1 : 0); };
+    hooks.vibrate = [](int ms) { VibrateInPage(ms); };
+    engine::Application::SetDeviceHooks(std::move(hooks));
+    // A hidden page gets no frames: it pauses, lets go of the touch and
+    // draws its pause screen at once; shown again it goes on from there.
+    emscripten_set_visibilitychange_callback(this, true, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+        static_cast<WebGame*>(self)->SetHidden(e->hidden != 0);
+        return EM_FALSE;
+    });
+    // (A page that loses focus comes to the platform as the window's focus
+    // lost: the same pause request, and the touch let go.)
+
     engine::Resources::SetRoot(kAssetsDir);
-    engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{window_.get(), kAssetsDir});
-    RegisterGameTypes();
+    host::HostConfig config;
+    config.platform = window_.get();
+    config.assetsDir = kAssetsDir;
+    config.dataDir = dataDir;
+    // The player's language is the browser's. A page cannot schedule the
+    // phone's reminders, so the stand-in declines on the player's behalf.
+    config.notifications = "deny";
+    host_ = std::make_unique<host::Host>(std::move(config));
+    engine_ = &host_->Engine();
+    RegisterDemoTypes();
     screenW_ = engine::Screen::Width();
     screenH_ = engine::Screen::Height();
     UpdateSafeArea();
-    physics_ = std::make_unique<engine::PhysicsSystem>(*engine_);
-    audio_ = std::make_unique<engine::AudioSystem>(*engine_);
-    render_ = std::make_unique<engine::RenderSystem>(*engine_);
-    // The overlays take the pointer before the UI does.
-    Tollwick::AdmobAdManager::InstallAds("", false, dataDir);
-    // The player's language is the browser's. A page cannot schedule the
-    // phone's reminders, so the stand-in declines on the player's behalf.
-    Tollwick::Localization::InstallLocalization("");
-    Tollwick::NotificationManager::InstallNotifications("deny", true, dataDir, false);
-    ui_ = std::make_unique<engine::UISystem>(*engine_);
-
 
     try {
         engine_->Scenes().LoadBuildList();
@@ -147,10 +187,23 @@ bool WebGame::Start() {
     return true;
 }
 
+void WebGame::SetHidden(bool hidden) {
+    engine::Application::SetFocused(!hidden);
+    if (!hidden) {
+        returning_ = true;
+        return;
+    }
+    engine::Application::RequestPause();
+    engine::SdlPlatform::QueuePointerCancel();
+    if (engine_ && !firstFrame_) Frame();
+}
+
 void WebGame::Frame() {
     const double now = window_->Now();
-    // A hidden tab gets no frames; coming back must not jump the game ahead.
-    const float dt = firstFrame_ ? 1.0f / 60 : float(std::clamp(now - last_, 0.0, 0.1));
+    // A hidden tab gets no frames; coming back must not jump the game ahead,
+    // nor run a timer on by the time it was away.
+    const float dt = firstFrame_ || returning_ ? 1.0f / 60 : float(std::clamp(now - last_, 0.0, 0.1));
+    returning_ = false;
     last_ = now;
     engine_->RunFrame(dt);
     // The safe area changes with the screen (a phone turned on its side).
@@ -161,8 +214,8 @@ void WebGame::Frame() {
     }
     if (engine::Input::RawPointerUp()) pressTakenAt_.reset();
     // The consent answer lives in a file of its own beside the preferences.
-    if (auto* consent = Tollwick::AdmobAdManager::InstalledConsent()) {
-        const std::optional<bool> answer = consent->Consented();
+    {
+        const std::optional<bool> answer = host_->Consent().Consented();
         if (answer != consentSeen_) {
             if (!firstFrame_) PersistFiles();
             consentSeen_ = answer;
@@ -191,7 +244,7 @@ void WebGame::StartAdvising() {
         advice_ = at;
         adviceFrame_ = engine_->FrameCount();
     });
-    advisor_->SetOverlayPress([] { return Tollwick::AdmobAdManager::InstalledOverlayPress(true); });
+    advisor_->SetOverlayPress([this] { return host_->OverlayPress(true); });
 }
 
 bool WebGame::PressInFlight() const {
@@ -201,7 +254,16 @@ bool WebGame::PressInFlight() const {
     return true;
 }
 
-std::string WebGame::Summary() const { return engine_ ? RunSummaryJson() : "{}"; }
+std::string WebGame::Summary() const {
+    if (!engine_) return "{}";
+    // The page's test also asks whether the run is paused and where the
+    // ball is, to see that it stood still.
+    nlohmann::json out = nlohmann::json::parse(RunSummaryJson());
+    out["paused"] = engine_->Paused();
+    if (const GameManager* run = engine_->FindFirst<GameManager>(); run && run->playerTransform)
+        out["ballZ"] = run->playerTransform->Position().z;
+    return out.dump();
+}
 
 std::string WebGame::StoredValues() const { return store_ ? store_->ToJson() : "{}"; }
 

@@ -34,6 +34,11 @@ std::function<bool(const std::string&)>& Handler() {
     return handler;
 }
 
+Application::DeviceHooks& Hooks() {
+    static Application::DeviceHooks hooks;
+    return hooks;
+}
+
 std::string LowerScheme(std::string_view url) {
     const auto colon = url.find(':');
     if (colon == std::string_view::npos) return {};
@@ -98,6 +103,27 @@ bool Application::OpenURL(std::string_view url) {
 }
 
 void Application::SetURLHandler(std::function<bool(const std::string&)> handler) { Handler() = std::move(handler); }
+
+void Application::SetDeviceHooks(DeviceHooks hooks) {
+    Hooks() = std::move(hooks);
+    // A platform that comes late still learns what the game wants now.
+    if (screenKeptOn_ && Hooks().keepScreenOn) Hooks().keepScreenOn(true);
+}
+
+void Application::KeepScreenOn(bool on) {
+    if (on == screenKeptOn_) return;
+    screenKeptOn_ = on;
+    if (Hooks().keepScreenOn) Hooks().keepScreenOn(on);
+}
+
+void Application::Vibrate(int milliseconds) {
+    if (milliseconds > 0 && Hooks().vibrate) Hooks().vibrate(milliseconds);
+}
+
+void Application::ResetRequests() {
+    pauseRequested_ = false;
+    KeepScreenOn(false);
+}
 
 std::string Application::SystemLanguage() {
     static const std::map<std::string, std::string> names = {

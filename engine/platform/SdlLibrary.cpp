@@ -102,6 +102,7 @@ void* SdlLibrary::Require(const char* function) {
     X(void, SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pause_on), (dev, pause_on))                             \
     X(void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))                                                     \
     X(SDL_RWops*, SDL_RWFromFile, (const char* file, const char* mode), (file, mode))                                 \
+    X(SDL_RWops*, SDL_RWFromConstMem, (const void* mem, int size), (mem, size))                                       \
     X(SDL_AudioSpec*, SDL_LoadWAV_RW,                                                                                 \
       (SDL_RWops * src, int freesrc, SDL_AudioSpec* format, Uint8** audio_buf, Uint32* audio_len),                    \
       (src, freesrc, format, audio_buf, audio_len))                                                                   \
@@ -110,18 +111,23 @@ void* SdlLibrary::Require(const char* function) {
       (SDL_AudioCVT * cvt, SDL_AudioFormat src_format, Uint8 src_channels, int src_rate, SDL_AudioFormat dst_format,  \
        Uint8 dst_channels, int dst_rate),                                                                             \
       (cvt, src_format, src_channels, src_rate, dst_format, dst_channels, dst_rate))                                  \
-    X(int, SDL_ConvertAudio, (SDL_AudioCVT * cvt), (cvt))                                                            \
-    X(SDL_bool, SDL_IsGameController, (int joystick_index), (joystick_index))                                       \
-    X(SDL_GameController*, SDL_GameControllerOpen, (int joystick_index), (joystick_index))                          \
-    X(void, SDL_GameControllerClose, (SDL_GameController * controller), (controller))                               \
-    X(SDL_Joystick*, SDL_GameControllerGetJoystick, (SDL_GameController * controller), (controller))                \
-    X(SDL_JoystickID, SDL_JoystickInstanceID, (SDL_Joystick * joystick), (joystick))                                \
-    X(int, SDL_JoystickAttachVirtualEx, (const SDL_VirtualJoystickDesc* desc), (desc))                              \
-    X(int, SDL_JoystickDetachVirtual, (int device_index), (device_index))                                           \
-    X(int, SDL_JoystickSetVirtualButton, (SDL_Joystick * joystick, int button, Uint8 value),                        \
-      (joystick, button, value))                                                                                      \
-    X(int, SDL_JoystickSetVirtualAxis, (SDL_Joystick * joystick, int axis, Sint16 value), (joystick, axis, value))  \
-    X(SDL_Joystick*, SDL_JoystickFromInstanceID, (SDL_JoystickID instance_id), (instance_id))                     \
+    X(int, SDL_ConvertAudio, (SDL_AudioCVT * cvt), (cvt))                                                              \
+    X(Uint32, SDL_RegisterEvents, (int numevents), (numevents))                                                        \
+    X(void, SDL_DisableScreenSaver, (void), ())                                                                        \
+    X(void, SDL_EnableScreenSaver, (void), ())                                                                         \
+    X(SDL_bool, SDL_IsGameController, (int joystick_index), (joystick_index))                                          \
+    X(SDL_GameController*, SDL_GameControllerOpen, (int joystick_index), (joystick_index))                             \
+    X(void, SDL_GameControllerClose, (SDL_GameController * gamecontroller), (gamecontroller))                          \
+    X(SDL_GameController*, SDL_GameControllerFromInstanceID, (SDL_JoystickID joyid), (joyid))                          \
+    X(int, SDL_GameControllerRumble,                                                                                   \
+      (SDL_GameController * gamecontroller, Uint16 low_frequency_rumble, Uint16 high_frequency_rumble,                 \
+       Uint32 duration_ms),                                                                                            \
+      (gamecontroller, low_frequency_rumble, high_frequency_rumble, duration_ms))                                      \
+    X(int, SDL_JoystickAttachVirtualEx, (const SDL_VirtualJoystickDesc* desc), (desc))                                 \
+    X(int, SDL_JoystickDetachVirtual, (int device_index), (device_index))                                              \
+    X(int, SDL_JoystickSetVirtualButton, (SDL_Joystick * joystick, int button, Uint8 value), (joystick, button, value)) \
+    X(int, SDL_JoystickSetVirtualAxis, (SDL_Joystick * joystick, int axis, Sint16 value), (joystick, axis, value))     \
+    X(SDL_Joystick*, SDL_JoystickFromInstanceID, (SDL_JoystickID instance_id), (instance_id))                          \
     X(const char*, SDL_GetKeyName, (SDL_Keycode key), (key))
 
 #define OCTAROLL_SDL_FORWARD(ret, name, params, args)                                                    \

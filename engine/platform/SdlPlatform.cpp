@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -27,7 +28,9 @@ bool DriverAskedFor() {
 }
 
 // Drivers that draw nowhere a player could see.
-bool IsInvisibleDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
+bool IsInvisibleDriver(const std::string& name) {
+    return name == "offscreen" || name == "dummy";
+}
 
 void SetContextAttributes(int samples) {
     SDL_GL_ResetAttributes();
@@ -106,19 +109,27 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     p->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0 && !IsInvisibleDriver(p->driver_);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     p->UpdateDrawableSize();
-    // Pads are welcome, not needed: without them the keys and the pointer play.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        p->padsInitialised_ = true;
-    } else {
-        Log::Warning(fmt::format("No game pads: {}.", SDL_GetError()));
+    if (cancelEvent_ == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type != Uint32(-1)) cancelEvent_ = type;
     }
+    // Game pads come and go at any time; a machine without them loses nothing.
+    p->padsInitialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    // SDL holds the screen saver off for as long as a window is open; the
+    // game wants that only while a run is in progress.
+    SDL_EnableScreenSaver();
+    Application::DeviceHooks hooks;
+    hooks.keepScreenOn = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+    hooks.vibrate = [raw = p.get()](int ms) { raw->Rumble(ms); };
+    Application::SetDeviceHooks(std::move(hooks));
     Log::Info(fmt::format("Window {}x{} on '{}', {}{}.", p->drawableW_, p->drawableH_, p->driver_, p->glVersion_,
                           samples > 0 ? fmt::format(", {}x multisampling", samples) : std::string()));
     return p;
 }
 
 SdlPlatform::~SdlPlatform() {
-    for (Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
+    if (window_) Application::SetDeviceHooks({});
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
     if (padsInitialised_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) {
         if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
@@ -159,7 +170,12 @@ bool SdlPlatform::Poll() {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED: UpdateDrawableSize(); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED: Application::SetFocused(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        // A finger on a window that went away never lifts.
+                        Application::SetFocused(false);
+                        Application::RequestPause();
+                        CancelPointer();
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED: Application::SetFocused(true); break;
                     default: break;
@@ -181,9 +197,12 @@ bool SdlPlatform::Poll() {
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
-                if (primaryFinger_ != kNoFinger && e.tfinger.fingerId != primaryFinger_) break;
+                // Only the newest finger counts: one whose lift never came
+                // (the system took it) can never hold the game.
+                if (e.type != SDL_FINGERDOWN && e.tfinger.fingerId != primaryFinger_) break;
                 const Vector2 pos{e.tfinger.x * float(drawableW_), (1.0f - e.tfinger.y) * float(drawableH_)};
                 if (e.type == SDL_FINGERDOWN) {
+                    if (primaryFinger_ != kNoFinger) CancelPointer();
                     primaryFinger_ = e.tfinger.fingerId;
                     Input::ReportPointerDown(pos);
                 } else if (e.type == SDL_FINGERUP) {
@@ -206,17 +225,24 @@ bool SdlPlatform::Poll() {
                 if (e.key.repeat) break;
                 if (key == SDLK_SPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER)
                     Input::ReportCommand(InputCommand::Press);
-                if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) Input::ReportCommand(InputCommand::Back);
                 if (key == SDLK_F11) SetFullscreen(!fullscreen_);
+                // Back closes the panel on top; with none, during a run, it pauses.
+                if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                    Input::ReportCommand(InputCommand::Back);
+                    Application::RequestPause();
+                }
                 break;
             }
-            case SDL_CONTROLLERDEVICEADDED: PadAdded(e.cdevice.which); break;
-            case SDL_CONTROLLERDEVICEREMOVED: PadRemoved(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
             case SDL_CONTROLLERBUTTONDOWN:
                 switch (e.cbutton.button) {
                     case SDL_CONTROLLER_BUTTON_A: Input::ReportCommand(InputCommand::Press); break;
                     case SDL_CONTROLLER_BUTTON_B: Input::ReportCommand(InputCommand::Back); break;
-                    case SDL_CONTROLLER_BUTTON_START: Input::ReportCommand(InputCommand::Pause); break;
+                    case SDL_CONTROLLER_BUTTON_START:
+                        Input::ReportCommand(InputCommand::Pause);
+                        Application::RequestPause();
+                        break;
                     case SDL_CONTROLLER_BUTTON_DPAD_UP: Input::ReportCommand(InputCommand::Up); break;
                     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Input::ReportCommand(InputCommand::Down); break;
                     case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Input::ReportCommand(InputCommand::Left); break;
@@ -225,56 +251,62 @@ bool SdlPlatform::Poll() {
                 }
                 break;
             case SDL_CONTROLLERAXISMOTION: PadStick(e.caxis.which, e.caxis.axis, e.caxis.value); break;
-            default: break;
+            default:
+                if (cancelEvent_ != 0 && e.type == cancelEvent_) CancelPointer();
+                break;
         }
     }
     return open && !Application::QuitRequested();
 }
 
-void SdlPlatform::PadAdded(int deviceIndex) {
-    if (!padsInitialised_ || !SDL_IsGameController(deviceIndex)) return;
-    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
-    if (!controller) {
-        Log::Warning(fmt::format("A game pad was plugged in but cannot be opened: {}.", SDL_GetError()));
-        return;
-    }
-    const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-    for (const Pad& pad : pads_) {
-        if (pad.instanceId == id) {  // told twice (at start-up, say)
-            SDL_GameControllerClose(controller);
-            return;
-        }
-    }
-    pads_.push_back({controller, id});
+void SdlPlatform::CancelPointer() {
+    primaryFinger_ = kNoFinger;
+    Input::ReportPointerCancel();
 }
 
-void SdlPlatform::PadRemoved(int instanceId) {
-    for (size_t i = 0; i < pads_.size(); ++i) {
-        if (pads_[i].instanceId != instanceId) continue;
-        SDL_GameControllerClose(pads_[i].controller);
-        pads_.erase(pads_.begin() + long(i));
-        return;
+void SdlPlatform::QueuePointerCancel() {
+    if (cancelEvent_ == 0) return;
+    SDL_Event e{};
+    e.type = cancelEvent_;
+    SDL_PushEvent(&e);
+}
+
+void SdlPlatform::OpenPad(int joystickIndex) {
+    if (!SDL_IsGameController(joystickIndex)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(joystickIndex)) {
+        if (std::find(pads_.begin(), pads_.end(), pad) == pads_.end()) pads_.push_back(pad);
     }
+}
+
+void SdlPlatform::ClosePad(int instanceId) {
+    std::erase_if(sticks_, [instanceId](const Stick& s) { return s.instanceId == instanceId; });
+    SDL_GameController* pad = SDL_GameControllerFromInstanceID(instanceId);
+    if (!pad) return;
+    std::erase(pads_, pad);
+    SDL_GameControllerClose(pad);
 }
 
 void SdlPlatform::PadStick(int instanceId, int axis, int value) {
     if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
-    for (Pad& pad : pads_) {
-        if (pad.instanceId != instanceId) continue;
-        int& side = axis == SDL_CONTROLLER_AXIS_LEFTX ? pad.stickX : pad.stickY;
-        constexpr int kPushed = 16384, kBack = 8192;  // of 32767
-        const int now = value >= kPushed ? 1 : value <= -kPushed ? -1 : std::abs(value) < kBack ? 0 : side;
-        if (now != side && now != 0) {
-            // The stick's y grows downwards.
-            if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
-                Input::ReportCommand(now > 0 ? InputCommand::Right : InputCommand::Left);
-            } else {
-                Input::ReportCommand(now > 0 ? InputCommand::Down : InputCommand::Up);
-            }
+    auto stick = std::find_if(sticks_.begin(), sticks_.end(), [&](const Stick& s) { return s.instanceId == instanceId; });
+    if (stick == sticks_.end()) stick = sticks_.insert(sticks_.end(), Stick{instanceId});
+    int& side = axis == SDL_CONTROLLER_AXIS_LEFTX ? stick->x : stick->y;
+    constexpr int kPushed = 16384, kBack = 8192;  // of 32767
+    const int now = value >= kPushed ? 1 : value <= -kPushed ? -1 : std::abs(value) < kBack ? 0 : side;
+    if (now != side && now != 0) {
+        // The stick's y grows downwards.
+        if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            Input::ReportCommand(now > 0 ? InputCommand::Right : InputCommand::Left);
+        } else {
+            Input::ReportCommand(now > 0 ? InputCommand::Down : InputCommand::Up);
         }
-        side = now;
-        return;
     }
+    side = now;
+}
+
+// A phone buzzes in the hand; on a desktop the pad in the hand does.
+void SdlPlatform::Rumble(int milliseconds) {
+    for (SDL_GameController* pad : pads_) SDL_GameControllerRumble(pad, 0x5000, 0xC000, Uint32(milliseconds));
 }
 
 void SdlPlatform::Present() {

@@ -3,6 +3,9 @@
 // pointer (mouse, finger), the keys and game pads (as Input's commands; a
 // pad can be plugged in or out at any time), the screen size, focus and
 // pacing.
+// Losing focus or being minimised takes a touch away and asks for a pause,
+// as Esc, the Back key and a game pad's Start do; during a run the screen
+// saver waits, and a game pad's rumble stands in for a phone's motor.
 // Works in a desktop session, under Xvfb, and with SDL's offscreen driver
 // (a real GL context on Mesa with no display at all).
 
@@ -77,24 +80,21 @@ public:
     // Whether some SdlPlatform's GL context is current right now.
     static bool HasContext() { return live_ > 0; }
 
+    // Takes the touch in progress away at this point of the event queue,
+    // with no click: for a page whose browser cancelled the touch. Any
+    // thread that SDL's event queue allows (the page's own).
+    static void QueuePointerCancel();
+
 private:
     SdlPlatform() = default;
     void UpdateDrawableSize();
     void WaitForDrawnFrame();
-    void PadAdded(int deviceIndex);
-    void PadRemoved(int instanceId);
-    void PadStick(int instanceId, int axis, int value);
-
-    // A pad's left stick moves the focus once each time it is pushed past
-    // half way, and again only after it came back towards the middle.
-    struct Pad {
-        _SDL_GameController* controller = nullptr;
-        int instanceId = -1;
-        int stickX = 0, stickY = 0;  // -1, 0 or 1
-    };
-    std::vector<Pad> pads_;
-    bool padsInitialised_ = false;
     Vector2 ToPixels(float windowX, float windowY) const;
+    void CancelPointer();
+    void OpenPad(int joystickIndex);
+    void ClosePad(int instanceId);
+    void PadStick(int instanceId, int axis, int value);
+    void Rumble(int milliseconds);
 
     static constexpr long long kNoFinger = -1;
 
@@ -106,6 +106,15 @@ private:
     bool invisible_ = false;
     void* frameFence_ = nullptr;  // GLsync of the frame presented last
     long long primaryFinger_ = kNoFinger;
+    std::vector<_SDL_GameController*> pads_;
+    // A pad's left stick moves the focus once each time it is pushed past
+    // half way, and again only after it came back towards the middle.
+    struct Stick {
+        int instanceId = -1;
+        int x = 0, y = 0;  // -1, 0 or 1
+    };
+    std::vector<Stick> sticks_;
+    bool padsInitialised_ = false;
     int fallbackFps_ = 60;
     int windowW_ = 0, windowH_ = 0;
     int drawableW_ = 0, drawableH_ = 0;
@@ -116,6 +125,7 @@ private:
     std::string lastShotError_;
 
     static inline unsigned contextGeneration_ = 0;
+    static inline unsigned cancelEvent_ = 0;  // SDL's number for QueuePointerCancel
     static inline int live_ = 0;
 };
 

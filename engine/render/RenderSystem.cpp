@@ -103,6 +103,8 @@ void SetInstanceAttributes(size_t firstInstance, size_t stride) {
 
 RenderSystem::RenderSystem(Engine& engine) : EngineSystem(engine) { RenderSettings::FollowScenes(engine.Scenes()); }
 
+RenderSystem::RenderSystem(Engine& engine, OnDemand) { RenderSettings::FollowScenes(engine.Scenes()); }
+
 RenderSystem::~RenderSystem() {
     ReleaseGpu(gpuGeneration_ == SdlPlatform::ContextGeneration() && SdlPlatform::HasContext());
 }

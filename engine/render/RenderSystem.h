@@ -27,6 +27,10 @@ class Texture2D;
 class RenderSystem final : public EngineSystem {
 public:
     explicit RenderSystem(Engine& engine);
+    // Follows the engine's scenes but stays out of its loop: it draws only
+    // when its owner calls OnRender (a test that measures a screen).
+    struct OnDemand {};
+    RenderSystem(Engine& engine, OnDemand);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;

@@ -38,10 +38,6 @@ void Engine::GiveOwned(std::vector<std::unique_ptr<SceneObject>>& list, std::uni
 }
 
 namespace {
-std::vector<std::function<void()>>& StartupHooks() {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
-}
 std::vector<std::pair<std::string, std::function<void()>>>& ProcessResets() {
     static std::vector<std::pair<std::string, std::function<void()>>> resets;
     return resets;
@@ -107,8 +103,6 @@ void Engine::NoEngine() {
     std::abort();
 }
 
-void Engine::AddStartupHook(std::function<void()> hook) { StartupHooks().push_back(std::move(hook)); }
-void Engine::ClearStartupHooks() { StartupHooks().clear(); }
 
 void Engine::AddProcessReset(const char* name, std::function<void()> reset) {
     auto& resets = ProcessResets();
@@ -121,6 +115,7 @@ void Engine::AddProcessReset(const char* name, std::function<void()> reset) {
 void Engine::ResetProcessState() {
     Input::Reset();
     Application::ResetQuit();
+    Application::ResetRequests();
     for (auto& [name, reset] : ProcessResets()) reset();
 }
 
@@ -130,18 +125,22 @@ void Engine::RunFrame(float dt) {
     current_ = this;
     if (dt < 0) dt = 0;
     ++frameCount_;
+
+    // 1. Poll the platform. A pause asked for in this poll (the window lost
+    // focus, the page comes back from hiding) holds this frame already: the
+    // run must not move on before its pause screen shows.
+    Input::BeginFrame();
+    if (!platform_->Poll()) quit_ = true;
+    if (Application::TakePauseRequest() && pausable_) Pause();
+    if (paused_) dt = 0;
     unscaledDeltaTime_ = dt;
     deltaTime_ = dt * timeScale_;
     unscaledTime_ += dt;
     time_ += deltaTime_;
-
-    // 1. Poll the platform.
-    Input::BeginFrame();
-    if (!platform_->Poll()) quit_ = true;
     for (EngineSystem* s : systems_) RunStep("frame start", [s] { s->OnFrameStart(); });
     if (!started_) {
         started_ = true;
-        for (auto& hook : StartupHooks()) RunStep("start-up", hook);
+        for (auto& hook : startupHooks_) RunStep("start-up", hook);
     }
     // 2. Steps queued from other threads.
     MainThreadQueue::Instance().RunPending();
@@ -189,6 +188,16 @@ void Engine::Run(long long frames, float fixedDt) {
         // After the last frame nothing is shown any more: no wait for its slot.
         if (frames <= 0 || ran < frames) platform_->Pace(start, Application::TargetFrameRate());
     }
+}
+
+void Engine::Pause() {
+    paused_ = true;
+    Input::SetCaptured(true);
+}
+
+void Engine::Resume() {
+    paused_ = false;
+    Input::SetCaptured(false);
 }
 
 // ------------------------------------------------------------------ objects

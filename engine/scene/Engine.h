@@ -3,7 +3,8 @@
 // frame loop. Delayed calls and routines are its Scheduler's.
 //
 // One frame, in this order:
-//   1. Poll the platform: pointer down this frame, screen size.
+//   1. Poll the platform: pointer down this frame, screen size; a pause
+//      asked for now holds this frame's clock already.
 //   2. Run the steps waiting in the main-thread queue.
 //   3. Start pending scene loads; run OnStart of new components.
 //   4. Step physics and deliver trigger contacts that began.
@@ -77,10 +78,9 @@ public:
     }
     static Engine* CurrentOrNull() { return current_; }
 
-    // Runs once before the first scene loads, in the order added (the ad
-    // manager's and the reminders' initialisers, the main-thread queue).
-    static void AddStartupHook(std::function<void()> hook);
-    static void ClearStartupHooks();
+    // Runs once, in this engine's first frame before the first scene loads,
+    // in the order added (the ad manager's and the reminders' initialisers).
+    void AddStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
 
     // What an engine that has gone may leave in the process: the pointer,
     // a quit request, and whatever the rooms above add here (physics and
@@ -112,6 +112,19 @@ public:
     double Now() const { return time_; }  // scaled seconds since start
     double UnscaledNow() const { return unscaledTime_; }
     long long FrameCount() const { return frameCount_; }
+
+    // --- pause ---
+    // While paused the clock stands still, scaled and unscaled time alike, so
+    // physics, delayed calls, routines and every countdown wait; sound holds
+    // and the pointer is the pause screen's alone (Input::Captured). Frames
+    // still poll, update and draw. A pause request of the platform
+    // (Application::RequestPause) pauses only while the game has said a
+    // pause makes sense (a run in progress); otherwise it is dropped.
+    void SetPausable(bool on) { pausable_ = on; }
+    bool Pausable() const { return pausable_; }
+    bool Paused() const { return paused_; }
+    void Pause();
+    void Resume();
 
     // --- objects ---
     SceneObject* CreateObject(std::string name, Scene* scene = nullptr);
@@ -167,9 +180,9 @@ public:
     size_t Failures() const { return hookFailures_; }
 
     // --- systems ---
-    // A system leaves another engine's loop to join this one.
+    // A system leaves another engine's loop to join this one. It leaves by
+    // being destroyed (or with the engine), never by hand.
     void AddSystem(EngineSystem* system);
-    void RemoveSystem(EngineSystem* system);
 
     // --- delayed calls and routines ---
     Scheduler& GetScheduler() { return scheduler_; }
@@ -211,6 +224,8 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class SceneManager;
+    friend class EngineSystem;
+    void RemoveSystem(EngineSystem* system);
     static inline Engine* current_ = nullptr;
     [[noreturn]] static void NoEngine();
 
@@ -269,6 +284,7 @@ private:
     std::vector<Handle> destroyHandles_;
     std::vector<Transform*> walk_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::function<void()>> startupHooks_;
     std::vector<EngineSystem*> renderOrder_;
     bool renderOrderDirty_ = false;  // sorted before the next render: a joining system is not fully made yet
 
@@ -312,6 +328,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> parked_;  // every object of a retired tree
     std::vector<std::pair<Object*, Object*>> cloneMap_; // prototype -> clone, while reviving
     bool closing_ = false;
+    bool paused_ = false;
+    bool pausable_ = false;
     bool started_ = false;
     bool quit_ = false;
     size_t hookFailures_ = 0;
@@ -335,6 +353,7 @@ public:
     static double Now() { return Engine::Current().Now(); }
     static double UnscaledNow() { return Engine::Current().UnscaledNow(); }
     static long long FrameCount() { return Engine::Current().FrameCount(); }
+    static bool Paused() { return Engine::Current().Paused(); }
 };
 
 }  // namespace engine

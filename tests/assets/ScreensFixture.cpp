@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Random.h"
+#include "engine/platform/Application.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameOverScreen.h"
 #include "services/ads/ScreenMetrics.h"
@@ -23,13 +24,10 @@ ScreensTest::ScreensTest(std::unique_ptr<engine::SdlPlatform> w)
     test_support::ResetProcessState();
     RegisterEverything();
     Tollwick::AdmobAdManager::PrivacyChoicesButton::Register();  // on the settings panel
-    eng.AddSystem(&ui);
     eng.Scenes().SetBuildList({"scenes/Game.scene.json", "scenes/Shop.scene.json"});
 }
 
 ScreensTest::~ScreensTest() {
-    eng.RemoveSystem(&ui);
-    Tollwick::Localization::UninstallLocalization();
     test_support::ResetProcessState();
 }
 
@@ -40,7 +38,8 @@ void ScreensTest::Open(const char* scene, const ScreenCase& screen, const std::s
     } else {
         engine::Screen::ClearSafeArea();
     }
-    Tollwick::Localization::InstallLocalization(language);
+    localization.reset();
+    localization = Tollwick::Localization::OpenLocalization(language);
     ASSERT_TRUE(eng.Scenes().LoadScene(scene));
     Frame(130);  // past the prompt's one-second delay
 }
@@ -125,6 +124,13 @@ void ScreensTest::WalkScreens(const ScreenCase& screen, const std::string& langu
     engine::Input::QueueFingerTap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
     Frame(90);
     look({"playing", {}, {}});
+    // Esc, Back or a pad's Start mid-run.
+    engine::Application::RequestPause();
+    Frame(3);
+    ASSERT_TRUE(eng.Paused());
+    look({"paused", {}, {}});
+    eng.Resume();
+    Frame(2);
 
     Find("RevivePanel").SetActive(true);
     Frame(4);

@@ -25,7 +25,7 @@
 #include "engine/ui/UISystem.h"
 #include "tests/game/run/RunFixture.h"
 #include "tollwick/ads/OverlayLayout.h"
-#include "tollwick/localization/LocalizationInstall.h"
+#include "tollwick/localization/PlayerLanguage.h"
 
 struct ScreenCase {
     int width, height;
@@ -61,7 +61,7 @@ protected:
 
     // Every screen a player can reach, in the order a player meets them:
     // the consent form and the permission card over the waiting screen, the
-    // waiting screen, a run, the revive offer and the ads over it, the end
+    // waiting screen, a run and its pause, the revive offer and the ads over it, the end
     // panel without and with a new best, the settings, more games and the
     // shop. `look` sees each one as it stands.
     void WalkScreens(const ScreenCase& screen, const std::string& language,
@@ -81,7 +81,8 @@ protected:
     static float PixelsPerPoint();
 
     std::unique_ptr<engine::SdlPlatform> window;
+    std::unique_ptr<services::localization::Localization> localization;
     engine::Engine eng;
     engine::PhysicsSystem physics{eng};  // the run stays on its track once started
-    engine::UISystem ui;
+    engine::UISystem ui{eng};
 };

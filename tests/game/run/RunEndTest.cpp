@@ -3,14 +3,17 @@
 // advertisements that close by themselves once their countdown has run).
 
 #include <climits>
+#include <optional>
 
 #include "RunFixture.h"
 #include "engine/data/Resources.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/ui/RectTransform.h"
 #include "game/run/GameOverScreen.h"
 #include "services/ads/AdSdk.h"
 #include "tollwick/ads/AdmobAdManager.h"
-#include "tollwick/ads/AdsInstall.h"
+#include "tollwick/ads/AdServices.h"
 #include "tollwick/extensions/PrefKeys.h"
 #include "tollwick/ui/ReviveScreen.h"
 
@@ -24,21 +27,21 @@ protected:
     RunEndTest() {
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(OCTAROLL_ASSETS_DIR);
-        Tollwick::AdmobAdManager::InstallAdManager();
+        eng.AddStartupHook([] { AdmobAdManager::Initialize(); });
         // The game scene is the only one here: the manager starts with it.
         settings_ = engine::Resources::Load<AdmobAdSettings>("AdmobAdSettings");
         settings_->initializationScene = 0;
         settings_->levelsToShowInterstitialAd = 3;
-        Tollwick::AdmobAdManager::InstallAds("fill=1,countdown=0.5,closedelay=0.3", true);
+        ads_.emplace(eng, "fill=1,countdown=0.5,closedelay=0.3", true);
     }
     ~RunEndTest() override {
-        Tollwick::AdmobAdManager::UninstallAds();
+        ads_.reset();
         engine::MainThreadQueue::Instance().Clear();
         AdmobAdManager::ResetStatics();
         engine::Resources::UnloadAll();
     }
 
-    services::ads::AdSdk& Sdk() { return *Tollwick::AdmobAdManager::InstalledAdSdk(); }
+    services::ads::AdSdk& Sdk() { return ads_->Sdk(); }
     AdmobAdManager& Ads() { return *AdmobAdManager::Instance(); }
     Tollwick::UI::ReviveScreen& Revive() { return *Game().reviveScreen; }
     bool OfferShown() { return Revive().Owner().ActiveInHierarchy(); }
@@ -63,12 +66,18 @@ protected:
         Frame(2);
         PressPrompt();
     }
+    static engine::Vector2 ScreenCentre(const engine::SceneObject& obj) {
+        const engine::Rect r = obj.GetComponent<engine::RectTransform>()->WorldRect();
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
     void PressRevive() {
         Revive().reviveButton->Press();
         Frame();
     }
 
     AdmobAdSettings* settings_ = nullptr;
+    // As the headless app has them.
+    std::optional<Tollwick::AdmobAdManager::AdServices> ads_;
 };
 
 TEST_F(RunEndTest, OnlyARunLongerThanFifteenIsOfferedARevive) {
@@ -98,7 +107,7 @@ TEST_F(RunEndTest, NoOfferWithoutARewardedAdReadyOrAfterTheRunWasRevived) {
     StartRun();
     Game().score = 40;
     AdmobAdManager::ResetStatics();  // the stand-in goes away with its ads
-    Tollwick::AdmobAdManager::UninstallAds();
+    ads_.reset();
     ASSERT_TRUE(Until(RunState::Final));
     EXPECT_FALSE(OfferShown());
 }
@@ -117,6 +126,27 @@ TEST_F(RunEndTest, CountdownRunningOutBanksTheRunOnce) {
     Seconds(2);
     EXPECT_EQ(GameManager::Gems(), 13) << "banked once";
     EXPECT_EQ(GameManager::GamesPlayed(), 1);
+}
+
+TEST_F(RunEndTest, APauseHoldsTheReviveCountdownAndItsButton) {
+    MissAt(16);
+    ASSERT_TRUE(Until(RunState::ReviveOffer));
+    Seconds(1);
+    const float elapsed = Revive().elapsedTime;
+    const float fill = Revive().progressCircle->FillAmount();
+    engine::Application::RequestPause();  // the window went to the background
+    Frame();
+    ASSERT_TRUE(eng.Paused());
+    Seconds(Revive().duration * 2);
+    EXPECT_EQ(Revive().elapsedTime, elapsed) << "the offer is still there to take";
+    EXPECT_EQ(Revive().progressCircle->FillAmount(), fill);
+    EXPECT_EQ(Game().state, RunState::ReviveOffer);
+    // A tap on the revive button while paused only goes on.
+    engine::Input::QueueFingerTap(ScreenCentre(Revive().reviveButton->Owner()));
+    Frame(2);
+    EXPECT_FALSE(eng.Paused());
+    EXPECT_EQ(Game().state, RunState::ReviveOffer);
+    EXPECT_TRUE(Until(RunState::Final, Revive().duration)) << "and the countdown runs on from where it stood";
 }
 
 TEST_F(RunEndTest, WatchedAdvertisementPutsTheBallUprightOnTheOldestPlank) {

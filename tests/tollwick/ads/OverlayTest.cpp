@@ -11,7 +11,7 @@
 #include "engine/data/Resources.h"
 #include "engine/ui/UIPainter.h"
 #include "engine/ui/UITypes.h"
-#include "tollwick/localization/LocalizationInstall.h"
+#include "tollwick/localization/PlayerLanguage.h"
 
 using namespace adsworld;
 using Tollwick::AdmobAdManager::AdOverlaySystem;
@@ -34,12 +34,15 @@ public:
     void DrawText(const engine::Rect&, std::string_view text, float, engine::Color) override {
         texts.emplace_back(text);
     }
+    void FocusRing(const engine::Rect&) override { ++rings; }
     bool Drew(std::string_view text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
     void Clear() {
         rects = 0;
+        rings = 0;
         texts.clear();
     }
     int rects = 0;
+    int rings = 0;
     std::vector<std::string> texts;
 };
 
@@ -96,7 +99,7 @@ TEST(OverlayLayout, TheConsentTextFitsItsCardOnEveryScreen) {
     engine::RegisterUITypes();  // the font loader
     engine::Resources::SetRoot(OCTAROLL_ASSETS_DIR);
     for (const char* language : {"en", "de", "ru"}) {
-        Tollwick::Localization::InstallLocalization(language);
+        const auto localization = Tollwick::Localization::OpenLocalization(language);
         for (auto [w, h] : {std::pair{1080, 1920}, {540, 960}, {720, 720}, {960, 540}, {1920, 1080}, {800, 480}}) {
             SCOPED_TRACE(testing::Message() << language << " " << w << "x" << h);
             const engine::Rect screen{0, 0, float(w), float(h)};
@@ -116,7 +119,6 @@ TEST(OverlayLayout, TheConsentTextFitsItsCardOnEveryScreen) {
             EXPECT_GE(drawn->textHeight, 11.0f * std::max(1.0f, std::min(w, h) / 360.0f)) << "still readable";
         }
     }
-    Tollwick::Localization::UninstallLocalization();
 }
 
 TEST(OverlayLayout, BannersAreTurnedIntoBottomLeftPixels) {
@@ -149,10 +151,6 @@ protected:
         engine_->AddSystem(overlay_.get());
         EnterGame();
         Frames(2);  // the system releases the scripted reports once a frame
-    }
-    void TearDown() override {
-        engine_->RemoveSystem(overlay_.get());
-        AdsWorld::TearDown();
     }
     int Taps() { return engine_->FindObject("Game underneath")->GetComponent<OverlayTapProbe>()->taps; }
     void TapAt(engine::Vector2 at) {
@@ -266,9 +264,8 @@ public:
 
 TEST_F(Overlay, ASystemReadingThePointerFirstIsCoveredToo) {
     EarlyReader reader;
-    engine_->RemoveSystem(overlay_.get());
     engine_->AddSystem(&reader);
-    engine_->AddSystem(overlay_.get());
+    engine_->AddSystem(overlay_.get());  // joins again, after the reader
     auto* asker = engine_->CreateObject("Asker")->AddComponent<AskInFrame>();
     asker->callback = answers_.Callback();
     TapAt({540, 900});
@@ -282,7 +279,6 @@ TEST_F(Overlay, ASystemReadingThePointerFirstIsCoveredToo) {
     Frame();
     TapAt({540, 900});
     EXPECT_EQ(reader.downs, 2) << "the card has gone";
-    engine_->RemoveSystem(&reader);
     EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
 }
 
@@ -366,4 +362,34 @@ TEST(OverlayLayout, ACountdownLaidOutEveryFrameAllocatesNothing) {
         OverlayLayout::Build(ads, std::nullopt, 1080, 1920, safe, layout);
     }
     EXPECT_EQ(engine::HeapCounter::Allocations() - before, 0);
+}
+
+// Keys and pads on the card: Back leaves an advertisement as its close
+// control does; Tab shows the ring and Enter presses it; nothing reaches the
+// game underneath.
+TEST_F(Overlay, KeysAndPadsAnswerTheCardAndNotTheGame) {
+    auto command = [&](engine::InputCommand c) {
+        engine::Input::QueueCommand(c);
+        Frame();
+    };
+    Manager().ShowRewardedAdIfLoaded(answers_.Callback());
+    Frames(2);
+    ASSERT_TRUE(sdk_->SwallowsTaps());
+    command(engine::InputCommand::Press);
+    EXPECT_TRUE(sdk_->SwallowsTaps()) << "the first press only shows the ring";
+    command(engine::InputCommand::Back);
+    EXPECT_FALSE(sdk_->SwallowsTaps()) << "Back closes the advertisement";
+    RunSeconds(AdmobAdManager::REWARD_GRACE_SECONDS + 0.2f);
+    EXPECT_EQ(answers_.Values(), std::vector<bool>{false});
+
+    Manager().ShowRewardedAdIfLoaded(answers_.Callback());
+    Frames(2);
+    ASSERT_TRUE(sdk_->SwallowsTaps());
+    command(engine::InputCommand::Next);
+    painter_.Clear();
+    Frame();
+    EXPECT_GT(painter_.rings, 0) << "the ring shows on the close control";
+    command(engine::InputCommand::Press);
+    EXPECT_FALSE(sdk_->SwallowsTaps()) << "Enter presses it";
+    EXPECT_EQ(Taps(), 0);
 }
