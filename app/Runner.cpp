@@ -23,6 +23,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -80,6 +81,7 @@ int Fail(const std::string& message) {
 
 int RunGame(const Options& opt) {
     if (opt.quiet) engine::Log::SetConsole(false);
+    engine::Log::SetConsoleVerbose(opt.verbose);
     int width = 0, height = 0;
     if (!option_checks::ParseWindow(opt.window, width, height))
         return Fail(fmt::format("--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not '{}'", opt.window));
@@ -126,9 +128,21 @@ int RunGame(const Options& opt) {
     const auto dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(opt.dataDir);
     auto store = engine::PreferenceStore::Open(engine::PreferenceFile(dataDir));
     engine::Prefs::Use(store.get());
+    // Linked shader programs are kept for the next start.
+    if (window) engine::ProgramCache::UseFolder(dataDir / "programs");
     if (opt.seedGiven) engine::Random::InitState(opt.seed);
 
     engine::Resources::SetRoot(AssetsDir());
+    // A scene that is not there is the command line's mistake: said before
+    // anything starts.
+    if (!opt.scene.empty()) {
+        try {
+            if (!engine::SceneManager::Knows(engine::SceneManager::ReadBuildList(), opt.scene))
+                return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+    }
     int status = 0;
     std::string statsReport;
     {

@@ -35,11 +35,13 @@ EM_JS(void, PersistFiles, (), {
 });
 
 // Each log line to the browser's console at its own level, so that only
-// errors read as errors there.
+// errors read as errors there. level: 0 info, 1 warning, 2 error, 3 debug
+// (the browser's "verbose", hidden unless asked for, as on the desktop).
 EM_JS(void, ConsoleLine, (int level, const char* text), {
     const line = UTF8ToString(text);
     if (level == 2) console.error(line);
     else if (level == 1) console.warn(line);
+    else if (level == 3) console.debug(line);
     else console.log(line);
 });
 
@@ -61,44 +63,33 @@ EM_JS(void, SafeAreaInsets, (double* out), {
 // The screen stays on during a run. The browser lets the lock go whenever
 // the page hides, so it is taken again each time the page shows while the
 // game still wants it.
+// clang-format off
 EM_JS(void, KeepScreenOnInPage, (int on), {
-    const wake = Module.octarollWake || (Module.octarollWake = {want : false, lock : null, asking : false});
+    const wake = Module.octarollWake || (Module.octarollWake = {want: false, lock: null, asking: false});
     wake.want = !!on;
-    const take = () = > {
-        if (!wake.want || wake.lock || wake.asking || document.visibilityState != = 'visible') return;
+    const take = () => {
+        if (!wake.want || wake.lock || wake.asking || document.visibilityState !== 'visible') return;
         if (!navigator.wakeLock) return;
         wake.asking = true;
-        navigator.wakeLock.request('screen')
-            .then((lock) = >
-                           {
-                               wake.asking = false;
-                               wake.lock = lock;
-                               lock.addEventListener(
-                                   'release', () = > {
-                                       if (wake.lock == = lock) wake.lock = null;
-                                   });
-                               if (!wake.want) {
-                                   wake.lock = null;
-                                   lock.release();
-                               }
-                           })
-            .catch(() = > { wake.asking = false; });
+        navigator.wakeLock.request('screen').then((lock) => {
+            wake.asking = false;
+            wake.lock = lock;
+            lock.addEventListener('release', () => { if (wake.lock === lock) wake.lock = null; });
+            if (!wake.want) { wake.lock = null; lock.release(); }
+        }).catch(() => { wake.asking = false; });
     };
     if (!wake.listening) {
         wake.listening = true;
         document.addEventListener('visibilitychange', take);
     }
     if (wake.want) take();
-    else if (wake.lock) {
-        const lock = wake.lock;
-        wake.lock = null;
-        lock.release();
-    }
+    else if (wake.lock) { const lock = wake.lock; wake.lock = null; lock.release(); }
 });
 
 EM_JS(void, VibrateInPage, (int ms), {
     if (navigator.vibrate) navigator.vibrate(ms);
 });
+// clang-format on
 
 void UpdateSafeArea() {
     double inset[4] = {0, 0, 0, 0};
@@ -122,7 +113,11 @@ WebGame::~WebGame() { engine::Prefs::Use(nullptr); }
 bool WebGame::Start() {
     engine::Log::SetConsole(false);
     engine::Log::AddSink([](engine::LogLevel level, std::string_view line) {
-        ConsoleLine(int(level), std::string(line).c_str());
+        const int kind = level == engine::LogLevel::Error     ? 2
+                         : level == engine::LogLevel::Warning ? 1
+                         : level == engine::LogLevel::Debug   ? 3
+                                                              : 0;
+        ConsoleLine(kind, std::string(line).c_str());
     });
 
     // The page sizes the canvas (the whole screen, portrait); the drawing

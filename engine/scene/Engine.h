@@ -120,6 +120,7 @@ public:
     // still poll, update and draw. A pause request of the platform
     // (Application::RequestPause) pauses only while the game has said a
     // pause makes sense (a run in progress); otherwise it is dropped.
+    // Resume gives the pointer back from the next frame on.
     void SetPausable(bool on) { pausable_ = on; }
     bool Pausable() const { return pausable_; }
     bool Paused() const { return paused_; }
@@ -330,6 +331,7 @@ private:
     bool closing_ = false;
     bool paused_ = false;
     bool pausable_ = false;
+    bool releaseCapture_ = false;  // resumed this frame: the pointer is the game's from the next
     bool started_ = false;
     bool quit_ = false;
     size_t hookFailures_ = 0;

@@ -94,7 +94,7 @@ protected:
     explicit DrawnScreens(const ScreenCase& screen) : ScreensTest(Window(screen)), screen_(screen) {
         if (!window) return;
         // Drawn only when a screen is measured, not in the frames between.
-        render.emplace(eng, engine::RenderSystem::OnDemand{});
+        render.emplace(eng, engine::RenderSystem::OnRequest{});
     }
     void SetUp() override {
         if (!window) GTEST_SKIP() << "no GL context on the offscreen driver";

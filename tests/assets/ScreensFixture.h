@@ -80,8 +80,8 @@ protected:
     // on every screen.
     static float PixelsPerPoint();
 
-    std::unique_ptr<engine::SdlPlatform> window;
     std::unique_ptr<services::localization::Localization> localization;
+    std::unique_ptr<engine::SdlPlatform> window;
     engine::Engine eng;
     engine::PhysicsSystem physics{eng};  // the run stays on its track once started
     engine::UISystem ui{eng};

@@ -251,6 +251,7 @@ TEST_F(Reminders, APlayerWhoAnsweredIsNotAskedAgain) {
     Start("deny");
     Frames(2);
     EXPECT_TRUE(log_.Contains("REQUEST STATUS : Denied"));
+    EXPECT_EQ(log_.CountLevel(engine::LogLevel::Debug), 1u);
     EXPECT_EQ(engine::Prefs::GetInt("notificationsRequested"), 1);
 
     Start("ask");
