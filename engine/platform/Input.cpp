@@ -6,6 +6,8 @@ void Input::BeginFrame() {
     state_.down = false;
     state_.up = false;
     state_.cancelled = false;
+    state_.commands = state_.queuedCommands;
+    state_.queuedCommands = 0;
     if (state_.releasePending) {
         state_.releasePending = false;
         state_.up = true;

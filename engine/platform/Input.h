@@ -1,10 +1,21 @@
 #pragma once
-// The primary pointer: a mouse button, a touch, or the space key. Positions
-// are in screen pixels with the origin at the bottom-left.
+// The primary pointer (a mouse button or a touch), and what the keys and
+// game pads ask of the game this frame. Positions are in screen pixels with
+// the origin at the bottom-left.
+//
+// Keys and pads give commands, never a pointer: Space, Enter and a pad's A
+// are Press (the game jumps on it; a menu presses its focused button), Esc,
+// the Back key and B are Back, Tab, the arrows, the d-pad and the left stick
+// move a menu's focus, a pad's Start is Pause. A command taken by a menu is
+// not seen after it in the frame.
+
+#include <cstdint>
 
 #include "engine/core/Vector2.h"
 
 namespace engine {
+
+enum class InputCommand : uint8_t { Up, Down, Left, Right, Next, Previous, Press, Back, Pause };
 
 struct InputState {
     bool down = false, up = false, held = false;
@@ -17,6 +28,8 @@ struct InputState {
     int queuedTaps = 0;
     bool queuedHasPosition = false;
     Vector2 queuedPosition;
+    uint16_t commands = 0;        // this frame's, by bit
+    uint16_t queuedCommands = 0;  // for the next frame's
 };
 
 class Input {
@@ -62,9 +75,23 @@ public:
     // a phone.
     static void QueueFingerTap(Vector2 position);
 
+    // A key or a pad asked for this in this frame, and nothing took it yet.
+    // Not while an overlay covers the game (see Swallowed) or the pause
+    // screen holds the input (see Captured): they read the raw one.
+    static bool Commanded(InputCommand c) { return !state_.swallowed && !state_.captured && RawCommanded(c); }
+    static bool RawCommanded(InputCommand c) { return (state_.commands & Bit(c)) != 0; }
+    static bool AnyCommand() { return state_.commands != 0; }
+    // A menu used it: nothing later in the frame sees it.
+    static void Take(InputCommand c) { state_.commands &= uint16_t(~Bit(c)); }
+    // Platform side, during the poll.
+    static void ReportCommand(InputCommand c) { state_.commands |= Bit(c); }
+    // A command injected by a script (tests): it lands in the next frame's poll.
+    static void QueueCommand(InputCommand c) { state_.queuedCommands |= Bit(c); }
+
     static void Reset();
 
 private:
+    static constexpr uint16_t Bit(InputCommand c) { return uint16_t(1u << unsigned(c)); }
     static inline InputState state_{};
 };
 

@@ -122,7 +122,13 @@ void* SdlLibrary::Require(const char* function) {
     X(int, SDL_GameControllerRumble,                                                                                   \
       (SDL_GameController * gamecontroller, Uint16 low_frequency_rumble, Uint16 high_frequency_rumble,                 \
        Uint32 duration_ms),                                                                                            \
-      (gamecontroller, low_frequency_rumble, high_frequency_rumble, duration_ms))
+      (gamecontroller, low_frequency_rumble, high_frequency_rumble, duration_ms))                                      \
+    X(int, SDL_JoystickAttachVirtualEx, (const SDL_VirtualJoystickDesc* desc), (desc))                                 \
+    X(int, SDL_JoystickDetachVirtual, (int device_index), (device_index))                                              \
+    X(int, SDL_JoystickSetVirtualButton, (SDL_Joystick * joystick, int button, Uint8 value), (joystick, button, value)) \
+    X(int, SDL_JoystickSetVirtualAxis, (SDL_Joystick * joystick, int axis, Sint16 value), (joystick, axis, value))     \
+    X(SDL_Joystick*, SDL_JoystickFromInstanceID, (SDL_JoystickID instance_id), (instance_id))                          \
+    X(const char*, SDL_GetKeyName, (SDL_Keycode key), (key))
 
 #define OCTAROLL_SDL_FORWARD(ret, name, params, args)                                                    \
     extern "C" ret SDLCALL name params {                                                                 \

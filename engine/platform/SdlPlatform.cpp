@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -212,20 +213,44 @@ bool SdlPlatform::Poll() {
                 }
                 break;
             }
-            case SDL_KEYDOWN:
+            case SDL_KEYDOWN: {
+                const SDL_Keycode key = e.key.keysym.sym;
+                // Holding a key moves the focus on; it presses, backs or jumps once.
+                if (key == SDLK_TAB)
+                    Input::ReportCommand((e.key.keysym.mod & KMOD_SHIFT) ? InputCommand::Previous : InputCommand::Next);
+                if (key == SDLK_UP) Input::ReportCommand(InputCommand::Up);
+                if (key == SDLK_DOWN) Input::ReportCommand(InputCommand::Down);
+                if (key == SDLK_LEFT) Input::ReportCommand(InputCommand::Left);
+                if (key == SDLK_RIGHT) Input::ReportCommand(InputCommand::Right);
                 if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_SPACE) Input::ReportPointerDown(Input::PointerPosition());
-                if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Application::RequestPause();
+                if (key == SDLK_SPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER)
+                    Input::ReportCommand(InputCommand::Press);
+                if (key == SDLK_F11) SetFullscreen(!fullscreen_);
+                // Back closes the panel on top; with none, during a run, it pauses.
+                if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) {
+                    Input::ReportCommand(InputCommand::Back);
+                    Application::RequestPause();
+                }
                 break;
-            case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_SPACE) Input::ReportPointerUp(Input::PointerPosition());
-                break;
+            }
             case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
             case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
             case SDL_CONTROLLERBUTTONDOWN:
-                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) Application::RequestPause();
+                switch (e.cbutton.button) {
+                    case SDL_CONTROLLER_BUTTON_A: Input::ReportCommand(InputCommand::Press); break;
+                    case SDL_CONTROLLER_BUTTON_B: Input::ReportCommand(InputCommand::Back); break;
+                    case SDL_CONTROLLER_BUTTON_START:
+                        Input::ReportCommand(InputCommand::Pause);
+                        Application::RequestPause();
+                        break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_UP: Input::ReportCommand(InputCommand::Up); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: Input::ReportCommand(InputCommand::Down); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: Input::ReportCommand(InputCommand::Left); break;
+                    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: Input::ReportCommand(InputCommand::Right); break;
+                    default: break;
+                }
                 break;
+            case SDL_CONTROLLERAXISMOTION: PadStick(e.caxis.which, e.caxis.axis, e.caxis.value); break;
             default:
                 if (cancelEvent_ != 0 && e.type == cancelEvent_) CancelPointer();
                 break;
@@ -254,10 +279,29 @@ void SdlPlatform::OpenPad(int joystickIndex) {
 }
 
 void SdlPlatform::ClosePad(int instanceId) {
+    std::erase_if(sticks_, [instanceId](const Stick& s) { return s.instanceId == instanceId; });
     SDL_GameController* pad = SDL_GameControllerFromInstanceID(instanceId);
     if (!pad) return;
     std::erase(pads_, pad);
     SDL_GameControllerClose(pad);
+}
+
+void SdlPlatform::PadStick(int instanceId, int axis, int value) {
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    auto stick = std::find_if(sticks_.begin(), sticks_.end(), [&](const Stick& s) { return s.instanceId == instanceId; });
+    if (stick == sticks_.end()) stick = sticks_.insert(sticks_.end(), Stick{instanceId});
+    int& side = axis == SDL_CONTROLLER_AXIS_LEFTX ? stick->x : stick->y;
+    constexpr int kPushed = 16384, kBack = 8192;  // of 32767
+    const int now = value >= kPushed ? 1 : value <= -kPushed ? -1 : std::abs(value) < kBack ? 0 : side;
+    if (now != side && now != 0) {
+        // The stick's y grows downwards.
+        if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+            Input::ReportCommand(now > 0 ? InputCommand::Right : InputCommand::Left);
+        } else {
+            Input::ReportCommand(now > 0 ? InputCommand::Down : InputCommand::Up);
+        }
+    }
+    side = now;
 }
 
 // A phone buzzes in the hand; on a desktop the pad in the hand does.

@@ -1,6 +1,8 @@
 #pragma once
 // The windowed backend: an SDL2 window with an OpenGL ES 3.0 context, the
-// pointer (mouse, finger, space key), the screen size, focus and pacing.
+// pointer (mouse, finger), the keys and game pads (as Input's commands; a
+// pad can be plugged in or out at any time), the screen size, focus and
+// pacing.
 // Losing focus or being minimised takes a touch away and asks for a pause,
 // as Esc, the Back key and a game pad's Start do; during a run the screen
 // saver waits, and a game pad's rumble stands in for a phone's motor.
@@ -69,6 +71,8 @@ public:
     int DrawableWidth() const { return drawableW_; }
     int DrawableHeight() const { return drawableH_; }
     SDL_Window* Window() const { return window_; }
+    // Game pads open now.
+    size_t GamePads() const { return pads_.size(); }
 
     // Bumped whenever a GL context is made or destroyed, so GPU objects
     // made for an older context are known to be gone and are made again.
@@ -89,6 +93,7 @@ private:
     void CancelPointer();
     void OpenPad(int joystickIndex);
     void ClosePad(int instanceId);
+    void PadStick(int instanceId, int axis, int value);
     void Rumble(int milliseconds);
 
     static constexpr long long kNoFinger = -1;
@@ -102,6 +107,13 @@ private:
     void* frameFence_ = nullptr;  // GLsync of the frame presented last
     long long primaryFinger_ = kNoFinger;
     std::vector<_SDL_GameController*> pads_;
+    // A pad's left stick moves the focus once each time it is pushed past
+    // half way, and again only after it came back towards the middle.
+    struct Stick {
+        int instanceId = -1;
+        int x = 0, y = 0;  // -1, 0 or 1
+    };
+    std::vector<Stick> sticks_;
     bool padsInitialised_ = false;
     int fallbackFps_ = 60;
     int windowW_ = 0, windowH_ = 0;

@@ -105,6 +105,7 @@ void Selectable::Register() {
         .Field("colors", &Selectable::colors_)
         .Field("transition", &Selectable::transition_)
         .Field("interactable", &Selectable::interactable_)
+        .Field("answersBack", &Selectable::answersBack_)
         .Method("SetInteractable", &Selectable::SetInteractable);
 }
 

@@ -28,6 +28,10 @@ public:
 
     // Active, enabled and interactable: a click would do something.
     bool IsInteractableNow() const;
+    // The Back key (Esc, a phone's back, a pad's B) presses this control
+    // while it is on top: a panel's close button, a screen's way back.
+    bool AnswersBack() const { return answersBack_; }
+    void SetAnswersBack(bool on) { answersBack_ = on; }
     State CurrentState() const;
 
     // From the UI system.
@@ -50,6 +54,7 @@ private:
     ColorBlock colors_;
     Transition transition_ = Transition::ColorTint;
     bool interactable_ = true;
+    bool answersBack_ = false;
     bool pressed_ = false;
     bool inside_ = false;
 };

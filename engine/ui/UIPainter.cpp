@@ -1,5 +1,6 @@
 #include "engine/ui/UIPainter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/platform/Screen.h"
@@ -87,6 +88,22 @@ Vector2 UIPainter::MeasureText(std::string_view text, float size, bool bold, flo
     TextLayout layout;
     layout.Build(*font, text, {size, 1, wrapWidth > 0, wrapWidth});
     return {layout.Width(), layout.Height()};
+}
+
+void UIPainter::FocusRing(Rect r, float w) {
+    auto frame = [&](Rect f, Color c) {
+        FillRect({f.x, f.y, f.width, w}, c);
+        FillRect({f.x, f.YMax() - w, f.width, w}, c);
+        FillRect({f.x, f.y + w, w, f.height - 2 * w}, c);
+        FillRect({f.XMax() - w, f.y + w, w, f.height - 2 * w}, c);
+    };
+    const Rect inner{r.x - w, r.y - w, r.width + 2 * w, r.height + 2 * w};
+    frame({inner.x - w, inner.y - w, inner.width + 2 * w, inner.height + 2 * w}, Color{0.05f, 0.06f, 0.12f, 1});
+    frame(inner, Color::white);
+}
+
+float UIPainter::FocusRingWidth() {
+    return std::max(2.0f, std::round(float(std::min(Screen::Width(), Screen::Height())) / 270.0f));
 }
 
 void UIPainter::Flush() {

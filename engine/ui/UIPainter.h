@@ -30,6 +30,12 @@ public:
     void FillRect(Rect r, Color color);
     // Corners rounded with `radius` pixels (at most half the shorter side).
     void RoundedRect(Rect r, float radius, Color color);
+    // The ring that shows which button keys and pads would press: dark
+    // outside, white inside, so it shows on a light panel and on the dark
+    // track alike; `width` pixels each, just outside `r`.
+    void FocusRing(Rect r, float width);
+    // Its width on this screen.
+    static float FocusRingWidth();
     // Text of `size` pixels per em, aligned inside `r`, wrapped at its width
     // when `wrap` is set.
     void DrawText(std::string_view text, Rect r, float size, Color color,

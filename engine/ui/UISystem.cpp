@@ -1,5 +1,8 @@
 #include "engine/ui/UISystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Engine.h"
@@ -151,6 +154,132 @@ void UISystem::HandlePointer() {
 void UISystem::OnFrameStart() {
     Refresh();
     HandlePointer();
+    // Only a key or a pad can ask: a frame without one costs a test of a bit field.
+    if (Input::PointerDown()) ringShown_ = false;
+    for (InputCommand c : {InputCommand::Up, InputCommand::Down, InputCommand::Left, InputCommand::Right,
+                           InputCommand::Next, InputCommand::Previous, InputCommand::Press, InputCommand::Back}) {
+        if (Input::Commanded(c)) {
+            HandleCommands();
+            break;
+        }
+    }
+}
+
+namespace {
+
+// A control covering most of the screen is the screen itself (tap anywhere).
+bool FillsScreen(const Rect& r) {
+    return r.width * r.height >= 0.9f * float(Screen::Width()) * float(Screen::Height());
+}
+
+}  // namespace
+
+void UISystem::ReachableControls(std::vector<Selectable*>& out) {
+    out.clear();
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return;
+    for (Selectable* s : engine->FindAll<Selectable>()) {
+        const Rect r = s->GetComponent<RectTransform>()->WorldRect();
+        if (s->IsInteractableNow() && !FillsScreen(r) && ControlFor(Raycast(r.Center())) == s) out.push_back(s);
+    }
+    // Reading order: rows from the top (a row is as tall as a finger), left to right.
+    const float row = std::max(1.0f, float(std::min(Screen::Width(), Screen::Height())) / 20.0f);
+    std::stable_sort(out.begin(), out.end(), [row](Selectable* a, Selectable* b) {
+        const Vector2 pa = a->GetComponent<RectTransform>()->WorldRect().Center();
+        const Vector2 pb = b->GetComponent<RectTransform>()->WorldRect().Center();
+        if (std::fabs(pa.y - pb.y) > row) return pa.y > pb.y;
+        return pa.x < pb.x;
+    });
+}
+
+Selectable* UISystem::FocusedControl() const {
+    Selectable* s = focused_.Get();
+    return ringShown_ && s && s->IsInteractableNow() ? s : nullptr;
+}
+
+Selectable* UISystem::ScreenFillingControl() {
+    const Vector2 middle{Screen::Width() * 0.5f, Screen::Height() * 0.5f};
+    Selectable* s = ControlFor(Raycast(middle));
+    return s && FillsScreen(s->GetComponent<RectTransform>()->WorldRect()) ? s : nullptr;
+}
+
+// Out of the frame's path: keys come now and then.
+[[gnu::cold]] void UISystem::HandleCommands() {
+    ReachableControls(reachable_);
+    if (Selectable* f = focused_.Get(); f && std::find(reachable_.begin(), reachable_.end(), f) == reachable_.end()) {
+        focused_.Reset();  // its panel went, or one opened over it
+        ringShown_ = false;
+    }
+    const struct {
+        InputCommand command;
+        Vector2 direction;
+        int step;
+    } moves[] = {{InputCommand::Up, {0, 1}, 0},    {InputCommand::Down, {0, -1}, 0},
+                 {InputCommand::Left, {-1, 0}, 0}, {InputCommand::Right, {1, 0}, 0},
+                 {InputCommand::Next, {0, 0}, 1},  {InputCommand::Previous, {0, 0}, -1}};
+    for (const auto& m : moves) {
+        if (!Input::Commanded(m.command) || reachable_.empty()) continue;
+        Input::Take(m.command);
+        MoveFocus(m.direction, m.step);
+    }
+    if (Input::Commanded(InputCommand::Press)) {
+        if (Selectable* f = FocusedControl()) {
+            Input::Take(InputCommand::Press);
+            f->PointerClick();
+        } else if (Selectable* screen = ScreenFillingControl()) {
+            Input::Take(InputCommand::Press);
+            screen->PointerClick();
+        }
+        // Else it is the game's: a jump, with the sound button still on screen.
+    }
+    if (Input::Commanded(InputCommand::Back)) {
+        for (Selectable* s : reachable_) {
+            if (!s->AnswersBack()) continue;
+            Input::Take(InputCommand::Back);
+            s->PointerClick();
+            break;
+        }
+    }
+}
+
+void UISystem::MoveFocus(Vector2 direction, int step) {
+    Selectable* from = focused_.Get();
+    const bool shown = ringShown_ && from;
+    ringShown_ = true;
+    if (!shown) {
+        // The first key shows the ring on the first control, wherever it points.
+        focused_ = reachable_.front();
+        return;
+    }
+    const auto at = std::find(reachable_.begin(), reachable_.end(), from) - reachable_.begin();
+    const long n = long(reachable_.size());
+    if (step != 0) {
+        focused_ = reachable_[size_t(((at + step) % n + n) % n)];
+        return;
+    }
+    // The nearest control that way, a control straight ahead before one off to the side.
+    const Vector2 p = from->GetComponent<RectTransform>()->WorldRect().Center();
+    Selectable* best = nullptr;
+    float bestScore = 0;
+    for (Selectable* s : reachable_) {
+        const Vector2 d = s->GetComponent<RectTransform>()->WorldRect().Center() - p;
+        const float ahead = d.x * direction.x + d.y * direction.y;
+        const float aside = std::fabs(d.x * direction.y - d.y * direction.x);
+        if (ahead <= 0.5f) continue;
+        const float score = ahead + 2 * aside;
+        if (!best || score < bestScore) {
+            best = s;
+            bestScore = score;
+        }
+    }
+    if (best) focused_ = best;
+}
+
+[[gnu::cold]] void UISystem::DrawFocusRing() {
+    Selectable* s = FocusedControl();
+    if (!s || !s->Owner().ActiveInHierarchy()) return;
+    ringPainter_.FocusRing(s->GetComponent<RectTransform>()->WorldRect(), UIPainter::FocusRingWidth());
+    ringPainter_.Flush();
 }
 
 void UISystem::OnLateUpdate() {
@@ -171,6 +300,7 @@ void UISystem::OnRender() {
     }
     r.End();
     lastDrawCalls_ = r.LastDrawCalls();
+    if (ringShown_) DrawFocusRing();
 }
 
 }  // namespace engine

@@ -7,6 +7,13 @@
 // text follows it in the same frame, and moves model-view cameras. At render
 // order 100, with a GL context current, it draws every root canvas by
 // sorting order, each in hierarchy order.
+//
+// Keys and pads reach the controls on top (those a tap at their middle
+// would press): Tab and the arrows move a focus ring between them, Press
+// presses the focused one, or, with no ring shown, a control that fills the
+// screen (tap anywhere to play); Back presses the control that answers it.
+// A command used here is taken from Input; the rest reach the game. A tap
+// puts the ring away.
 
 #include <vector>
 
@@ -14,6 +21,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UIMesh.h"
+#include "engine/ui/UIPainter.h"
 
 namespace engine {
 
@@ -47,6 +55,12 @@ public:
     bool PointerOverUI() const { return pointerOverUI_; }
     Selectable* PressedControl() const;
 
+    // The controls a tap can reach now, in reading order (rows from the top,
+    // left to right), leaving out one that fills the screen.
+    void ReachableControls(std::vector<Selectable*>& out);
+    // The control the focus ring is on while it shows, else nullptr.
+    Selectable* FocusedControl() const;
+
     // Every graphic that would be drawn, in drawing order.
     void CollectGraphics(std::vector<Graphic*>& out);
     int LastDrawCalls() const { return lastDrawCalls_; }
@@ -55,8 +69,16 @@ private:
     void Refresh();
     void HandlePointer();
     void HandlePress(bool down, bool up, bool held);
+    void HandleCommands();
+    void MoveFocus(Vector2 direction, int step);
+    Selectable* ScreenFillingControl();
+    void DrawFocusRing();
 
     Ref<Selectable> pressed_;
+    Ref<Selectable> focused_;
+    bool ringShown_ = false;
+    std::vector<Selectable*> reachable_;
+    UIPainter ringPainter_;
     bool pointerOverUI_ = false;
     // Canvas::All() and ModelView::All(), looked up once: walked twice a frame.
     const std::vector<Canvas*>& canvasesLive_;

@@ -88,7 +88,9 @@ void GameManager::OnUpdate() {
 
     GroundCheck();
 
-    if (engine::Input::PointerDown() && !isJumping) StartJump();
+    // A tap anywhere, Space, Enter or a pad's A.
+    const bool jump = engine::Input::PointerDown() || engine::Input::Commanded(engine::InputCommand::Press);
+    if (jump && !isJumping) StartJump();
     if (GameStarted) state = isJumping ? RunState::Jumping : RunState::Rolling;
 
     engine::Transform& ball = *playerTransform;

@@ -42,7 +42,10 @@ void PauseScreen::OnUpdate() {
     // that was down when the pause came is not a tap.
     if (engine::Input::PointerCancelled()) pressed_ = false;
     if (engine::Input::CapturedPointerDown()) pressed_ = true;
-    if (pressed_ && engine::Input::CapturedPointerUp()) {
+    // Space, Enter or a pad's A go on as a tap does.
+    const bool key = engine::Input::RawCommanded(engine::InputCommand::Press);
+    if (key) engine::Input::Take(engine::InputCommand::Press);
+    if ((pressed_ && engine::Input::CapturedPointerUp()) || key) {
         eng.Resume();
         Show(false);
     }

@@ -35,9 +35,9 @@ PixelRect PlaceBanner(int w, int h, AdPosition position, const ScreenMetrics& sc
     const int left = 0;
     const int centerX = (screen.width - w) / 2;
     const int right = screen.width - w;
-    const int top = 0;
+    const int top = screen.insetTop;
     const int centerY = (screen.height - h) / 2;
-    const int bottom = screen.height - h;
+    const int bottom = screen.height - h - screen.insetBottom;
     switch (position) {
         case AdPosition::Top: return {centerX, top, w, h};
         case AdPosition::Bottom: return {centerX, bottom, w, h};

@@ -35,11 +35,14 @@ const char* const kLanguages[] = {"en", "de", "fr", "es", "pt", "it", "ru", "tr"
 // A 390 x 844-point phone at two pixels a point.
 const ScreenCase kPhone{780, 1688, {}};
 
-std::unique_ptr<engine::SdlPlatform> Window() {
+// A desktop window, landscape, as `make run` may be resized to.
+const ScreenCase kDesktop{960, 540, {}};
+
+std::unique_ptr<engine::SdlPlatform> Window(const ScreenCase& screen) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     engine::SdlPlatformOptions opt;
-    opt.width = kPhone.width;
-    opt.height = kPhone.height;
+    opt.width = screen.width;
+    opt.height = screen.height;
     opt.vsync = false;
     opt.msaaSamples = 0;
     opt.resizable = false;
@@ -86,9 +89,9 @@ struct Measured {
 
 }  // namespace
 
-class Contrast : public ScreensTest, public ::testing::WithParamInterface<const char*> {
+class DrawnScreens : public ScreensTest {
 protected:
-    Contrast() : ScreensTest(Window()) {
+    explicit DrawnScreens(const ScreenCase& screen) : ScreensTest(Window(screen)), screen_(screen) {
         if (!window) return;
         // Drawn only when a screen is measured, not in the frames between.
         render.emplace(eng, engine::RenderSystem::OnRequest{});
@@ -141,7 +144,8 @@ protected:
             std::string file = shown.name;
             std::replace_if(
                 file.begin(), file.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '-');
-            window->SaveScreenshot(fmt::format("{}/{}-{}.png", std::getenv("OCTAROLL_SCREEN_SHOTS"), language_, file));
+            window->SaveScreenshot(
+                fmt::format("{}/{}-{}-{}.png", std::getenv("OCTAROLL_SCREEN_SHOTS"), screen_.Name(), language_, file));
             return {};
         }
         Picture p{w, h, std::vector<unsigned char>(size_t(w) * h * 4)};
@@ -229,33 +233,54 @@ protected:
         return out;
     }
 
+    // Every screen in one language: every label it shows passes.
+    void ExpectEveryTextReadable(const std::string& language) {
+        language_ = language;
+        WalkScreens(screen_, language, [&](const ShownScreen& shown) {
+            const std::vector<Measured> measured = Measure(shown);
+            EXPECT_FALSE(measured.empty()) << shown.name << ": no text measured";
+            const Measured* lowest = nullptr;
+            for (const Measured& m : measured) {
+                EXPECT_GE(m.ratio, m.label.Needed())
+                    << language << ", " << shown.name << ": " << m.label.name << fmt::format(" at {:.1f}:1", m.ratio);
+                if (!lowest || m.ratio < lowest->ratio) lowest = &m;
+            }
+            if (std::getenv("OCTAROLL_CONTRAST_REPORT") &&
+                std::string(std::getenv("OCTAROLL_CONTRAST_REPORT")) == "all") {
+                for (const Measured& m : measured)
+                    std::printf("    %.1f:1 (%d px) %s\n", m.ratio, m.pixels, m.label.name.c_str());
+            }
+            if (lowest && std::getenv("OCTAROLL_CONTRAST_REPORT"))
+                std::printf("  %s %-22s lowest %.1f:1 %s\n", language.c_str(), shown.name.c_str(), lowest->ratio,
+                            lowest->label.name.c_str());
+        });
+    }
+
     std::optional<engine::RenderSystem> render;
+    ScreenCase screen_;
     std::vector<engine::Graphic*> graphics_;
     std::set<engine::Graphic*> covered_;
     std::string language_;
     engine::UIMesh mesh_;
 };
 
+class Contrast : public DrawnScreens, public ::testing::WithParamInterface<const char*> {
+protected:
+    Contrast() : DrawnScreens(kPhone) {}
+};
+
 TEST_P(Contrast, EveryTextStandsOutFromWhatIsBehindIt) {
-    const std::string language = GetParam();
-    language_ = language;
-    WalkScreens(kPhone, language, [&](const ShownScreen& shown) {
-        const std::vector<Measured> measured = Measure(shown);
-        EXPECT_FALSE(measured.empty()) << shown.name << ": no text measured";
-        const Measured* lowest = nullptr;
-        for (const Measured& m : measured) {
-            EXPECT_GE(m.ratio, m.label.Needed())
-                << language << ", " << shown.name << ": " << m.label.name << fmt::format(" at {:.1f}:1", m.ratio);
-            if (!lowest || m.ratio < lowest->ratio) lowest = &m;
-        }
-        if (std::getenv("OCTAROLL_CONTRAST_REPORT") && std::string(std::getenv("OCTAROLL_CONTRAST_REPORT")) == "all") {
-            for (const Measured& m : measured)
-                std::printf("    %.1f:1 (%d px) %s\n", m.ratio, m.pixels, m.label.name.c_str());
-        }
-        if (lowest && std::getenv("OCTAROLL_CONTRAST_REPORT"))
-            std::printf("  %s %-22s lowest %.1f:1 %s\n", language.c_str(), shown.name.c_str(), lowest->ratio,
-                        lowest->label.name.c_str());
-    });
+    ExpectEveryTextReadable(GetParam());
+}
+
+// The same screens in a landscape desktop window: the prompt over the track.
+class ContrastInALandscapeWindow : public DrawnScreens {
+protected:
+    ContrastInALandscapeWindow() : DrawnScreens(kDesktop) {}
+};
+
+TEST_F(ContrastInALandscapeWindow, EveryTextStandsOutFromWhatIsBehindIt) {
+    ExpectEveryTextReadable("en");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Contrast, ::testing::ValuesIn(kLanguages),

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Random.h"
+#include "engine/platform/Application.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameOverScreen.h"
 #include "services/ads/ScreenMetrics.h"
@@ -123,6 +124,13 @@ void ScreensTest::WalkScreens(const ScreenCase& screen, const std::string& langu
     engine::Input::QueueFingerTap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
     Frame(90);
     look({"playing", {}, {}});
+    // Esc, Back or a pad's Start mid-run.
+    engine::Application::RequestPause();
+    Frame(3);
+    ASSERT_TRUE(eng.Paused());
+    look({"paused", {}, {}});
+    eng.Resume();
+    Frame(2);
 
     Find("RevivePanel").SetActive(true);
     Frame(4);

@@ -61,7 +61,7 @@ protected:
 
     // Every screen a player can reach, in the order a player meets them:
     // the consent form and the permission card over the waiting screen, the
-    // waiting screen, a run, the revive offer and the ads over it, the end
+    // waiting screen, a run and its pause, the revive offer and the ads over it, the end
     // panel without and with a new best, the settings, more games and the
     // shop. `look` sees each one as it stands.
     void WalkScreens(const ScreenCase& screen, const std::string& language,

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ScreensFixture.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "services/ads/ScreenMetrics.h"
@@ -117,8 +118,7 @@ TEST_F(ScreensTest, NothingToReadOrPressUnderANotch) {
     const ScreenCase cases[] = {
         {1080, 1920, {0, 0, 1080, 1770}},  // a 150-pixel notch
         {540, 960, {0, 0, 540, 885}},      // the same at half size
-        {1080, 2400, {0, 100, 1080, 2200}},
-        {960, 540, {}},
+        {1080, 2400, {0, 100, 1080, 2200}}, {960, 540, {}},
         {1920, 1080, {90, 0, 1740, 1080}},  // landscape, notches at the sides
     };
     for (const ScreenCase& screen : cases) {
@@ -185,4 +185,48 @@ TEST_F(ScreensTest, TheSettingsButtonLeavesWithTheWaitingScreen) {
     ASSERT_TRUE(GameManager::GameStarted);
     EXPECT_FALSE(settings.ActiveInHierarchy());
     EXPECT_EQ(eng.FindObject("SettingsPanel"), nullptr) << "the tap that starts the run opens nothing";
+}
+
+// Keys as a player without a touch screen uses them: Space starts and jumps
+// whatever the pointer rests on, Esc closes the top panel and leaves the
+// shop, Tab and Enter reach every button.
+TEST_F(ScreensTest, KeysStartJumpAndWalkThePanels) {
+    using engine::InputCommand;
+    auto command = [&](InputCommand c, int frames = 3) {
+        engine::Input::QueueCommand(c);
+        Frame(frames);
+    };
+    Open("Game", kPhone);
+    engine::Input::ReportPointerMove(Find("ShopButton").GetComponent<engine::RectTransform>()->WorldRect().Center());
+    command(InputCommand::Press);
+    EXPECT_TRUE(GameManager::GameStarted) << "Space plays";
+    EXPECT_EQ(eng.Scenes().ActivePath(), "scenes/Game.scene.json") << "and never presses the button under the pointer";
+    auto* run = engine::FindFirst<GameManager>();
+    engine::Input::QueueCommand(InputCommand::Press);
+    Frame();
+    EXPECT_TRUE(run->isJumping) << "Space jumps";
+
+    Open("Game", kPhone);
+    TapOn("SettingsButton");
+    TapOn("moreGames");
+    ASSERT_NE(eng.FindObject("GamePromotionCanvas"), nullptr);
+    command(InputCommand::Back);
+    EXPECT_EQ(eng.FindObject("GamePromotionCanvas"), nullptr) << "Esc closes the top panel";
+    EXPECT_NE(eng.FindObject("SettingsPanel"), nullptr) << "and only it";
+    // Tab to "more games" and press it, as a keyboard alone would.
+    for (int i = 0; i < 12 && !eng.FindObject("GamePromotionCanvas"); ++i) {
+        command(InputCommand::Next, 1);
+        engine::Selectable* focused = ui.FocusedControl();
+        ASSERT_NE(focused, nullptr);
+        if (focused->Owner().Name() == "moreGames") command(InputCommand::Press);
+    }
+    EXPECT_NE(eng.FindObject("GamePromotionCanvas"), nullptr) << "Tab and Enter reach every button";
+    command(InputCommand::Back);
+    command(InputCommand::Back);
+    EXPECT_EQ(eng.FindObject("SettingsPanel"), nullptr);
+    EXPECT_FALSE(GameManager::GameStarted) << "closing panels starts no run";
+
+    Open("Shop", kPhone);
+    command(InputCommand::Back);
+    EXPECT_EQ(eng.Scenes().ActivePath(), "scenes/Game.scene.json") << "Esc in the shop goes back to the game";
 }

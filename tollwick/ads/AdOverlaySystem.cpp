@@ -1,5 +1,6 @@
 #include "tollwick/ads/AdOverlaySystem.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -17,6 +18,7 @@ void AdOverlaySystem::OnFrameStart() {
     const bool above = cardAbove_ && cardAbove_();
     bool swallow = covered_ || above;
     if (engine::Input::RawPointerDown() && !above && Press(engine::Input::PointerPosition())) swallow = true;
+    if (covered_ && !above && engine::Input::AnyCommand()) KeysOnCard();
     engine::Input::SetSwallowed(swallow);
     if (!sdk_ || sdk_->Idle()) return;
     sdk_->Tick(engine::Time::UnscaledDeltaTime());
@@ -45,16 +47,46 @@ void AdOverlaySystem::OnFrameStart() {
     return onBanner;
 }
 
+size_t AdOverlaySystem::CardButtons(const OverlayLayout& layout, engine::Rect* out, int& back) const {
+    back = CardKeys::kNone;
+    if (layout.consentButton && layout.declineButton) {
+        out[0] = *layout.consentButton;
+        out[1] = *layout.declineButton;
+        return 2;
+    }
+    if (layout.closeButton) {
+        out[0] = *layout.closeButton;
+        back = 0;  // Back leaves an advertisement as its close control does
+        return 1;
+    }
+    return 0;
+}
+
+[[gnu::cold]] void AdOverlaySystem::KeysOnCard() {
+    engine::Rect buttons[2];
+    int back = CardKeys::kNone;
+    const size_t n = CardButtons(Layout(), buttons, back);
+    const int press = keys_.Step(buttons, n, back);
+    if (press != CardKeys::kNone) Press(buttons[press].Center());
+}
+
 void AdOverlaySystem::OnEndOfFrame() {
     // Set here as well, so that the next frame starts covered whichever
     // system reads the pointer first.
     covered_ = (sdk_ && sdk_->SwallowsTaps()) || (consent_ && consent_->SwallowsTaps());
+    if (!covered_) keys_.Reset();  // the next card starts without a ring
     engine::Input::SetSwallowed(covered_ || (cardAbove_ && cardAbove_()));
 }
 
 void AdOverlaySystem::OnRender() {
     if (!painter_) return;
-    Layout().Paint(*painter_);
+    const OverlayLayout& layout = Layout();
+    layout.Paint(*painter_);
+    if (covered_) {
+        engine::Rect buttons[2];
+        int back = CardKeys::kNone;
+        keys_.PaintRing(*painter_, buttons, CardButtons(layout, buttons, back));
+    }
     painter_->Finish();
 }
 
@@ -84,7 +116,14 @@ const OverlayLayout& AdOverlaySystem::Layout() {
     height_ = height;
     safeArea_ = safeArea;
     // Kept from frame to frame: a countdown lays the card out anew each frame.
-    if (sdk_) sdk_->Presentation(services::ads::ScreenMetrics::ForSize(width, height), ads_);
+    if (sdk_) {
+        auto screen = services::ads::ScreenMetrics::ForSize(width, height);
+        if (safeArea.width > 0 && safeArea.height > 0) {
+            screen.insetTop = std::max(0, height - static_cast<int>(safeArea.y + safeArea.height));
+            screen.insetBottom = std::max(0, static_cast<int>(safeArea.y));
+        }
+        sdk_->Presentation(screen, ads_);
+    }
     else ads_ = {};
     OverlayLayout::Build(ads_, consent_ ? consent_->Form() : std::nullopt, width, height, safeArea, layout_);
     return layout_;

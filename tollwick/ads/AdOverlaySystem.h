@@ -17,6 +17,7 @@
 #include "engine/scene/Engine.h"
 #include "services/ads/AdSdk.h"
 #include "services/consent/ConsentInformation.h"
+#include "tollwick/ads/CardKeys.h"
 #include "tollwick/ads/OverlayLayout.h"
 #include "tollwick/ads/OverlayPainter.h"
 
@@ -54,6 +55,11 @@ private:
 
     // A press this frame: the overlay's own controls, and whether a banner took it.
     bool Press(engine::Vector2 at);
+    // Keys and pads on the card that covers the game.
+    void KeysOnCard();
+    // The card's buttons the keys walk (none without a card); `back` is the
+    // one Back presses.
+    size_t CardButtons(const OverlayLayout& layout, engine::Rect* out, int& back) const;
     const OverlayLayout& Rebuild(uint64_t revision, bool formShown, int width, int height, engine::Rect safeArea);
 
     services::ads::AdSdk* sdk_;
@@ -62,6 +68,7 @@ private:
     std::function<bool()> cardAbove_;
     services::ads::AdPresentation ads_;  // what the last layout was made from
     OverlayLayout layout_;
+    CardKeys keys_;
     bool built_ = false;
     bool covered_ = false;  // a card was on screen at the end of the last frame
     uint64_t adRevision_ = 0;

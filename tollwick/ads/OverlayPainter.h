@@ -19,6 +19,8 @@ public:
     // Text centred in `area`, wrapped to its width, lines `pixelHeight` high.
     virtual void DrawText(const engine::Rect& area, std::string_view text, float pixelHeight,
                           engine::Color colour) = 0;
+    // The ring that shows which button keys and pads would press.
+    virtual void FocusRing(const engine::Rect& /*around*/) {}
     // After the last shape of a frame.
     virtual void Finish() {}
 };

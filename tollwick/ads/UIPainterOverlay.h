@@ -11,6 +11,9 @@ class UIPainterOverlay : public OverlayPainter {
 public:
     void FillRect(const engine::Rect& rect, engine::Color colour, float cornerRadius) override;
     void DrawText(const engine::Rect& area, std::string_view text, float pixelHeight, engine::Color colour) override;
+    void FocusRing(const engine::Rect& around) override {
+        painter_.FocusRing(around, engine::UIPainter::FocusRingWidth());
+    }
     void Finish() override { painter_.Flush(); }
     const engine::UIPainter& Painter() const { return painter_; }
 

@@ -29,11 +29,21 @@ void PermissionOverlaySystem::OnFrameStart() {
             service_->AnswerPrompt(false);
         }
     }
+    if (engine::Input::AnyCommand()) {
+        const PermissionCardLayout& layout = Layout();
+        if (layout.allowButton && layout.denyButton) {
+            const engine::Rect buttons[] = {*layout.allowButton, *layout.denyButton};
+            // Back is "not now": the question stays for another day.
+            const int press = keys_.Step(buttons, 2, 1);
+            if (press != AdmobAdManager::CardKeys::kNone) service_->AnswerPrompt(press == 0);
+        }
+    }
     engine::Input::SetSwallowed(true);
 }
 
 void PermissionOverlaySystem::OnEndOfFrame() {
     covered_ = service_ && service_->HasPrompt();
+    if (!covered_) keys_.Reset();
     if (covered_) engine::Input::SetSwallowed(true);
     // The frame's changes to the schedule, in one write.
     if (batching_) service_->EndBatch();
@@ -42,7 +52,12 @@ void PermissionOverlaySystem::OnEndOfFrame() {
 
 void PermissionOverlaySystem::OnRender() {
     if (!painter_ || !service_ || !service_->HasPrompt()) return;
-    Layout().Paint(*painter_);
+    const PermissionCardLayout& layout = Layout();
+    layout.Paint(*painter_);
+    if (layout.allowButton && layout.denyButton) {
+        const engine::Rect buttons[] = {*layout.allowButton, *layout.denyButton};
+        keys_.PaintRing(*painter_, buttons, 2);
+    }
     painter_->Finish();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Rect.h"
 #include "engine/scene/Engine.h"
 #include "services/notifications/NotificationService.h"
+#include "tollwick/ads/CardKeys.h"
 #include "tollwick/ads/OverlayPainter.h"
 #include "tollwick/notifications/PermissionCardLayout.h"
 
@@ -43,6 +44,7 @@ private:
     services::notifications::NotificationService* service_;
     AdmobAdManager::OverlayPainter* painter_ = nullptr;
     PermissionCardLayout layout_;
+    AdmobAdManager::CardKeys keys_;
     bool built_ = false;
     bool shown_ = false;
     bool covered_ = false;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "RenderFixture.h"
 
@@ -105,26 +106,97 @@ TEST_F(Window, MouseAndFingerBecomeThePrimaryPointer) {
     EXPECT_TRUE(Input::PointerUp());
 }
 
-TEST_F(Window, SpaceKeyPressesWherePointerIs) {
-    SDL_Event m{};
-    m.type = SDL_MOUSEMOTION;
-    m.motion.windowID = SDL_GetWindowID(platform->Window());
-    m.motion.x = 100;
-    m.motion.y = 100;
-    Push(m);
-    PushKey(SDL_KEYDOWN, SDLK_SPACE);
+// Keys are commands, never the pointer: Space over a button does not press it.
+TEST_F(Window, KeysGiveCommandsAndLeaveThePointerAlone) {
+    struct Case {
+        SDL_Keycode key;
+        Uint16 mod;
+        bool repeat;
+        std::optional<InputCommand> command;
+    };
+    const Case cases[] = {
+        {SDLK_SPACE, 0, false, InputCommand::Press},    {SDLK_RETURN, 0, false, InputCommand::Press},
+        {SDLK_KP_ENTER, 0, false, InputCommand::Press}, {SDLK_SPACE, 0, true, std::nullopt},  // held: one jump
+        {SDLK_ESCAPE, 0, false, InputCommand::Back},    {SDLK_AC_BACK, 0, false, InputCommand::Back},
+        {SDLK_TAB, 0, false, InputCommand::Next},       {SDLK_TAB, KMOD_LSHIFT, false, InputCommand::Previous},
+        {SDLK_UP, 0, true, InputCommand::Up},  // held: the focus keeps moving
+        {SDLK_DOWN, 0, false, InputCommand::Down},      {SDLK_LEFT, 0, false, InputCommand::Left},
+        {SDLK_RIGHT, 0, false, InputCommand::Right},    {SDLK_a, 0, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(platform->Window());
+        e.key.keysym.sym = c.key;
+        e.key.keysym.mod = c.mod;
+        e.key.repeat = c.repeat ? 1 : 0;
+        Push(e);
+        PollFrame();
+        for (int i = 0; i <= int(InputCommand::Pause); ++i) {
+            const auto command = InputCommand(i);
+            EXPECT_EQ(Input::RawCommanded(command), c.command == command) << "command " << i;
+        }
+        EXPECT_FALSE(Input::PointerDown());
+    }
+}
+
+// A pad plugged in mid-game answers at once, and one pulled out is let go.
+TEST_F(Window, AGamePadPluggedInAtAnyTimeGivesCommands) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    // The offscreen window never has the focus SDL wants before it passes a pad on.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device < 0) GTEST_SKIP() << "no virtual pads here: " << SDL_GetError();
     PollFrame();
-    EXPECT_TRUE(Input::PointerDown());
-    EXPECT_EQ(Input::PointerPosition(), Vector2(100.5f, kHeight - 100.5f));
-    PushKey(SDL_KEYDOWN, SDLK_SPACE, true);  // held down: the key repeats
     PollFrame();
-    EXPECT_FALSE(Input::PointerDown());
-    PushKey(SDL_KEYUP, SDLK_SPACE);
+    ASSERT_EQ(platform->GamePads(), 1u) << "opened when plugged in";
+    SDL_Joystick* stick = nullptr;  // the one the platform opened
+    for (int id = 0; id < 64 && !stick; ++id) stick = SDL_JoystickFromInstanceID(id);
+    ASSERT_NE(stick, nullptr);
+
+    struct Press {
+        int button;
+        InputCommand command;
+    };
+    const Press presses[] = {
+        {SDL_CONTROLLER_BUTTON_A, InputCommand::Press},          {SDL_CONTROLLER_BUTTON_B, InputCommand::Back},
+        {SDL_CONTROLLER_BUTTON_START, InputCommand::Pause},      {SDL_CONTROLLER_BUTTON_DPAD_UP, InputCommand::Up},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, InputCommand::Down},   {SDL_CONTROLLER_BUTTON_DPAD_LEFT, InputCommand::Left},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, InputCommand::Right},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.button);
+        SDL_JoystickSetVirtualButton(stick, p.button, 1);
+        PollFrame();
+        EXPECT_TRUE(Input::RawCommanded(p.command));
+        SDL_JoystickSetVirtualButton(stick, p.button, 0);
+        PollFrame();
+        EXPECT_FALSE(Input::RawCommanded(p.command)) << "once per press";
+    }
+    // The stick moves the focus once per push past half way.
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 30000);
     PollFrame();
-    EXPECT_TRUE(Input::PointerUp());
-    PushKey(SDL_KEYDOWN, SDLK_a);
+    EXPECT_TRUE(Input::RawCommanded(InputCommand::Down));
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 32000);
     PollFrame();
-    EXPECT_FALSE(Input::PointerDown());
+    EXPECT_FALSE(Input::RawCommanded(InputCommand::Down)) << "held over: no more";
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    PollFrame();
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -30000);
+    PollFrame();
+    EXPECT_TRUE(Input::RawCommanded(InputCommand::Up));
+
+    SDL_JoystickDetachVirtual(device);
+    PollFrame();
+    PollFrame();
+    EXPECT_EQ(platform->GamePads(), 0u) << "let go when pulled out";
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
 TEST_F(Window, FocusFollowsTheWindowAndClosingEndsTheGame) {

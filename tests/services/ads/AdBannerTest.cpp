@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RectCase{"Top", kPortrait, AdSize::Banner(), AdPosition::Top, {60, 0, 960, 150}, true},
         RectCase{"Bottom", kPortrait, AdSize::Banner(), AdPosition::Bottom, {60, 1770, 960, 150}, true},
+        RectCase{"BottomAboveAHomeBar", {1080, 1920, 3.0f, 90, 60}, AdSize::Banner(), AdPosition::Bottom,
+                 {60, 1710, 960, 150}, true},
+        RectCase{"TopUnderANotch", {1080, 1920, 3.0f, 90, 60}, AdSize::Banner(), AdPosition::Top,
+                 {60, 90, 960, 150}, true},
         RectCase{"TopLeft", kPortrait, AdSize::Banner(), AdPosition::TopLeft, {0, 0, 960, 150}, true},
         RectCase{"TopRight", kPortrait, AdSize::Banner(), AdPosition::TopRight, {120, 0, 960, 150}, true},
         RectCase{"BottomLeft", kPortrait, AdSize::Banner(), AdPosition::BottomLeft, {0, 1770, 960, 150}, true},

@@ -34,12 +34,15 @@ public:
     void DrawText(const engine::Rect&, std::string_view text, float, engine::Color) override {
         texts.emplace_back(text);
     }
+    void FocusRing(const engine::Rect&) override { ++rings; }
     bool Drew(std::string_view text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
     void Clear() {
         rects = 0;
+        rings = 0;
         texts.clear();
     }
     int rects = 0;
+    int rings = 0;
     std::vector<std::string> texts;
 };
 
@@ -359,4 +362,34 @@ TEST(OverlayLayout, ACountdownLaidOutEveryFrameAllocatesNothing) {
         OverlayLayout::Build(ads, std::nullopt, 1080, 1920, safe, layout);
     }
     EXPECT_EQ(engine::HeapCounter::Allocations() - before, 0);
+}
+
+// Keys and pads on the card: Back leaves an advertisement as its close
+// control does; Tab shows the ring and Enter presses it; nothing reaches the
+// game underneath.
+TEST_F(Overlay, KeysAndPadsAnswerTheCardAndNotTheGame) {
+    auto command = [&](engine::InputCommand c) {
+        engine::Input::QueueCommand(c);
+        Frame();
+    };
+    Manager().ShowRewardedAdIfLoaded(answers_.Callback());
+    Frames(2);
+    ASSERT_TRUE(sdk_->SwallowsTaps());
+    command(engine::InputCommand::Press);
+    EXPECT_TRUE(sdk_->SwallowsTaps()) << "the first press only shows the ring";
+    command(engine::InputCommand::Back);
+    EXPECT_FALSE(sdk_->SwallowsTaps()) << "Back closes the advertisement";
+    RunSeconds(AdmobAdManager::REWARD_GRACE_SECONDS + 0.2f);
+    EXPECT_EQ(answers_.Values(), std::vector<bool>{false});
+
+    Manager().ShowRewardedAdIfLoaded(answers_.Callback());
+    Frames(2);
+    ASSERT_TRUE(sdk_->SwallowsTaps());
+    command(engine::InputCommand::Next);
+    painter_.Clear();
+    Frame();
+    EXPECT_GT(painter_.rings, 0) << "the ring shows on the close control";
+    command(engine::InputCommand::Press);
+    EXPECT_FALSE(sdk_->SwallowsTaps()) << "Enter presses it";
+    EXPECT_EQ(Taps(), 0);
 }
