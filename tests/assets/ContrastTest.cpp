@@ -30,7 +30,14 @@ namespace {
 using engine::Color;
 using engine::Rect;
 
+#ifdef __SANITIZE_ADDRESS__
+// Under the sanitizers each screen costs several times as much: English, the
+// longest words (German) and the other alphabet (Russian) stand for the rest,
+// which the plain pass draws.
+const char* const kLanguages[] = {"en", "de", "ru"};
+#else
 const char* const kLanguages[] = {"en", "de", "fr", "es", "pt", "it", "ru", "tr"};
+#endif
 
 // A 390 x 844-point phone at two pixels a point.
 const ScreenCase kPhone{780, 1688, {}};
