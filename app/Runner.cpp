@@ -133,6 +133,16 @@ int RunGame(const Options& opt) {
     if (opt.seedGiven) engine::Random::InitState(opt.seed);
 
     engine::Resources::SetRoot(AssetsDir());
+    // A scene that is not there is the command line's mistake: said before
+    // anything starts.
+    if (!opt.scene.empty()) {
+        try {
+            if (!engine::SceneManager::Knows(engine::SceneManager::ReadBuildList(), opt.scene))
+                return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+    }
     int status = 0;
     std::string statsReport;
     {
@@ -156,15 +166,6 @@ int RunGame(const Options& opt) {
         }
         engine::Engine& eng = host->Engine();
         RegisterDemoTypes();
-        // A scene that is not there is the command line's mistake: said
-        // before the first frame.
-        try {
-            eng.Scenes().LoadBuildList();
-        } catch (const std::exception& ex) {
-            return Fail(ex.what());
-        }
-        if (!opt.scene.empty() && !eng.Scenes().Knows(opt.scene))
-            return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         std::optional<FrameStats> stats;
         if (opt.stats) stats.emplace(eng);
         TapScript taps(eng, opt.tapAt);
@@ -180,6 +181,11 @@ int RunGame(const Options& opt) {
         std::optional<CounterReport> counters;
         if (opt.counters > 0) counters.emplace(eng, opt.counters);
 
+        try {
+            eng.Scenes().LoadBuildList();
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
         const bool queued = opt.scene.empty() ? eng.Scenes().LoadScene(0) : eng.Scenes().LoadScene(opt.scene);
         if (!queued) return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         // The first scene is in: later loads read the disk. (A failed one
