@@ -11,6 +11,8 @@
 
 namespace engine {
 
+namespace fs = std::filesystem;
+
 void SceneManager::LoadBuildList(std::string_view path) {
     const std::string file = (Resources::Root() / std::string(path)).string();
     const Json doc = SceneLoader::ReadJsonFile(file);
@@ -20,6 +22,8 @@ void SceneManager::LoadBuildList(std::string_view path) {
     for (size_t i = 0; i < doc.size(); ++i) {
         auto scope = ctx.Push(i);
         if (!doc[i].is_string()) ctx.Fail("expected a scene path");
+        const std::string entry = fs::path(doc[i].get<std::string>()).lexically_normal().generic_string();
+        if (!Resources::StaysInside(entry)) ctx.Fail("expected a scene path inside the assets folder");
         list.push_back(doc[i].get<std::string>());
     }
     buildList_ = std::move(list);
@@ -59,7 +63,6 @@ bool SceneManager::LoadScene(std::string_view nameOrPath) {
     if (index >= 0) return LoadScene(index);
     // A scene outside the build list (a demo, a test scene) by its path or
     // by name under scenes/; it has no build index.
-    namespace fs = std::filesystem;
     std::error_code ec;
     for (const std::string& candidate :
          {std::string(nameOrPath), "scenes/" + std::string(nameOrPath) + ".scene.json"}) {
@@ -92,6 +95,8 @@ bool SceneManager::ProcessPending() {
 
 Scene& SceneManager::LoadNow(const std::string& path, int buildIndex) {
     const std::string file = (Resources::Root() / path).string();
+    if (!Resources::StaysInside(fs::path(path).lexically_normal().generic_string()))
+        throw DataError(file, "", "asset paths stay inside the assets folder");
     const Json doc = SceneLoader::ReadJsonFile(file);
     auto next = std::make_unique<Scene>();
     next->name = NameOf(path);

@@ -60,7 +60,12 @@ services::ads::AdsConfig SdkConfig(const std::string& adsSettings, bool headless
     services::ads::AdsConfig config;
     const std::filesystem::path file = engine::Resources::Root() / kSdkSettingsFile;
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
+    if (std::filesystem::exists(file, ec) && !engine::Resources::StaysInside(kSdkSettingsFile)) {
+        engine::Log::Error(
+            fmt::format("Ads: {} leads outside the assets folder; the stand-in's defaults are used "
+                        "instead.",
+                        file.string()));
+    } else if (std::filesystem::exists(file, ec)) {
         try {
             config = services::ads::AdsConfig::LoadFile(file);
         } catch (const services::ads::AdsConfigError& e) {
@@ -126,13 +131,21 @@ void InstallAds(const std::string& adsSettings, bool headless, const std::filesy
     engine::Log::Info(fmt::format("Ads: stand-in running with {}.", installed.sdk->Config().Describe()));
 }
 
-void UninstallAds() { Installed().Clear(); }
+void UninstallAds() {
+    Installed().Clear();
+}
 
-services::ads::AdSdk* InstalledAdSdk() { return Installed().sdk.get(); }
+services::ads::AdSdk* InstalledAdSdk() {
+    return Installed().sdk.get();
+}
 
-services::consent::ConsentInformation* InstalledConsent() { return Installed().consent.get(); }
+services::consent::ConsentInformation* InstalledConsent() {
+    return Installed().consent.get();
+}
 
-AdOverlaySystem* InstalledOverlay() { return installedOverlay; }
+AdOverlaySystem* InstalledOverlay() {
+    return installedOverlay;
+}
 
 std::optional<engine::Vector2> InstalledOverlayPress(bool consent) {
     AdOverlaySystem* overlay = InstalledOverlay();
