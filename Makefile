@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 GAME_ARGS  ?=
 PREFIX     ?= /usr/local
 
-.PHONY: deps configure build run test asan tsan bench bench-smoke bench-report package install soak mutate fuzz clean
+.PHONY: deps configure build run test asan tsan bench bench-smoke bench-report package install uninstall deb deb-test soak mutate fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -46,8 +46,25 @@ bench-report: build
 package: build
 	@bash scripts/package.sh archive $(BUILD) $(BUILD)/package/octaroll.zip
 
+# The same as `cmake --install $(BUILD) --prefix $(PREFIX)`; DESTDIR, given
+# here or in the environment, is put in front of every path. uninstall
+# removes what the last install from $(BUILD) put in place (give it the
+# same DESTDIR).
 install: build
-	@bash scripts/package.sh install $(BUILD) $(PREFIX)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
+
+# build/package/octaroll_VERSION_ARCH.deb from the build the tests use; deb-test
+# installs it with apt, plays it headless, checks it with lintian and
+# appstreamcli, and purges it (as root: CI does).
+deb: build
+	@bash scripts/install-deps.sh deb
+	@bash scripts/deb.sh build $(BUILD) $(BUILD)/package
+
+deb-test: deb
+	@bash scripts/deb.sh test $(BUILD) $(BUILD)/package
 
 # The bot plays 200,000 frames headless; the engine's counters must stay flat.
 soak: build
@@ -91,15 +108,10 @@ web-deps:
 	@bash scripts/install-web-deps.sh
 
 web: web-deps
-	@prefix=$$(JOBS=$(WEB_JOBS) bash scripts/build-web-libs.sh | tail -1) && \
-	  export NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} && \
-	  emcmake cmake -S . -B $(WEB_OBJ) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	    -DOCTAROLL_WEB_PREFIX="$$prefix" -DOCTAROLL_WEB_OUT="$(abspath $(WEB))" >/dev/null && \
-	  cmake --build $(WEB_OBJ) -j $(WEB_JOBS)
+	@bash scripts/build-web.sh $(WEB) $(WEB_OBJ) $(WEB_JOBS)
 
 web-serve: web
-	@echo "Octaroll on http://$(ADDR):$(PORT)/ (Ctrl-C stops)"
-	@python3 -m http.server --bind $(ADDR) --directory $(WEB) $(PORT)
+	@python3 web/serve.py --dir $(WEB) --addr $(ADDR) --port $(PORT)
 
 web-test: web
-	@bash scripts/web-test.sh $(WEB)
+	@bash scripts/web-test.sh $(WEB) $(WEB_OBJ)

@@ -12,6 +12,7 @@
 #include <sys/statvfs.h>
 #include <nlohmann/json.hpp>
 
+#include "app/CommandLine.h"
 #include "app/OptionChecks.h"
 #include "app/Runner.h"
 #include "engine/core/ReadFile.h"
@@ -25,16 +26,13 @@ namespace {
 
 using Tollwick::PrefKeys;
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int status = 1) {
     std::fprintf(stderr, "octaroll prefs: %s\n", message.c_str());
-    return 1;
+    return status;
 }
 
-// A value the command refuses is a usage error: nothing was tried.
-int Refuse(const std::string& message) {
-    std::fprintf(stderr, "octaroll prefs: %s\n", message.c_str());
-    return 2;
-}
+// A key or value the store cannot take: the command line's fault.
+int Refuse(const std::string& message) { return Fail(message, kUsageStatus); }
 
 std::string KnownKeys() {
     std::string names;
@@ -106,9 +104,7 @@ void PrefsCommand::AddTo(CLI::App& app) {
     command->require_subcommand(0, 1);
 }
 
-bool PrefsCommand::Parsed() const {
-    return command && command->parsed();
-}
+bool PrefsCommand::Parsed() const { return command && command->parsed(); }
 
 int PrefsCommand::Run(const std::string& globalDataDir) const {
     const std::string& chosen = dataDir.empty() ? globalDataDir : dataDir;
@@ -130,7 +126,13 @@ int PrefsCommand::Run(const std::string& globalDataDir) const {
         for (const auto& e : PrefKeys::Table()) {
             if (e.name == key) entry = e;
         }
-        if (!entry) return Refuse(fmt::format("'{}' is not a preference; the keys are {}", key, KnownKeys()));
+        if (!entry) {
+            std::vector<std::string> names;
+            for (const auto& e : PrefKeys::Table()) names.emplace_back(e.name);
+            if (const auto near = ClosestName(key, names); !near.empty())
+                return Refuse(fmt::format("'{}' is not a preference; did you mean '{}'?", key, near));
+            return Refuse(fmt::format("'{}' is not a preference; the keys are {}", key, KnownKeys()));
+        }
     }
     int32_t number = 0;
     if (entry && entry->type == PrefKeys::StoredType::IntegerAsBoolean) {

@@ -9,16 +9,13 @@
 #include <fmt/format.h>
 
 #include "app/CounterReport.h"
-#include "app/Engagement.h"
+#include "app/Demo.h"
 #include "app/FrameStats.h"
-#include "app/GameTypes.h"
 #include "app/OptionChecks.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/AssetPreloader.h"
 #include "engine/data/Resources.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Input.h"
@@ -26,15 +23,13 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UISystem.h"
 #include "game/run/Autoplayer.h"
 #include "game/run/RunSummary.h"
-#include "tollwick/ads/AdOverlaySystem.h"
-#include "tollwick/ads/AdsInstall.h"
+#include "host/Host.h"
 
 namespace {
 
@@ -88,6 +83,7 @@ std::filesystem::path AssetsDir() {
 
 int RunGame(const Options& opt) {
     if (opt.quiet) engine::Log::SetConsole(false);
+    engine::Log::SetConsoleVerbose(opt.verbose);
     int width = 0, height = 0;
     if (!option_checks::ParseWindow(opt.window, width, height))
         return Fail(fmt::format("--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not '{}'", opt.window));
@@ -134,45 +130,55 @@ int RunGame(const Options& opt) {
     const auto dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(opt.dataDir);
     auto store = engine::PreferenceStore::Open(engine::PreferenceFile(dataDir));
     engine::Prefs::Use(store.get());
+    // Linked shader programs are kept for the next start.
+    if (window) engine::ProgramCache::UseFolder(dataDir / "programs");
     if (opt.seedGiven) engine::Random::InitState(opt.seed);
 
     engine::Resources::SetRoot(AssetsDir());
-    int status = 0;
-    std::string statsReport;
-    {
-        engine::Engine eng(engine::EngineConfig{window.get(), AssetsDir().string()});
-        RegisterGameTypes();
-        if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
-
-        engine::PhysicsSystem physics(eng);
-        // Headless plays its sounds silently: no device, no sound thread.
-        engine::AudioSystemConfig sound;
-        sound.openDevice = !opt.headless;
-        engine::AudioSystem audio(eng, sound);
-        std::optional<FrameStats> stats;
-        if (opt.stats) stats.emplace(eng);
-        std::optional<engine::RenderSystem> render;
-        if (window) render.emplace(eng);
-        // The overlays take the pointer before the UI does, so a tap on an
-        // advertisement never reaches a button under it.
+    // A scene that is not there is the command line's mistake: said before
+    // anything starts.
+    if (!opt.scene.empty()) {
         try {
-            Tollwick::AdmobAdManager::InstallAds(AdsSettings(opt), opt.headless, dataDir, opt.autoplay);
+            if (!engine::SceneManager::Knows(engine::SceneManager::ReadBuildList(), opt.scene))
+                return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         } catch (const std::exception& ex) {
             return Fail(ex.what());
         }
-        if (auto error = InstallEngagement(opt, dataDir)) return Fail(*error);
-        engine::UISystem ui(eng);
+    }
+    int status = 0;
+    std::string statsReport;
+    {
+        if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
+        host::HostConfig config;
+        config.platform = window.get();
+        config.assetsDir = AssetsDir().string();
+        config.dataDir = dataDir;
+        // Headless plays its sounds silently: no device, no sound thread.
+        config.sound.openDevice = !opt.headless;
+        config.ads = AdsSettings(opt);
+        config.language = opt.language;
+        config.notifications = opt.notifications;
+        config.openedFromNotification = opt.openedFromNotification;
+        config.botPlays = opt.autoplay;
+        std::optional<host::Host> host;
+        try {
+            host.emplace(std::move(config));
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+        engine::Engine& eng = host->Engine();
+        RegisterDemoTypes();
+        std::optional<FrameStats> stats;
+        if (opt.stats) stats.emplace(eng);
         TapScript taps(eng, opt.tapAt);
         std::optional<Autoplayer> autoplayer;
         if (opt.autoplay) {
             Autoplayer::Settings botSettings;
             botSettings.missEvery = opt.autoplayMissEvery;
             autoplayer.emplace(eng, botSettings);
-            // The autoplayer answers the consent form and closes advertisements too.
-            autoplayer->SetOverlayPress([]() -> std::optional<engine::Vector2> {
-                if (auto press = PermissionCardPress()) return press;
-                return Tollwick::AdmobAdManager::InstalledOverlayPress(false);
-            });
+            // The autoplayer answers the permission card, the consent form
+            // and closes advertisements too.
+            autoplayer->SetOverlayPress([&host] { return host->OverlayPress(false); });
         }
         std::optional<CounterReport> counters;
         if (opt.counters > 0) counters.emplace(eng, opt.counters);
@@ -219,14 +225,12 @@ int RunGame(const Options& opt) {
         engine::Prefs::Save();
         // The game is closing: the sound device is left to the system, so
         // the exit does not wait for SDL's sound thread to stop.
-        audio.LeaveDeviceForExit();
+        host->Audio().LeaveDeviceForExit();
         if (opt.summary) {
             std::printf("%s\n", RunSummaryJson().c_str());
             std::fflush(stdout);
         }
         if (stats) statsReport = stats->Report();
-        UninstallEngagement();
-        Tollwick::AdmobAdManager::UninstallAds();
     }
     engine::Prefs::Save();
     engine::Prefs::Use(nullptr);

@@ -38,14 +38,16 @@ void Engine::GiveOwned(std::vector<std::unique_ptr<SceneObject>>& list, std::uni
 }
 
 namespace {
-std::vector<std::function<void()>>& StartupHooks() {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
-}
 std::vector<std::pair<std::string, std::function<void()>>>& ProcessResets() {
     static std::vector<std::pair<std::string, std::function<void()>>> resets;
     return resets;
 }
+}  // namespace
+
+// Whether a frame is being run now (all on the main thread): a resume from
+// inside one gives the pointer back after it, one from outside at once.
+namespace {
+bool framesRunning = false;
 }  // namespace
 
 namespace detail {
@@ -107,8 +109,6 @@ void Engine::NoEngine() {
     std::abort();
 }
 
-void Engine::AddStartupHook(std::function<void()> hook) { StartupHooks().push_back(std::move(hook)); }
-void Engine::ClearStartupHooks() { StartupHooks().clear(); }
 
 void Engine::AddProcessReset(const char* name, std::function<void()> reset) {
     auto& resets = ProcessResets();
@@ -131,6 +131,7 @@ void Engine::RunFrame(float dt) {
     current_ = this;
     if (dt < 0) dt = 0;
     ++frameCount_;
+    framesRunning = true;
 
     // 1. Poll the platform. A pause asked for in this poll (the window lost
     // focus, the page comes back from hiding) holds this frame already: the
@@ -146,7 +147,7 @@ void Engine::RunFrame(float dt) {
     for (EngineSystem* s : systems_) RunStep("frame start", [s] { s->OnFrameStart(); });
     if (!started_) {
         started_ = true;
-        for (auto& hook : StartupHooks()) RunStep("start-up", hook);
+        for (auto& hook : startupHooks_) RunStep("start-up", hook);
     }
     // 2. Steps queued from other threads.
     MainThreadQueue::Instance().RunPending();
@@ -169,6 +170,9 @@ void Engine::RunFrame(float dt) {
     scheduler_.ResumeEndOfFrameRoutines();
     for (EngineSystem* s : systems_) RunStep("end of frame", [s] { s->OnEndOfFrame(); });
     ProcessDestroyQueue();
+    if (releaseCapture_ && !paused_) Input::SetCaptured(false);
+    releaseCapture_ = false;
+    framesRunning = false;
 }
 
 void Engine::Run(long long frames, float fixedDt) {
@@ -203,7 +207,10 @@ void Engine::Pause() {
 
 void Engine::Resume() {
     paused_ = false;
-    Input::SetCaptured(false);
+    // The tap that went on may have pressed and lifted within this frame:
+    // whatever runs after the pause screen in it must not see that press.
+    if (framesRunning) releaseCapture_ = true;
+    else Input::SetCaptured(false);
 }
 
 // ------------------------------------------------------------------ objects

@@ -13,7 +13,9 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-void SceneManager::LoadBuildList(std::string_view path) {
+void SceneManager::LoadBuildList(std::string_view path) { buildList_ = ReadBuildList(path); }
+
+std::vector<std::string> SceneManager::ReadBuildList(std::string_view path) {
     const std::string file = (Resources::Root() / std::string(path)).string();
     const Json doc = SceneLoader::ReadJsonFile(file);
     LoadContext ctx(file);
@@ -26,7 +28,7 @@ void SceneManager::LoadBuildList(std::string_view path) {
         if (!Resources::StaysInside(entry)) ctx.Fail("expected a scene path inside the assets folder");
         list.push_back(doc[i].get<std::string>());
     }
-    buildList_ = std::move(list);
+    return list;
 }
 
 std::string SceneManager::NameOf(std::string_view path) {
@@ -41,9 +43,11 @@ std::string SceneManager::NameOf(std::string_view path) {
     return name;
 }
 
-int SceneManager::BuildIndexOf(std::string_view nameOrPath) const {
-    for (size_t i = 0; i < buildList_.size(); ++i) {
-        if (buildList_[i] == nameOrPath || NameOf(buildList_[i]) == nameOrPath) return static_cast<int>(i);
+int SceneManager::BuildIndexOf(std::string_view nameOrPath) const { return IndexIn(buildList_, nameOrPath); }
+
+int SceneManager::IndexIn(const std::vector<std::string>& buildList, std::string_view nameOrPath) {
+    for (size_t i = 0; i < buildList.size(); ++i) {
+        if (buildList[i] == nameOrPath || NameOf(buildList[i]) == nameOrPath) return static_cast<int>(i);
     }
     return -1;
 }
@@ -58,20 +62,29 @@ bool SceneManager::LoadScene(int buildIndex) {
     return true;
 }
 
-bool SceneManager::LoadScene(std::string_view nameOrPath) {
-    const int index = BuildIndexOf(nameOrPath);
-    if (index >= 0) return LoadScene(index);
+bool SceneManager::Knows(const std::vector<std::string>& buildList, std::string_view nameOrPath) {
+    return IndexIn(buildList, nameOrPath) >= 0 || !UnlistedPath(nameOrPath).empty();
+}
+
+std::string SceneManager::UnlistedPath(std::string_view nameOrPath) {
     // A scene outside the build list (a demo, a test scene) by its path or
     // by name under scenes/; it has no build index.
     std::error_code ec;
     for (const std::string& candidate :
          {std::string(nameOrPath), "scenes/" + std::string(nameOrPath) + ".scene.json"}) {
         if (candidate.find("..") != std::string::npos || fs::path(candidate).is_absolute()) continue;
-        if (fs::is_regular_file(Resources::Root() / candidate, ec)) {
-            pendingIndex_ = -1;
-            pendingPath_ = candidate;
-            return true;
-        }
+        if (fs::is_regular_file(Resources::Root() / candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+bool SceneManager::LoadScene(std::string_view nameOrPath) {
+    const int index = BuildIndexOf(nameOrPath);
+    if (index >= 0) return LoadScene(index);
+    if (std::string path = UnlistedPath(nameOrPath); !path.empty()) {
+        pendingIndex_ = -1;
+        pendingPath_ = std::move(path);
+        return true;
     }
     Log::Error(fmt::format("Cannot load scene '{}': it is not in the build list.", nameOrPath));
     return false;

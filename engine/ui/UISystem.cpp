@@ -101,7 +101,7 @@ Selectable* UISystem::ControlFor(Graphic* hit) {
 void UISystem::HandlePointer() {
     const bool down = Input::PointerDown(), up = Input::PointerUp(), held = Input::PointerHeld();
     // An empty handle needs no lookup to know that nothing is pressed.
-    if (down || up || held || Input::PointerCancelled() || (pressed_.GetHandle().index != 0 && pressed_)) {
+    if (down || up || held || (pressed_.GetHandle().index != 0 && pressed_)) {
         HandlePress(down, up, held);
         return;
     }
@@ -115,12 +115,6 @@ void UISystem::HandlePointer() {
     Graphic* hit = Raycast(Input::PointerPosition());
     pointerOverUI_ = hit != nullptr;
 
-    if (Input::PointerCancelled()) {
-        // The system took the touch away: what it pressed is let go,
-        // unclicked; a finger that came down after it presses as ever.
-        if (Selectable* s = pressed_.Get()) s->PointerUp();
-        pressed_.Reset();
-    }
     if (Input::Swallowed() || Input::Captured()) {
         // An overlay or the pause took the pointer: whatever was pressed is let go, unclicked.
         if (Selectable* s = pressed_.Get()) s->PointerUp();

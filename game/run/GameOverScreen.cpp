@@ -5,18 +5,15 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "game/run/GameManager.h"
 #include "tollwick/ads/AdmobAdManager.h"
-#include "game/economy/AddGemsButton.h"
 
 void GameOverScreen::SetRunResult(bool newBest, int gemsWon) {
     if (newBestMark) newBestMark->SetActive(newBest);
-    if (gemsWonText) gemsWonText->SetText(fmt::format("+{} \u25C6", gemsWon));
+    if (gemsWonText) gemsWonText->SetText(fmt::format("+{}", gemsWon));
 }
 
 void GameOverScreen::Show(int score) {
-    AddGemsButton::SetCanAddGems(true);
     if (scoreText) scoreText->SetText(fmt::format("{}", score));
     Owner().SetActive(true);
-    GameManager::SetGamesPlayed(GameManager::GamesPlayed() + 1);
     onShown.Invoke();
 
     auto* ads = Tollwick::AdmobAdManager::AdmobAdManager::Instance();

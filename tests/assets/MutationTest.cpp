@@ -24,7 +24,7 @@
 #include "game/run/RegisterSceneTypes.h"
 #include "tests/support/Frames.h"
 #include "tests/support/TestDir.h"
-#include "tollwick/ads/AdsInstall.h"
+#include "tollwick/ads/AdmobAdManager.h"
 
 namespace fs = std::filesystem;
 using engine::Json;
@@ -151,7 +151,7 @@ protected:
         test_support::ResetProcessState();
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, (dir_.Path() / "assets").string()});
         RegisterSceneTypes();
-        Tollwick::AdmobAdManager::InstallAdManager();
+        engine_->AddStartupHook([] { Tollwick::AdmobAdManager::AdmobAdManager::Initialize(); });
         engine::Log::SetConsole(false);
     }
     void TearDown() override {

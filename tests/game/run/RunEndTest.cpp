@@ -3,16 +3,18 @@
 // advertisements that close by themselves once their countdown has run).
 
 #include <climits>
+#include <optional>
 
 #include "RunFixture.h"
 #include "engine/data/Resources.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/ui/RectTransform.h"
+#include "game/economy/AddGemsButton.h"
 #include "game/run/GameOverScreen.h"
 #include "services/ads/AdSdk.h"
 #include "tollwick/ads/AdmobAdManager.h"
-#include "tollwick/ads/AdsInstall.h"
+#include "tollwick/ads/AdServices.h"
 #include "tollwick/extensions/PrefKeys.h"
 #include "tollwick/ui/ReviveScreen.h"
 
@@ -26,21 +28,21 @@ protected:
     RunEndTest() {
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(OCTAROLL_ASSETS_DIR);
-        Tollwick::AdmobAdManager::InstallAdManager();
+        eng.AddStartupHook([] { AdmobAdManager::Initialize(); });
         // The game scene is the only one here: the manager starts with it.
         settings_ = engine::Resources::Load<AdmobAdSettings>("AdmobAdSettings");
         settings_->initializationScene = 0;
         settings_->levelsToShowInterstitialAd = 3;
-        Tollwick::AdmobAdManager::InstallAds("fill=1,countdown=0.5,closedelay=0.3", true);
+        ads_.emplace(eng, "fill=1,countdown=0.5,closedelay=0.3", true);
     }
     ~RunEndTest() override {
-        Tollwick::AdmobAdManager::UninstallAds();
+        ads_.reset();
         engine::MainThreadQueue::Instance().Clear();
         AdmobAdManager::ResetStatics();
         engine::Resources::UnloadAll();
     }
 
-    services::ads::AdSdk& Sdk() { return *Tollwick::AdmobAdManager::InstalledAdSdk(); }
+    services::ads::AdSdk& Sdk() { return ads_->Sdk(); }
     AdmobAdManager& Ads() { return *AdmobAdManager::Instance(); }
     Tollwick::UI::ReviveScreen& Revive() { return *Game().reviveScreen; }
     bool OfferShown() { return Revive().Owner().ActiveInHierarchy(); }
@@ -75,6 +77,8 @@ protected:
     }
 
     AdmobAdSettings* settings_ = nullptr;
+    // As the headless app has them.
+    std::optional<Tollwick::AdmobAdManager::AdServices> ads_;
 };
 
 TEST_F(RunEndTest, OnlyARunLongerThanFifteenIsOfferedARevive) {
@@ -104,7 +108,7 @@ TEST_F(RunEndTest, NoOfferWithoutARewardedAdReadyOrAfterTheRunWasRevived) {
     StartRun();
     Game().score = 40;
     AdmobAdManager::ResetStatics();  // the stand-in goes away with its ads
-    Tollwick::AdmobAdManager::UninstallAds();
+    ads_.reset();
     ASSERT_TRUE(Until(RunState::Final));
     EXPECT_FALSE(OfferShown());
 }
@@ -258,8 +262,9 @@ TEST_F(RunEndTest, AddGemsSaturatesAtTheIntegerLimits) {
     }
 }
 
-// The end panel's bookkeeping, shown directly: the free-gems flag re-armed,
-// the game counted, a full-screen advertisement every few games.
+// A finished game's bookkeeping, the final result given directly: the
+// free-gems flag re-armed, the game counted, a full-screen advertisement
+// every few games.
 class CadenceTest : public RunEndTest {
 protected:
     void SetUp() override {
@@ -270,10 +275,24 @@ protected:
     // One finished game: the panel shows, then the advertisement (if any)
     // plays to its close.
     void FinishGame() {
-        Game().gameOverScreen->Show(1);
+        Game().state = RunState::Fallen;  // a run that has just ended
+        Game().GameOver();
         Seconds(1);
     }
 };
+
+// The panel asked to show by name (as data may) only shows: the result's
+// batch is the run's, and nothing is counted or stored twice.
+TEST_F(CadenceTest, ThePanelShownByItselfStoresNothing) {
+    AddGemsButton::SetCanAddGems(false);
+    Game().gameOverScreen->Show(1);
+    Seconds(1);
+    EXPECT_EQ(GameManager::GamesPlayed(), 0);
+    EXPECT_FALSE(AddGemsButton::CanAddGems());
+    FinishGame();
+    EXPECT_EQ(GameManager::GamesPlayed(), 1);
+    EXPECT_TRUE(AddGemsButton::CanAddGems());
+}
 
 TEST_F(CadenceTest, EveryThirdGameShowsAFullScreenAdvertisementAndCountsAgain) {
     std::vector<int> counted;
@@ -294,14 +313,13 @@ TEST_F(CadenceTest, WithoutAnAdvertisementEveryGameFromTheThirdAsksAgain) {
         Sdk().Script().NextLoad(held->UnitId(), services::ads::AdScript::LoadOutcome::Fail("no fill"));
     }
     Sdk().Script().Expire(held->Id());
-    const long long asked = GameOverScreen::interstitialRequests;
     std::vector<int> counted;
     for (int game = 1; game <= 5; ++game) {
         FinishGame();
         counted.push_back(GameManager::GamesPlayed());
     }
     EXPECT_EQ(counted, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(GameOverScreen::interstitialRequests - asked, 3);
+    EXPECT_EQ(GameOverScreen::interstitialRequests, 3);
 }
 
 TEST_F(CadenceTest, ALevelCountOfOneOrLessAsksAfterEveryGame) {
