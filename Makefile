@@ -74,17 +74,21 @@ soak: build
 mutate: build
 	OCTAROLL_MUTANTS=40 ./$(BUILD)/tests/assets/test_assets --gtest_filter='Mutants.*'
 
-# The loaders and the stored strings under libFuzzer, built with clang in a
-# folder of its own, for FUZZ_SECONDS per target.
+# The loaders, the stored strings, the font loader and the store's row
+# reader under libFuzzer, built with clang in a folder of its own, for
+# FUZZ_SECONDS per target.
 FUZZ_SECONDS ?= 60
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DOCTAROLL_FUZZ=ON -DOCTAROLL_TESTS=OFF -DOCTAROLL_BENCH=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_loaders fuzz_stored_strings
-	@mkdir -p build-fuzz/corpus/loaders build-fuzz/corpus/strings
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_loaders fuzz_stored_strings fuzz_font fuzz_store_rows
+	@mkdir -p build-fuzz/corpus/loaders build-fuzz/corpus/strings build-fuzz/corpus/font build-fuzz/corpus/rows
 	@cp assets/scenes/*.json assets/templates/*.json build-fuzz/corpus/loaders/
+	@cp assets/fonts/*.ttf build-fuzz/corpus/font/
 	./build-fuzz/fuzz/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 build-fuzz/corpus/loaders
 	./build-fuzz/fuzz/fuzz_stored_strings -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus/strings
+	./build-fuzz/fuzz/fuzz_font -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 build-fuzz/corpus/font
+	./build-fuzz/fuzz/fuzz_store_rows -max_total_time=$(FUZZ_SECONDS) -max_len=1024 -timeout=10 build-fuzz/corpus/rows
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-web build-web-obj

@@ -1,11 +1,14 @@
 #include "app/OptionChecks.h"
 
+#include <cctype>
+#include <filesystem>
+
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fmt/format.h>
 
 #include "engine/core/Rect.h"
 
@@ -102,8 +105,20 @@ CLI::Validator Seed() {
 }
 
 CLI::Validator NotEmpty() {
-    return CLI::Validator([](std::string& text) -> std::string { return text.empty() ? "must not be empty" : ""; },
-                          "");
+    return CLI::Validator([](std::string& text) -> std::string { return text.empty() ? "must not be empty" : ""; }, "");
+}
+
+CLI::Validator PngFile() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text.empty()) return "must not be empty";
+            std::string ext = std::filesystem::path(text).extension().string();
+            for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+            // The picture is always a PNG: any other name would lie about it.
+            if (ext != ".png") return fmt::format("writes a PNG, so its file name ends in .png, not '{}'", Shown(text));
+            return {};
+        },
+        "");
 }
 
 bool ParseWindow(const std::string& text, int& width, int& height) {

@@ -27,6 +27,8 @@ void AppendFrames(const std::string& list, std::vector<long long>& out);
 // A whole number from 0 to 2^64-1, written out.
 CLI::Validator Seed();
 CLI::Validator NotEmpty();
+// A file name ending in .png (any case).
+CLI::Validator PngFile();
 
 // "WxH", each from 64 to 16384.
 bool ParseWindow(const std::string& text, int& width, int& height);

@@ -1,18 +1,25 @@
 #include "app/PrefsCommand.h"
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fmt/format.h>
 #include <iostream>
 #include <optional>
 
+#include <sys/statvfs.h>
+#include <nlohmann/json.hpp>
+
 #include "app/CommandLine.h"
 #include "app/OptionChecks.h"
+#include "app/Runner.h"
+#include "engine/core/ReadFile.h"
+#include "engine/core/Utf8Text.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/economy/SkinManager.h"
 #include "tollwick/extensions/PrefKeys.h"
 
 namespace {
@@ -33,6 +40,53 @@ std::string KnownKeys() {
     return names;
 }
 
+// How many skins the shop sells, from the shipped skin settings; nullopt
+// when they cannot be read (the check of a skin number then stops at 0).
+std::optional<int> SkinCount() {
+    std::string text, why;
+    if (!engine::ReadWholeFile(AssetsDir() / "Resources" / "SkinSettings.json", text, engine::kAssetFileLimit, why))
+        return std::nullopt;
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (!json.is_object() || !json.contains("fields") || !json["fields"].is_object() ||
+        !json["fields"].contains("skins") || !json["fields"]["skins"].is_array())
+        return std::nullopt;
+    return static_cast<int>(json["fields"]["skins"].size());
+}
+
+// The values the game itself would take for a key; the reason when not.
+std::optional<std::string> Refusal(std::string_view key, int32_t number, const std::string& text) {
+    using namespace std::string_view_literals;
+    if (key == PrefKeys::GEMS.Name() || key == PrefKeys::SCORE.Name() || key == PrefKeys::GAMES_PLAYED.Name()) {
+        if (number < 0) return fmt::format("{} counts up from 0, so it cannot be {}", key, number);
+    }
+    const std::optional<int> skins = SkinCount();
+    const auto skinRange = skins ? fmt::format("0 to {}", *skins - 1) : std::string("0 or more");
+    const auto isSkin = [&](int n) { return n >= 0 && (!skins || n < *skins); };
+    if (key == PrefKeys::SELECTED_SKIN.Name() && !isSkin(number))
+        return fmt::format("{} is a skin number from {}, not {}", key, skinRange, number);
+    if (key == PrefKeys::UNLOCKED_SKINS.Name()) {
+        const auto owned = SkinManager::ParseOwned(text);
+        if (!owned) return fmt::format("{} is a list of skin numbers such as 0,2,5, not '{}'", key, text);
+        for (const int n : *owned) {
+            if (!isSkin(n)) return fmt::format("{} holds skin numbers from {}, not {}", key, skinRange, n);
+        }
+    }
+    return std::nullopt;
+}
+
+// A folder that can never hold the store (a file, or a file system such as
+// /proc with no room for files) is no answer to "what is stored".
+std::optional<std::string> NotADataFolder(const std::filesystem::path& dir) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(dir, ec);
+    if (!std::filesystem::exists(status)) return std::nullopt;  // nobody has played yet
+    if (!std::filesystem::is_directory(status)) return fmt::format("{} is not a folder", dir.string());
+    struct statvfs fs {};
+    if (::statvfs(dir.c_str(), &fs) == 0 && fs.f_blocks == 0)
+        return fmt::format("{} is on a file system that holds no files", dir.string());
+    return std::nullopt;
+}
+
 }  // namespace
 
 void PrefsCommand::AddTo(CLI::App& app) {
@@ -42,8 +96,11 @@ void PrefsCommand::AddTo(CLI::App& app) {
         ->check(option_checks::NotEmpty());
     set = command->add_subcommand("set", "Store one preference, typed by its key: " + KnownKeys());
     set->add_option("KEY", key, "A preference key")->required();
-    set->add_option("VALUE", value, "An integer, true/false, or text, as the key holds")->required();
+    set->add_option("VALUE", value, "An integer, true/false (or 1/0), or text, as the key holds")->required();
     reset = command->add_subcommand("reset", "Forget every stored preference");
+    // `prefs set KEY VALUE --data-dir D`: the folder may come anywhere.
+    set->fallthrough();
+    reset->fallthrough();
     command->require_subcommand(0, 1);
 }
 
@@ -53,6 +110,7 @@ int PrefsCommand::Run(const std::string& globalDataDir) const {
     const std::string& chosen = dataDir.empty() ? globalDataDir : dataDir;
     const auto dir = chosen.empty() ? engine::DefaultDataDir() : std::filesystem::path(chosen);
     const auto file = engine::PreferenceFile(dir);
+    if (const auto why = NotADataFolder(dir)) return Fail(fmt::format("cannot read {}: {}", file.string(), *why));
 
     if (!set->parsed() && !reset->parsed()) {
         std::string problem;
@@ -78,13 +136,19 @@ int PrefsCommand::Run(const std::string& globalDataDir) const {
     }
     int32_t number = 0;
     if (entry && entry->type == PrefKeys::StoredType::IntegerAsBoolean) {
-        if (value != "true" && value != "false")
-            return Refuse(fmt::format("{} holds true or false, not '{}'", key, value));
-        number = value == "true" ? 1 : 0;
+        // As `prefs` prints them, or as words.
+        if (value != "true" && value != "false" && value != "1" && value != "0")
+            return Refuse(fmt::format("{} holds true or false (or 1 or 0), not '{}'", key, value));
+        number = value == "true" || value == "1" ? 1 : 0;
     } else if (entry && entry->type == PrefKeys::StoredType::Integer) {
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
         if (ec != std::errc() || end != value.data() + value.size() || value.empty())
             return Refuse(fmt::format("{} holds a whole number from -2147483648 to 2147483647, not '{}'", key, value));
+    } else if (entry && engine::Utf8Text::Clean(value) != value) {
+        return Refuse(fmt::format("{} holds text, and '{}' is not valid UTF-8", key, engine::Utf8Text::Clean(value)));
+    }
+    if (entry) {
+        if (const auto why = Refusal(key, number, value)) return Refuse(*why);
     }
 
     // A change must reach the file, or the command says it did not.

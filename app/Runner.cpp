@@ -37,21 +37,10 @@ namespace {
 // stand-in takes the game's seed unless its own settings name one.
 std::string AdsSettings(const Options& opt) {
     if (!opt.seedGiven || opt.ads.find("seed=") != std::string::npos) return opt.ads;
-    const std::string seed = fmt::format("seed={}", opt.seed & 0xFFFFFFFFu);
+    // The stand-in draws from 32 bits: both halves of a larger seed count,
+    // so 2^32 is not seed 0 over again.
+    const std::string seed = fmt::format("seed={}", uint32_t(opt.seed ^ (opt.seed >> 32)));
     return opt.ads.empty() ? seed : seed + "," + opt.ads;
-}
-
-// Next to the executable (an unpacked archive, the build tree), or where
-// `make install` puts them; OCTAROLL_ASSETS wins.
-std::filesystem::path AssetsDir() {
-    if (const char* env = std::getenv("OCTAROLL_ASSETS")) return env;
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    const auto dir = ec ? std::filesystem::current_path(ec) : exe.parent_path();
-    for (const auto& candidate : {dir / "assets", dir / ".." / "share" / "octaroll" / "assets"}) {
-        if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal();
-    }
-    return dir / "assets";
 }
 
 // Presses the pointer at the given frame numbers.
@@ -78,6 +67,19 @@ int Fail(const std::string& message) {
 }
 
 }  // namespace
+
+// Next to the executable (an unpacked archive, the build tree), or where
+// `make install` puts them; OCTAROLL_ASSETS wins.
+std::filesystem::path AssetsDir() {
+    if (const char* env = std::getenv("OCTAROLL_ASSETS")) return env;
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto dir = ec ? std::filesystem::current_path(ec) : exe.parent_path();
+    for (const auto& candidate : {dir / "assets", dir / ".." / "share" / "octaroll" / "assets"}) {
+        if (std::filesystem::is_directory(candidate, ec)) return candidate.lexically_normal();
+    }
+    return dir / "assets";
+}
 
 int RunGame(const Options& opt) {
     if (opt.quiet) engine::Log::SetConsole(false);
@@ -224,7 +226,10 @@ int RunGame(const Options& opt) {
         // The game is closing: the sound device is left to the system, so
         // the exit does not wait for SDL's sound thread to stop.
         host->Audio().LeaveDeviceForExit();
-        if (opt.summary) std::printf("%s\n", RunSummaryJson().c_str());
+        if (opt.summary) {
+            std::printf("%s\n", RunSummaryJson().c_str());
+            std::fflush(stdout);
+        }
         if (stats) statsReport = stats->Report();
     }
     engine::Prefs::Save();

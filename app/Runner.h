@@ -1,6 +1,12 @@
 #pragma once
 #include "app/Options.h"
 
+#include <filesystem>
+
+// Next to the executable (an unpacked archive, the build tree), or where
+// `make install` puts them; OCTAROLL_ASSETS wins.
+std::filesystem::path AssetsDir();
+
 // Sets up the engine and its systems for the options and plays. Returns the
 // process exit status.
 int RunGame(const Options& opt);

@@ -81,7 +81,9 @@ std::string Normalise(std::string_view path) {
     return *folder / file.filename();
 }
 
-bool IsInside(const fs::path& root, const fs::path& file) {
+}  // namespace
+
+bool Resources::IsInside(const fs::path& root, const fs::path& file) {
     const fs::path* known = ResolvedFolder(root);
     const auto r = known ? *known : fs::weakly_canonical(root);
     const auto f = Resolved(file);
@@ -89,7 +91,10 @@ bool IsInside(const fs::path& root, const fs::path& file) {
     return a == r.end();
 }
 
-}  // namespace
+bool Resources::StaysInside(std::string_view path) {
+    return !path.starts_with("..") && !fs::path(std::string(path)).is_absolute() &&
+           IsInside(S().root, S().root / std::string(path));
+}
 
 void Resources::SetRoot(fs::path assetsDir) {
     S().root = std::move(assetsDir);
@@ -97,7 +102,9 @@ void Resources::SetRoot(fs::path assetsDir) {
     S().resolvedFolders.clear();
 }
 
-const fs::path& Resources::Root() { return S().root; }
+const fs::path& Resources::Root() {
+    return S().root;
+}
 
 void Resources::RegisterLoader(std::string extension, Loader loader) {
     S().loaders[std::move(extension)] = std::move(loader);
@@ -154,8 +161,7 @@ Object* Resources::LoadPath(std::string_view pathIn, const TypeInfo* expected) {
     if (auto it = s.byPath.find(path); it != s.byPath.end()) return check(it->second.get());
 
     const fs::path file = s.root / path;
-    if (path.starts_with("..") || fs::path(path).is_absolute() || !IsInside(s.root, file))
-        throw DataError(path, "", "asset paths stay inside the assets folder");
+    if (!StaysInside(path)) throw DataError(path, "", "asset paths stay inside the assets folder");
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) throw DataError(file.string(), "", "no such asset file");
 

@@ -33,6 +33,12 @@ public:
     // Throws DataError when the file is missing, broken or of another type.
     static Object* LoadPath(std::string_view path, const TypeInfo* expected);
 
+    // Whether `file`, links followed, lies inside `folder`: no data and no
+    // link reaches outside the assets.
+    static bool IsInside(const std::filesystem::path& folder, const std::filesystem::path& file);
+    // Whether a path under the assets folder (normalised) stays inside it.
+    static bool StaysInside(std::string_view path);
+
     // Loaders for files that are not JSON (".png", ".wav"), by extension.
     using Loader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file)>;
     static void RegisterLoader(std::string extension, Loader loader);

@@ -47,11 +47,12 @@ bool Holds(const std::filesystem::path& file, std::string_view contents) {
     return same;
 }
 
-// What a killed save left beside the file: its writer is gone.
-void RemoveDeadWriters(const std::filesystem::path& file) {
+}  // namespace
+
+void RemoveLeftoversOfGoneWriters(const std::filesystem::path& file, std::string_view infix) {
 #ifndef __EMSCRIPTEN__
     std::error_code ec;
-    const std::string prefix = file.filename().string() + ".tmp-";
+    const std::string prefix = file.filename().string() + std::string(infix);
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
@@ -61,16 +62,15 @@ void RemoveDeadWriters(const std::filesystem::path& file) {
     }
 #else
     (void)file;
+    (void)infix;
 #endif
 }
-
-}  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents, std::string& error) {
     std::error_code ec;
     // A save of what the file already holds (the same schedule every start)
     // need not wait for the disk.
-    RemoveDeadWriters(file);
+    RemoveLeftoversOfGoneWriters(file, ".tmp-");
     if (Holds(file, contents)) return true;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     // A name of this writer's own: games started together each write their

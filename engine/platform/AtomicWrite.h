@@ -15,4 +15,8 @@ namespace engine {
 // beside it.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents, std::string& error);
 
+// What a killed writer left beside `file`: the entries named
+// <file name><infix><pid>... whose process has gone (nobody will finish them).
+void RemoveLeftoversOfGoneWriters(const std::filesystem::path& file, std::string_view infix);
+
 }  // namespace engine

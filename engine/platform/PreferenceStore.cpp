@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -20,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Utf8Text.h"
+#include "engine/platform/AtomicWrite.h"
 
 namespace engine {
 namespace {
@@ -146,24 +145,6 @@ fs::path SalvagePath(const fs::path& file) {
     return temp;
 }
 
-// What a salvage killed before its end left beside the file: its maker is
-// gone, so nobody will finish it.
-void RemoveDeadSalvages(const fs::path& file) {
-#ifndef __EMSCRIPTEN__
-    std::error_code ec;
-    const std::string prefix = file.filename().string() + ".salvage-";
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind(prefix, 0) != 0) continue;
-        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove(it->path(), ec);
-    }
-#else
-    (void)file;
-#endif
-}
-
 // The file's identity, so a store another process has already put in its
 // place is never replaced.
 bool SameFile(const fs::path& file, const struct stat& before) {
@@ -244,7 +225,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Salvage(
     const std::function<std::unique_ptr<PreferenceStore>(std::string_view)>& inMemory) {
     struct stat broken {};
     if (::stat(file.c_str(), &broken) != 0) return inMemory(problem);
-    RemoveDeadSalvages(file);
+    RemoveLeftoversOfGoneWriters(file, ".salvage-");
 
     // Whatever rows still read, from either end of a damaged table, and
     // only from a file that bears our mark.

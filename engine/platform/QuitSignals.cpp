@@ -1,12 +1,13 @@
 #include "engine/platform/QuitSignals.h"
 
 #include <SDL_hints.h>
-#include <stdlib.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -26,13 +27,12 @@ void DieBy(int sig) {
 
 void OnSignal(int sig) {
     if (g_caught.exchange(sig) != 0) DieBy(sig);  // asked twice: no more waiting
-    sem_post(&g_wake);  // async-signal-safe
+    sem_post(&g_wake);                            // async-signal-safe
 }
 
 // Gives the main thread the grace period to finish, then ends the process.
 void Watchdog() {
-    while (sem_wait(&g_wake) != 0) {
-    }
+    while (sem_wait(&g_wake) != 0) {}
     const auto deadline = std::chrono::steady_clock::now() + QuitSignals::kGrace;
     while (std::chrono::steady_clock::now() < deadline) {
         if (g_finished.load()) return;
@@ -60,11 +60,18 @@ void QuitSignals::Install() {
     });
 }
 
-int QuitSignals::Caught() { return g_caught.load(); }
+int QuitSignals::Caught() {
+    return g_caught.load();
+}
 
 void QuitSignals::Finish() {
     g_finished.store(true);
-    if (const int sig = g_caught.load()) DieBy(sig);
+    if (const int sig = g_caught.load()) {
+        // What the run printed last (its summary) reaches a pipe or a file
+        // before the signal ends the process.
+        std::fflush(nullptr);
+        DieBy(sig);
+    }
 }
 
 }  // namespace engine

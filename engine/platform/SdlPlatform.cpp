@@ -4,7 +4,10 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -351,6 +354,34 @@ void SdlPlatform::Pace(double frameStart, int targetFps) {
     }
 }
 
+namespace {
+
+// The whole of `bytes` into `path`, made or emptied; false with the reason.
+bool WriteWhole(const std::string& path, std::string_view bytes, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = fmt::format("cannot open the file: {}", std::strerror(errno));
+        return false;
+    }
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = fmt::format("cannot write the file: {}", std::strerror(n < 0 ? errno : ENOSPC));
+            ::close(fd);
+            return false;
+        }
+        bytes.remove_prefix(size_t(n));
+    }
+    if (::close(fd) != 0) {
+        why = fmt::format("cannot write the file: {}", std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SdlPlatform::SaveScreenshot(const std::string& path) {
     lastShotOk_ = false;
     lastShotError_.clear();
@@ -376,8 +407,18 @@ bool SdlPlatform::SaveScreenshot(const std::string& path) {
         std::memcpy(&flipped[size_t(y) * stride], &pixels[size_t(h - 1 - y) * stride], stride);
     }
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), int(stride))) {
-        lastShotError_ = "cannot write the file";
+    // Encoded in memory, then written with every error seen: a full disk
+    // (or /dev/full) is no picture.
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), size_t(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, flipped.data(), int(stride))) {
+        lastShotError_ = "the picture could not be encoded";
+        Log::Error(fmt::format("Screenshot {} not written: {}.", path, lastShotError_));
+        return false;
+    }
+    if (!WriteWhole(path, png, lastShotError_)) {
         Log::Error(fmt::format("Screenshot {} not written: {}.", path, lastShotError_));
         return false;
     }

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+namespace fs = std::filesystem;
+
 void SceneManager::LoadBuildList(std::string_view path) { buildList_ = ReadBuildList(path); }
 
 std::vector<std::string> SceneManager::ReadBuildList(std::string_view path) {
@@ -22,6 +24,8 @@ std::vector<std::string> SceneManager::ReadBuildList(std::string_view path) {
     for (size_t i = 0; i < doc.size(); ++i) {
         auto scope = ctx.Push(i);
         if (!doc[i].is_string()) ctx.Fail("expected a scene path");
+        const std::string entry = fs::path(doc[i].get<std::string>()).lexically_normal().generic_string();
+        if (!Resources::StaysInside(entry)) ctx.Fail("expected a scene path inside the assets folder");
         list.push_back(doc[i].get<std::string>());
     }
     return list;
@@ -65,7 +69,6 @@ bool SceneManager::Knows(const std::vector<std::string>& buildList, std::string_
 std::string SceneManager::UnlistedPath(std::string_view nameOrPath) {
     // A scene outside the build list (a demo, a test scene) by its path or
     // by name under scenes/; it has no build index.
-    namespace fs = std::filesystem;
     std::error_code ec;
     for (const std::string& candidate :
          {std::string(nameOrPath), "scenes/" + std::string(nameOrPath) + ".scene.json"}) {
@@ -105,6 +108,8 @@ bool SceneManager::ProcessPending() {
 
 Scene& SceneManager::LoadNow(const std::string& path, int buildIndex) {
     const std::string file = (Resources::Root() / path).string();
+    if (!Resources::StaysInside(fs::path(path).lexically_normal().generic_string()))
+        throw DataError(file, "", "asset paths stay inside the assets folder");
     const Json doc = SceneLoader::ReadJsonFile(file);
     auto next = std::make_unique<Scene>();
     next->name = NameOf(path);

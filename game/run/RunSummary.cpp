@@ -32,5 +32,7 @@ std::string RunSummaryJson() {
     out["runsFinished"] = GameManager::runsFinished;
     out["interstitialsShown"] = Tollwick::AdmobAdManager::AdmobAdManager::InterstitialAdsOpened();
     out["rewardedShown"] = Tollwick::AdmobAdManager::AdmobAdManager::RewardedAdsOpened();
-    return out.dump();
+    // Stored text may hold bytes that are not UTF-8 (a hand-edited store):
+    // they print as U+FFFD rather than ending the run.
+    return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/data/Resources.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "services/localization/LocalizationError.h"
 
@@ -88,9 +89,13 @@ Localization::~Localization() {
     if (current == this) current = nullptr;
 }
 
-Localization* Localization::Current() { return current; }
+Localization* Localization::Current() {
+    return current;
+}
 
-void Localization::SetCurrent(Localization* service) { current = service; }
+void Localization::SetCurrent(Localization* service) {
+    current = service;
+}
 
 const StringTable* Localization::Table(std::string_view table, std::string_view code) {
     const std::string id = fmt::format("{}.{}", table, code);
@@ -103,7 +108,11 @@ const StringTable* Localization::Table(std::string_view table, std::string_view 
         } else {
             const std::filesystem::path file = StringTable::FileFor(folder_, table, code);
             std::error_code ec;
-            if (std::filesystem::exists(file, ec)) {
+            if (std::filesystem::exists(file, ec) && !engine::Resources::IsInside(folder_, file)) {
+                // A link to a file elsewhere: the tables are the game's own.
+                engine::Log::Error(fmt::format("Localization: {} leads outside {}; the table is not read.",
+                                               file.string(), folder_.string()));
+            } else if (std::filesystem::exists(file, ec)) {
                 try {
                     loaded = StringTable::LoadFile(file);
                 } catch (const LocalizationError& e) {
@@ -121,7 +130,9 @@ bool Localization::Has(std::string_view table, std::string_view key, const Langu
     return t && t->Find(key);
 }
 
-std::string Localization::Get(std::string_view table, std::string_view key) { return std::string(View(table, key)); }
+std::string Localization::Get(std::string_view table, std::string_view key) {
+    return std::string(View(table, key));
+}
 
 std::string_view Localization::View(std::string_view table, std::string_view key) {
     if (const StringTable* t = Table(table, language_.code)) {
@@ -151,7 +162,9 @@ StringHandle Localization::Resolve(std::string_view table, std::string_view key)
     return StringHandle(state);
 }
 
-std::string Localize(std::string_view table, std::string_view key) { return std::string(LocalizeView(table, key)); }
+std::string Localize(std::string_view table, std::string_view key) {
+    return std::string(LocalizeView(table, key));
+}
 
 std::string_view LocalizeView(std::string_view table, std::string_view key) {
     if (Localization* service = Localization::Current()) return service->View(table, key);

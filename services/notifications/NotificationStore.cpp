@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
 #include "engine/core/JsonNesting.h"
 #include "engine/core/ReadFile.h"
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicWrite.h"
@@ -135,7 +135,8 @@ Json ToJson(const NotificationSchedule& s) {
 NotificationSchedule Parse(const std::filesystem::path& path) {
     std::string text;
     if (std::string why; !engine::ReadWholeFile(path, text, engine::kSmallFileLimit, why)) {
-        throw NotificationStoreError(fmt::format("{}: cannot read the schedule: the file {}", path.string(), why));
+        throw NotificationStoreError(fmt::format("{}: cannot read the schedule: the file {}", path.string(), why),
+                                     true);
     }
     if (const size_t at = engine::JsonNesting::TooDeepAt(text); at != std::string::npos) {
         throw NotificationStoreError(fmt::format("{}: nested deeper than {} levels (at byte {})", path.string(),
@@ -152,7 +153,9 @@ NotificationSchedule Parse(const std::filesystem::path& path) {
 
 }  // namespace
 
-NotificationStore NotificationStore::InMemory() { return NotificationStore(); }
+NotificationStore NotificationStore::InMemory() {
+    return NotificationStore();
+}
 
 NotificationStore NotificationStore::AtPath(std::filesystem::path path) {
     NotificationStore store;
@@ -162,6 +165,15 @@ NotificationStore NotificationStore::AtPath(std::filesystem::path path) {
     try {
         store.schedule_ = Parse(*store.path_);
     } catch (const NotificationStoreError& e) {
+        if (e.unread) {
+            // Not read (a permission, a FIFO, far too large): nothing says
+            // it is broken, so it stays where it is.
+            engine::Log::Warning(
+                fmt::format("Notifications: {}; the file is left as it is and a new schedule is "
+                            "started in memory.",
+                            e.what()));
+            return store;
+        }
         const auto aside = engine::MoveAside(*store.path_);
         engine::Log::Warning(fmt::format("Notifications: the schedule was unreadable ({}); it was moved to '{}' and "
                                          "a new one is started.",
@@ -179,8 +191,14 @@ NotificationSchedule NotificationStore::ReadFile(const std::filesystem::path& pa
 bool NotificationStore::Save() const {
     if (!path_) return true;
     std::string error;
-    if (engine::WriteFileAtomically(*path_, ToJson(schedule_).dump(2) + "\n", error)) return true;
-    engine::Log::Error(fmt::format("Notifications: {}; the schedule is kept in memory.", error));
+    if (engine::WriteFileAtomically(*path_, ToJson(schedule_).dump(2) + "\n", error)) {
+        saveFailureTold_ = false;
+        return true;
+    }
+    // Said once while saves keep failing (a read-only folder), again after
+    // one has worked.
+    if (!saveFailureTold_) engine::Log::Error(fmt::format("Notifications: {}; the schedule is kept in memory.", error));
+    saveFailureTold_ = true;
     return false;
 }
 

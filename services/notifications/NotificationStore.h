@@ -22,7 +22,9 @@ namespace services::notifications {
 
 class NotificationStoreError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit NotificationStoreError(const std::string& what, bool notRead = false)
+        : std::runtime_error(what), unread(notRead) {}
+    bool unread;  // the file could not be read at all, so nothing says it is broken
 };
 
 class NotificationStore {
@@ -57,6 +59,7 @@ private:
 
     std::optional<std::filesystem::path> path_;
     NotificationSchedule schedule_;
+    mutable bool saveFailureTold_ = false;
 };
 
 }  // namespace services::notifications

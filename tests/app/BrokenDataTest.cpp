@@ -69,3 +69,32 @@ TEST(BrokenData, StopsTheGameWithAClearMessageNeverAnAbort) {
         for (const char* part : c.says) EXPECT_NE(r.err.find(part), std::string::npos) << part << " in\n" << r.err;
     }
 }
+
+// No asset path reaches outside the assets folder: not a build-list entry,
+// not a table or a settings file that is a link to a file elsewhere.
+TEST(BrokenData, NoAssetPathReachesOutsideTheAssets) {
+    AppRun app;
+    const fs::path assets = app.OwnAssets();
+    const fs::path outside = app.Dir().Path() / "outside";
+    fs::create_directories(outside);
+    fs::copy_file(assets / "scenes/Consent.scene.json", outside / "evil.scene.json");
+    const std::string build = ReadBytes(assets / "scenes/build.json");
+    WriteText(assets / "scenes/build.json", "[\"../../outside/evil.scene.json\", " + build.substr(build.find('[') + 1));
+    auto r = app.Run({"--headless", "--frames", "60", "--data-dir", app.DataArg()});
+    ASSERT_TRUE(r.exited) << r.signal;
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.err.find("inside the assets folder"), std::string::npos) << r.err;
+    WriteText(assets / "scenes/build.json", build);
+
+    // Links to files outside, where a table and the ad settings belong.
+    WriteText(outside / "UI.en.json", ReadBytes(assets / "localization/UI.en.json"));
+    WriteText(outside / "AdSdk.json", ReadBytes(assets / "services/AdSdk.json"));
+    fs::remove(assets / "localization/UI.en.json");
+    fs::create_symlink(outside / "UI.en.json", assets / "localization/UI.en.json");
+    fs::remove(assets / "services/AdSdk.json");
+    fs::create_symlink(outside / "AdSdk.json", assets / "services/AdSdk.json");
+    r = app.Run({"--headless", "--frames", "60", "--language", "en", "--data-dir", app.DataArg()});
+    ASSERT_TRUE(r.exited) << r.signal;
+    EXPECT_NE(r.err.find("UI.en.json leads outside"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("AdSdk.json leads outside the assets folder"), std::string::npos) << r.err;
+}

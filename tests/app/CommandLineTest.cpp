@@ -34,6 +34,15 @@ TEST(CommandLine, NonsenseValuesAreRefusedWithAShortMessage) {
         {{"--safe-area", "0,0,2000,100"}, "outside"},
         {{"--safe-area", "-10,0,100,100"}, "outside"},
         {{"--scene", "NoSuchScene"}, "NoSuchScene"},
+        // An empty value is never taken in silence.
+        {{"--ads", ""}, "--ads"},
+        {{"--scene", ""}, "--scene"},
+        {{"--screenshot", ""}, "--screenshot"},
+        {{"--language", ""}, "--language"},
+        {{"--safe-area", ""}, "--safe-area"},
+        {{"--msaa", ""}, "--msaa"},
+        {{"--notifications", ""}, "--notifications"},
+        {{"--screenshot", "x.jpg"}, ".png"},
     };
     AppRun app;
     for (const auto& c : cases) {
@@ -65,4 +74,39 @@ TEST(CommandLine, EdgeValuesThatMakeSenseAreTaken) {
         const auto r = app.Run(args, std::chrono::seconds(30));
         EXPECT_TRUE(r.exited && r.status == 0) << r.err;
     }
+}
+
+// A picture that cannot be written is a failed run, said so.
+TEST(CommandLine, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    AppRun app;
+    auto env = app.Env();
+    env.push_back("SDL_VIDEODRIVER=offscreen");
+    // A full disk: a name the option takes, leading to /dev/full.
+    const auto full = app.Dir().Path() / "full.png";
+    std::filesystem::create_symlink("/dev/full", full);
+    for (const std::string& file : {full.string(), app.Dir().Path().string() + "/no/such/folder/x.png"}) {
+        SCOPED_TRACE(file);
+        const auto r =
+            test_support::RunChild(app.Args({"--frames", "3", "--screenshot", file, "--data-dir", app.DataArg()}),
+                                   std::chrono::seconds(60), env);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal;
+        EXPECT_NE(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("not written"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("(540x960)"), std::string::npos) << r.err;
+    }
+}
+
+// Every bit of a seed reaches the ad stand-in: 2^32 is not seed 0 again.
+TEST(CommandLine, ALargeSeedReachesTheAdStandInWhole) {
+    AppRun app;
+    std::string seeds[2];
+    int i = 0;
+    for (const char* seed : {"0", "4294967296"}) {
+        const auto r = app.Run({"--headless", "--frames", "3", "--seed", seed, "--data-dir", app.DataArg()});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const size_t at = r.err.find("seed=", r.err.find("Ads: stand-in running"));
+        ASSERT_NE(at, std::string::npos) << r.err;
+        seeds[i++] = r.err.substr(at, r.err.find_first_of(",.", at) - at);
+    }
+    EXPECT_NE(seeds[0], seeds[1]);
 }

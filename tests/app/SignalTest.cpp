@@ -35,7 +35,7 @@ TEST(Signals, EveryRunEndsPromptlyWithTheSignalsStatusAndASavedStore) {
         SCOPED_TRACE(c.name);
         AppRun app;
         ASSERT_EQ(app.Run({"prefs", "--data-dir", app.DataArg(), "set", "gems", "25"}).status, 0);
-        std::vector<std::string> args = {"--frames", "0", "--data-dir", app.DataArg()};
+        std::vector<std::string> args = {"--frames", "0", "--summary", "--data-dir", app.DataArg()};
         if (c.headless) args.insert(args.begin(), "--headless");
         auto env = app.Env();
         env.insert(env.end(), c.env.begin(), c.env.end());
@@ -51,6 +51,9 @@ TEST(Signals, EveryRunEndsPromptlyWithTheSignalsStatusAndASavedStore) {
         ASSERT_FALSE(r.timedOut) << r.err;
         EXPECT_EQ(r.signal, c.signal) << "exited " << r.exited << " with " << r.status << "\n" << r.err;
         EXPECT_LT(seconds, kPromptly);
+        // Written whole to the pipe before the signal ended the process.
+        EXPECT_NE(r.out.find("{\"frames\":"), std::string::npos) << "stdout: " << r.out;
+        EXPECT_TRUE(!r.out.empty() && r.out.back() == '\n');
 
         std::string problem;
         auto store = engine::PreferenceStore::OpenReadOnly(engine::PreferenceFile(app.Data()), problem);

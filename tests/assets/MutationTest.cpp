@@ -17,14 +17,14 @@
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/platform/Input.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "game/run/RegisterSceneTypes.h"
+#include "tests/support/Frames.h"
 #include "tests/support/TestDir.h"
 #include "tollwick/ads/AdmobAdManager.h"
-#include "tests/support/Frames.h"
 #include "tests/support/KillChild.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +82,7 @@ const std::vector<std::pair<const char*, Mutation>>& Mutations() {
          }},
         {"huge number",
          [](const std::string&, Json doc, std::mt19937& rng) {
-             static const Json numbers[] = {1e308, -1e308, 18446744073709551615ull, -9223372036854775807ll - 1,
+             static const Json numbers[] = {1e308,        -1e308, 18446744073709551615ull, -9223372036854775807ll - 1,
                                             4294967296ll, 1e-320};
              doc[Pick(doc, rng)] = numbers[std::uniform_int_distribution<int>(0, 5)(rng)];
              return doc.dump();
@@ -173,6 +173,55 @@ protected:
         }
     }
 
+    // As a player goes on after the start: into a run, with taps, then into
+    // the shop. Whatever loaded must carry both; false when a scene did not
+    // come up (a mutant it needs was refused, which LoadNow throws).
+    bool PlayThrough() {
+        for (const char* scene : {"scenes/Game.scene.json", "scenes/Shop.scene.json"}) {
+            engine_->Scenes().LoadNow(scene, engine_->Scenes().BuildIndexOf(scene));
+            for (int f = 0; f < 120; ++f) {
+                if (f % 30 == 2) engine::Input::QueueFingerTap({540, 960});
+                engine_->RunFrame(test_support::kFineStep);
+            }
+            const engine::Scene* active = engine_->Scenes().ActiveScene();
+            if (!active || active->path != scene) return false;
+        }
+        return true;
+    }
+
+    // Runs `load` in a child of its own, so a crash is reported with the
+    // mutant that caused it and the others still run. 0: loaded and played
+    // through; 1: refused with a DataError naming its file.
+    int InChild(const std::function<void()>& load, std::string& what) {
+        const auto [pid, readEnd] = ForkWithPipe([&](int writeEnd) {
+            int verdict = 0;
+            std::string said;
+            try {
+                load();
+                if (!PlayThrough()) {
+                    verdict = 5;
+                    said = "the run did not reach the game and the shop";
+                }
+            } catch (const engine::DataError& e) {
+                verdict = e.File().empty() ? 3 : 1;
+                said = e.what();
+            } catch (const std::exception& e) {
+                verdict = 2;
+                said = e.what();
+            }
+            if (write(writeEnd, said.data(), said.size()) < 0) verdict = 4;
+            _exit(verdict);
+        });
+        if (pid < 0) return -1;
+        char buf[4096];
+        for (ssize_t n; (n = read(readEnd, buf, sizeof buf)) > 0;) what.append(buf, static_cast<size_t>(n));
+        close(readEnd);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFSIGNALED(status)) return 100 + WTERMSIG(status);
+        return WEXITSTATUS(status);
+    }
+
     TestDir dir_;
     std::unique_ptr<engine::Engine> engine_;
 };
@@ -200,46 +249,17 @@ TEST_F(Mutants, EveryMutantLoadsOrFailsWithAClearError) {
                 SCOPED_TRACE(std::string(kind) + " #" + std::to_string(i) + " of " + rel);
                 const std::string mutant = mutate(original, doc, rng);
                 std::ofstream(file, std::ios::binary | std::ios::trunc) << mutant;
-                // Each mutant in a child of its own, so a crash is reported with
-                // the mutant that caused it and the others still run.
-                const auto [pid, readEnd] = ForkWithPipe([&](int writeEnd) {
-                    int verdict = 0;
-                    std::string what;
-                    try {
-                        LoadOne(rel);
-                        // Frames over whatever did load, with taps, as a player
-                        // starts a run.
-                        for (int f = 0; f < 90; ++f) {
-                            if (f % 30 == 2) engine::Input::QueueFingerTap({540, 960});
-                            engine_->RunFrame(test_support::kFineStep);
-                        }
-                    } catch (const engine::DataError& e) {
-                        verdict = e.File().empty() ? 3 : 1;
-                        what = e.what();
-                    } catch (const std::exception& e) {
-                        verdict = 2;
-                        what = e.what();
-                    }
-                    if (write(writeEnd, what.data(), what.size()) < 0) verdict = 4;
-                    _exit(verdict);
-                });
-                ASSERT_GE(pid, 0) << "no child process";
                 std::string what;
-                char buf[4096];
-                for (ssize_t n; (n = read(readEnd, buf, sizeof buf)) > 0;) what.append(buf, static_cast<size_t>(n));
-                close(readEnd);
-                int status = 0;
-                waitpid(pid, &status, 0);
+                const int verdict = InChild([&] { LoadOne(rel); }, what);
                 const std::string shown = mutant.size() > 300 ? mutant.substr(0, 300) + "..." : mutant;
-                if (WIFSIGNALED(status)) {
-                    ADD_FAILURE() << "crashed with signal " << WTERMSIG(status) << "\nmutant: " << shown;
-                } else if (WEXITSTATUS(status) == 0) {
+                if (verdict >= 100) {
+                    ADD_FAILURE() << "crashed with signal " << verdict - 100 << "\nmutant: " << shown;
+                } else if (verdict == 0) {
                     ++loaded;
-                } else if (WEXITSTATUS(status) == 1) {
+                } else if (verdict == 1) {
                     ++refused;
                 } else {
-                    ADD_FAILURE() << "not a clear error (" << WEXITSTATUS(status) << "): " << what
-                                  << "\nmutant: " << shown;
+                    ADD_FAILURE() << "not a clear error (" << verdict << "): " << what << "\nmutant: " << shown;
                 }
             }
         }
@@ -250,4 +270,69 @@ TEST_F(Mutants, EveryMutantLoadsOrFailsWithAClearError) {
                  refused);
     RecordProperty("loaded", static_cast<int>(loaded));
     RecordProperty("refused", static_cast<int>(refused));
+}
+
+// The pictures, sounds and fonts, cut short, with bytes flipped or with
+// random bytes: each is refused with its file named, or loads and the game
+// plays on it, into a run and the shop.
+TEST_F(Mutants, EveryBinaryMutantLoadsOrFailsWithAClearError) {
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(Assets())) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".png" || ext == ".wav" || ext == ".ttf"))
+            files.push_back(fs::relative(e.path(), Assets()).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_GT(files.size(), 10u);
+    using ByteMutation = std::function<std::string(std::string, std::mt19937&)>;
+    const std::pair<const char*, ByteMutation> kinds[] = {
+        {"cut", [](std::string b, std::mt19937& rng) { return b.substr(0, rng() % b.size()); }},
+        {"flipped bytes",
+         [](std::string b, std::mt19937& rng) {
+             for (int k = 0, n = 1 + int(rng() % 8); k < n; ++k) b[rng() % b.size()] ^= char(1 << (rng() % 8));
+             return b;
+         }},
+        {"random bytes",
+         [](std::string b, std::mt19937& rng) {
+             const size_t at = rng() % b.size(), n = std::min<size_t>(b.size() - at, 1 + rng() % 64);
+             for (size_t k = 0; k < n; ++k) b[at + k] = char(rng());
+             return b;
+         }},
+    };
+    std::mt19937 rng(11);
+    size_t loaded = 0, refused = 0;
+    for (const std::string& rel : files) {
+        const fs::path file = Assets() / rel;
+        const std::string original = Read(file);
+        for (const auto& [kind, mutate] : kinds) {
+            for (int i = 0, n = PerKind(); i < n; ++i) {
+                SCOPED_TRACE(std::string(kind) + " #" + std::to_string(i) + " of " + rel);
+                std::ofstream(file, std::ios::binary | std::ios::trunc) << mutate(original, rng);
+                std::string what;
+                // A font is met through the labels, which fall back to the
+                // other cut; the others first by path, then as scenes name them.
+                const int verdict = InChild(
+                    [&] {
+                        engine::Resources::UnloadAll();
+                        if (!rel.ends_with(".ttf")) engine::Resources::LoadPath(rel, nullptr);
+                    },
+                    what);
+                if (verdict >= 100) {
+                    ADD_FAILURE() << "crashed with signal " << verdict - 100;
+                } else if (verdict == 0) {
+                    ++loaded;
+                } else if (verdict == 1) {
+                    EXPECT_NE(what.find(rel.substr(rel.rfind('/') + 1)), std::string::npos) << what;
+                    ++refused;
+                } else {
+                    ADD_FAILURE() << "not a clear error (" << verdict << "): " << what;
+                }
+            }
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << original;
+    }
+    EXPECT_GT(refused, 0u);
+    EXPECT_GT(loaded, 0u);
+    std::fprintf(stderr, "%zu files: %zu binary mutants loaded, %zu refused with a clear error\n", files.size(), loaded,
+                 refused);
 }

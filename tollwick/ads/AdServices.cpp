@@ -23,7 +23,10 @@ services::ads::AdsConfig SdkConfig(const std::string& adsSettings, bool headless
     services::ads::AdsConfig config;
     const std::filesystem::path file = engine::Resources::Root() / kSdkSettingsFile;
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
+    if (std::filesystem::exists(file, ec) && !engine::Resources::StaysInside(kSdkSettingsFile)) {
+        engine::Log::Error(fmt::format(
+            "Ads: {} leads outside the assets folder; the stand-in's defaults are used instead.", file.string()));
+    } else if (std::filesystem::exists(file, ec)) {
         try {
             config = services::ads::AdsConfig::LoadFile(file);
         } catch (const services::ads::AdsConfigError& e) {

@@ -1,5 +1,7 @@
 #include "tollwick/ads/AdmobAdManager.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <atomic>
 
@@ -63,15 +65,29 @@ void AdmobAdManager::OnActiveSceneChanged_Initialization(const engine::Scene&, c
     engine::Engine::Current().CreateObject("AdmobAdManager")->AddComponent<AdmobAdManager>();
 }
 
-AdmobAdManager* AdmobAdManager::Instance() { return instance.Get(); }
+AdmobAdManager* AdmobAdManager::Instance() {
+    return instance.Get();
+}
 
-long long AdmobAdManager::RewardedAdsOpened() { return rewardedOpened.load(); }
-long long AdmobAdManager::InterstitialAdsOpened() { return interstitialOpened.load(); }
+long long AdmobAdManager::RewardedAdsOpened() {
+    return rewardedOpened.load();
+}
+long long AdmobAdManager::InterstitialAdsOpened() {
+    return interstitialOpened.load();
+}
 
-void AdmobAdManager::DisableInterstitialAds() { interstitialAdsDisabled.store(true); }
-void AdmobAdManager::DisableBannerAds() { bannerAdsDisabled.store(true); }
-bool AdmobAdManager::InterstitialAdsDisabled() { return interstitialAdsDisabled.load(); }
-bool AdmobAdManager::BannerAdsDisabled() { return bannerAdsDisabled.load(); }
+void AdmobAdManager::DisableInterstitialAds() {
+    interstitialAdsDisabled.store(true);
+}
+void AdmobAdManager::DisableBannerAds() {
+    bannerAdsDisabled.store(true);
+}
+bool AdmobAdManager::InterstitialAdsDisabled() {
+    return interstitialAdsDisabled.load();
+}
+bool AdmobAdManager::BannerAdsDisabled() {
+    return bannerAdsDisabled.load();
+}
 
 AdmobAdSettings& AdmobAdManager::Settings() {
     if (AdmobAdSettings* s = settings.Get()) return *s;
@@ -79,7 +95,22 @@ AdmobAdSettings& AdmobAdManager::Settings() {
     return *emptySettings;
 }
 
+namespace {
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+AdmobAdManager::Clock loadClock = WallSeconds;
+
+}  // namespace
+
+void AdmobAdManager::SetLoadClock(Clock clock) {
+    loadClock = clock ? clock : WallSeconds;
+}
+
 void AdmobAdManager::ResetStatics() {
+    loadClock = WallSeconds;
     settings.Reset();
     emptySettings.reset();
     interstitialAdsDisabled.store(false);
@@ -125,9 +156,10 @@ void AdmobAdManager::OnStart() {
 void AdmobAdManager::OnUpdate() {
     const bool loading = (interstitialAd && interstitialAd->Loading()) || (rewardedAd && rewardedAd->Loading());
     if (!loading && openAnswers_.empty()) return;
+    const double loadNow = loadClock();
+    if (interstitialAd) interstitialAd->CheckLoadTimeout(loadNow);
+    if (rewardedAd) rewardedAd->CheckLoadTimeout(loadNow);
     const double now = engine::Time::UnscaledNow();
-    if (interstitialAd) interstitialAd->CheckLoadTimeout(now);
-    if (rewardedAd) rewardedAd->CheckLoadTimeout(now);
     if (openAnswers_.empty()) return;
     // Answer outside the walk: a callback may ask for the next show at once.
     dueScratch_.clear();
@@ -221,9 +253,13 @@ void AdmobAdManager::DestroyBanner() {
 
 // ------------------------------------------------------------ showing
 
-int AdmobAdManager::LevelsToShowInterstitialAd() const { return Settings().levelsToShowInterstitialAd; }
+int AdmobAdManager::LevelsToShowInterstitialAd() const {
+    return Settings().levelsToShowInterstitialAd;
+}
 
-bool AdmobAdManager::IsRewardedAdReady() const { return rewardedAd && rewardedAd->Ready(); }
+bool AdmobAdManager::IsRewardedAdReady() const {
+    return rewardedAd && rewardedAd->Ready();
+}
 
 std::shared_ptr<InterstitialAd> AdmobAdManager::InterstitialAdHeld() const {
     return interstitialAd ? interstitialAd->Held() : nullptr;
@@ -233,9 +269,13 @@ std::shared_ptr<RewardedAd> AdmobAdManager::RewardedAdHeld() const {
     return rewardedAd ? rewardedAd->Held() : nullptr;
 }
 
-bool AdmobAdManager::InterstitialAdLoading() const { return interstitialAd && interstitialAd->Loading(); }
+bool AdmobAdManager::InterstitialAdLoading() const {
+    return interstitialAd && interstitialAd->Loading();
+}
 
-bool AdmobAdManager::RewardedAdLoading() const { return rewardedAd && rewardedAd->Loading(); }
+bool AdmobAdManager::RewardedAdLoading() const {
+    return rewardedAd && rewardedAd->Loading();
+}
 
 void AdmobAdManager::ShowRewardedAdIfLoaded(engine::BoolCallback callback) {
     const std::shared_ptr<RewardedAd> ad = RewardedAdHeld();
@@ -271,9 +311,8 @@ void AdmobAdManager::ShowRewardedAdIfLoaded(engine::BoolCallback callback) {
             }
         });
     });
-    ad->Show([record, number](const Reward&) {
-        record->With(number, [](ShowRecord& show) { show.Answer().Give(true); });
-    });
+    ad->Show(
+        [record, number](const Reward&) { record->With(number, [](ShowRecord& show) { show.Answer().Give(true); }); });
 }
 
 void AdmobAdManager::AwaitLateReward(ShowRecord* record, uint64_t number) {

@@ -65,6 +65,12 @@ public:
     static AdmobAdSettings& Settings();
     // Forgets everything static; every new engine does (RegisterAdTypes adds it).
     static void ResetStatics();
+    // The clock a load's deadline counts, in seconds: the wall clock, which
+    // the SDK's own latency counts too (a headless game runs game time far
+    // faster). A test of the watchdog may count the game's clock instead;
+    // nullptr gives the wall clock back.
+    using Clock = double (*)();
+    static void SetLoadClock(Clock clock);
 
     int LevelsToShowInterstitialAd() const;
     // Polled every frame: an atomic read and one can-show query.

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -258,4 +259,24 @@ TEST(NotificationService, WarnsAboutAnUnregisteredChannel) {
     service.SendNotification(Reminder("lost", 1), "nowhere");
     EXPECT_TRUE(log.ContainsSubstring("channel 'nowhere' is not registered"));
     EXPECT_EQ(service.Schedule().notifications.at(0).channel, "nowhere");
+}
+
+// A folder where the schedule cannot be saved says so once, not at every
+// save; a schedule that cannot be read is left where it is.
+TEST_F(ScheduleFolder, ASaveThatKeepsFailingIsToldOnceAndAnUnreadFileStays) {
+    std::ofstream(dir_ / "blocker") << "a file where a folder should be";
+    NotificationStore store = NotificationStore::AtPath(dir_ / "blocker" / NotificationStore::kFileName);
+    for (int i = 0; i < 4; ++i) {
+        store.Schedule().notifications.push_back(Reminder("again", i));
+        EXPECT_FALSE(store.Save());
+    }
+    EXPECT_EQ(log_.CountLevel(engine::LogLevel::Error), 1u);
+
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+    log_.Clear();
+    NotificationStore unread = NotificationStore::AtPath(file_);
+    EXPECT_TRUE(unread.Schedule().notifications.empty());
+    EXPECT_TRUE(fs::is_fifo(file_));
+    EXPECT_FALSE(fs::exists(fs::path(file_) += ".bad"));
+    EXPECT_TRUE(log_.ContainsSubstring("not a regular file"));
 }

@@ -2,6 +2,10 @@
 // gets, and nothing is left alive (the books are checked at tear-down).
 
 #include "AdsWorld.h"
+
+#include <chrono>
+
+#include "engine/scene/Engine.h"
 #include "tollwick/ads/ShowWatch.h"
 
 using namespace adsworld;
@@ -67,6 +71,9 @@ TEST_F(AdWatchdog, ALoadTheSdkNeverAnswersGivesUpAndItsLateAdIsDestroyed) {
     WriteGameWorld();
     MakeSdk("mode=scripted,seed=1");
     StartEngine();
+    // The deadline counts the wall clock; here the game's stands in for it,
+    // so half a minute passes in a moment.
+    AdmobAdManager::SetLoadClock([] { return engine::Time::UnscaledNow(); });
     EnterGame();  // both loads held by the script
     ASSERT_TRUE(Manager().RewardedAdLoading());
     RunSeconds(float(FullScreenAdSlot<services::ads::RewardedAd>::LOAD_TIMEOUT_SECONDS) + 0.5f);
@@ -140,4 +147,20 @@ TEST_F(AdWatchdog, ALateEventOfAnEarlierShowLeavesTheNextShowAlone) {
     sdk_->Script().ReleaseAll();
     Frame();
     EXPECT_EQ(Manager().OpenAnswerCount(), 0u);
+}
+
+// A headless game runs half a minute of game time in a few milliseconds; the
+// stand-in answers after its latency on the wall clock, and the load waits
+// for it on that clock too.
+TEST_F(AdWatchdog, ALoadWaitsOnTheClockTheSdkAnswersBy) {
+    WriteGameWorld();
+    MakeSdk("mode=live,fill=1,latency=150,seed=1");
+    StartEngine();
+    EnterGame();
+    ASSERT_TRUE(Manager().RewardedAdLoading());
+    const auto started = std::chrono::steady_clock::now();
+    while (Manager().RewardedAdLoading() && std::chrono::steady_clock::now() - started < std::chrono::seconds(10))
+        Frames(600);  // five game seconds a step
+    EXPECT_NE(Manager().RewardedAdHeld(), nullptr);
+    EXPECT_FALSE(log_->ContainsSubstring("no answer within"));
 }
