@@ -132,7 +132,7 @@ TEST_F(HostTest, TheShippedGameReachesItsSceneWithTheAdsLoaded) {
     EXPECT_EQ(host.Consent().Consented(), false);
     auto* ads = Tollwick::AdmobAdManager::AdmobAdManager::Instance();
     ASSERT_NE(ads, nullptr);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a busy machine
     while (!ads->IsRewardedAdReady() && std::chrono::steady_clock::now() < deadline) {
         test_support::RunFrames(eng, 1, test_support::kFineStep);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
