@@ -5,14 +5,17 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include <fmt/format.h>
 
+#include "app/BestRunKeeper.h"
 #include "app/CounterReport.h"
 #include "app/Engagement.h"
 #include "app/FrameStats.h"
 #include "app/GameTypes.h"
 #include "app/OptionChecks.h"
+#include "app/Replays.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -24,15 +27,19 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
+#include "engine/replay/ReplayPlayer.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UISystem.h"
 #include "game/run/Autoplayer.h"
 #include "game/run/RunSummary.h"
+#include "game/run/WatchBestRunButton.h"
 #include "tollwick/ads/AdOverlaySystem.h"
 #include "tollwick/ads/AdsInstall.h"
 
@@ -59,22 +66,29 @@ std::filesystem::path AssetsDir() {
     return dir / "assets";
 }
 
-// Presses the pointer at the given frame numbers.
+// Presses the pointer at the given frames, where they say.
 class TapScript : public engine::EngineSystem {
 public:
-    TapScript(engine::Engine& engine, std::vector<long long> frames)
-        : EngineSystem(engine), frames_(std::move(frames)) {}
+    TapScript(engine::Engine& engine, std::vector<option_checks::Tap> taps)
+        : EngineSystem(engine), taps_(std::move(taps)) {}
     void OnEndOfFrame() override {
         // A tap queued now lands in the next frame's poll.
         const long long next = engine::Time::FrameCount() + 1;
-        for (long long f : frames_) {
-            if (f == next)
-                engine::Input::QueueFingerTap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
+        for (const auto& tap : taps_) {
+            if (tap.frame == next) engine::Input::QueueFingerTap(Where(tap));
         }
     }
 
 private:
-    std::vector<long long> frames_;
+    // Taps are given from the top-left, as a screenshot is read; the
+    // pointer counts from the bottom-left.
+    static engine::Vector2 Where(const option_checks::Tap& tap) {
+        const auto w = float(engine::Screen::Width()), h = float(engine::Screen::Height());
+        if (!tap.positioned) return {w * 0.5f, h * 0.5f};
+        if (tap.x <= 1 && tap.y <= 1) return {float(tap.x) * w, (1 - float(tap.y)) * h};
+        return {float(tap.x), h - float(tap.y)};
+    }
+    std::vector<option_checks::Tap> taps_;
 };
 
 int Fail(const std::string& message) {
@@ -82,18 +96,47 @@ int Fail(const std::string& message) {
     return 2;
 }
 
+struct SessionEnd {
+    int status = 0;
+    bool watchBestRun = false;  // the player asked for the kept best run
+};
+
+// One engine's life: a game played (and recorded), or a replay played back.
+SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& playback, bool watching,
+                       engine::SdlPlatform* window, std::optional<engine::AssetPreloader>& preload);
+
+// Every run is recorded, so it has a seed to replay.
+void EnsureSeed(Options& opt) {
+    if (opt.seedGiven) return;
+    opt.seed = (uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+    opt.seedGiven = true;
+}
+
 }  // namespace
 
-int RunGame(const Options& opt) {
+int RunGame(const Options& given) {
+    Options opt = given;
     if (opt.quiet) engine::Log::SetConsole(false);
+    // A playback takes how the run started from its replay.
+    std::optional<engine::Replay> playback;
+    if (!opt.replay.empty()) {
+        if (auto conflict = ReplayConflicts(opt)) return Fail(*conflict);
+        try {
+            playback = engine::Replay::Read(opt.replay);
+        } catch (const engine::ReplayError& e) {
+            return Fail(e.what());
+        }
+        TakeReplayOptions(*playback, opt);
+    }
+    EnsureSeed(opt);
     int width = 0, height = 0;
     if (!option_checks::ParseWindow(opt.window, width, height))
         return Fail(fmt::format("--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not '{}'", opt.window));
-    engine::Rect safe;
     if (!opt.safeArea.empty()) {
         // Headless, the screen keeps its own size: a phone's.
         const int w = opt.headless ? engine::Screen::Width() : width;
         const int h = opt.headless ? engine::Screen::Height() : height;
+        engine::Rect safe;
         if (auto problem = option_checks::ParseSafeArea(opt.safeArea, w, h, safe); !problem.empty())
             return Fail(problem);
     }
@@ -129,18 +172,104 @@ int RunGame(const Options& opt) {
         if (!window) return Fail(error);
     }
 
-    const auto dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(opt.dataDir);
-    auto store = engine::PreferenceStore::Open(engine::PreferenceFile(dataDir));
+    SessionEnd end = PlaySession(opt, playback, false, window.get(), preload);
+    // The waiting screen's "WATCH BEST RUN": the kept run, then the waiting
+    // screen again, in a new session with a seed of its own.
+    while (end.watchBestRun && end.status == 0 && !engine::QuitSignals::Caught()) {
+        const auto dataDir = given.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(given.dataDir);
+        try {
+            Options watch;
+            watch.quiet = given.quiet;
+            watch.replay = (dataDir / BestRunKeeper::kFileName).string();
+            const std::optional<engine::Replay> best = engine::Replay::Read(watch.replay);
+            TakeReplayOptions(*best, watch);
+            std::optional<engine::AssetPreloader> noPreload;
+            if (PlaySession(watch, best, true, window.get(), noPreload).status != 0)
+                engine::Log::Warning("Replay: the best run could not be played to its end.");
+        } catch (const engine::ReplayError& e) {
+            engine::Log::Error(fmt::format("Replay: the best run cannot be watched: {}", e.what()));
+        }
+        Options again = given;
+        again.scene = "Game";
+        again.record.clear();
+        again.tapAt.clear();
+        again.seedGiven = false;
+        EnsureSeed(again);
+        std::optional<engine::AssetPreloader> noPreload;
+        end = PlaySession(again, std::nullopt, false, window.get(), noPreload);
+    }
+    // So is the window, when the process ends straight after (see main).
+    if (kExitLeavesTeardownToTheSystem) (void)window.release();
+    return end.status;
+}
+
+namespace {
+
+SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& playback, bool watching,
+                       engine::SdlPlatform* window, std::optional<engine::AssetPreloader>& preload) {
+    const auto Fail = [](const std::string& message) { return SessionEnd{::Fail(message)}; };
+    // The screen the run was recorded on, so the layout is the one the
+    // recorded taps met.
+    if (playback) engine::Screen::SetSize(playback->screenWidth, playback->screenHeight);
+    engine::Rect safe;
+    if (!opt.safeArea.empty()) {
+        const int w = engine::Screen::Width(), h = engine::Screen::Height();
+        if (auto problem = option_checks::ParseSafeArea(opt.safeArea, w, h, safe); !problem.empty())
+            return Fail(problem);
+    }
+
+    // A playback plays on a copy of its replay's preferences, in a folder of
+    // its own: the player's store, consent and reminders stay as they are.
+    std::optional<PlaybackFolder> privateFolder;
+    std::unique_ptr<engine::PreferenceStore> store;
+    std::filesystem::path dataDir;
+    if (playback) {
+        privateFolder.emplace(*playback);
+        if (privateFolder->Path().empty()) return Fail("a replay plays in a private folder, and none could be made");
+        dataDir = privateFolder->Path();
+        store = engine::PreferenceStore::InMemory();
+        playback->FillStore(*store);
+    } else {
+        dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(opt.dataDir);
+        store = engine::PreferenceStore::Open(engine::PreferenceFile(dataDir));
+    }
     engine::Prefs::Use(store.get());
-    if (opt.seedGiven) engine::Random::InitState(opt.seed);
+    engine::Random::InitState(opt.seed);
+    // The stand-ins answer as they did in the recorded run, wherever it is
+    // watched.
+    Options standIns = opt;
+    if (playback) {
+        standIns.headless = playback->headless;
+        standIns.autoplay = playback->autoplay;
+    }
+    const std::string ads = playback ? opt.ads : RecordableAds(AdsSettings(opt), opt.headless);
 
     engine::Resources::SetRoot(AssetsDir());
     int status = 0;
+    bool watchBestRun = false;
     std::string statsReport;
     {
-        engine::Engine eng(engine::EngineConfig{window.get(), AssetsDir().string()});
+        engine::Engine eng(engine::EngineConfig{window, AssetsDir().string()});
         RegisterGameTypes();
         if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
+        // First in the loop: the recorder sees the pointer as the platform
+        // left it, the player puts the recorded one in its place.
+        std::optional<engine::ReplayRecorder> recorder;
+        std::optional<engine::ReplayPlayer> player;
+        if (playback) {
+            try {
+                player.emplace(eng, *playback, opt.replay);
+            } catch (const engine::ReplayError& e) {
+                return Fail(e.what());
+            }
+            if (watching) player->Watch();
+        } else {
+            engine::Replay start = ReplayStart(opt, ads, opt.safeArea.empty() ? std::nullopt : std::optional(safe),
+                                               dataDir, store->ToJson());
+            start.screenWidth = engine::Screen::Width();
+            start.screenHeight = engine::Screen::Height();
+            recorder.emplace(eng, std::move(start));
+        }
 
         engine::PhysicsSystem physics(eng);
         // Headless plays its sounds silently: no device, no sound thread.
@@ -154,11 +283,11 @@ int RunGame(const Options& opt) {
         // The overlays take the pointer before the UI does, so a tap on an
         // advertisement never reaches a button under it.
         try {
-            Tollwick::AdmobAdManager::InstallAds(AdsSettings(opt), opt.headless, dataDir, opt.autoplay);
+            Tollwick::AdmobAdManager::InstallAds(ads, standIns.headless, dataDir, standIns.autoplay);
         } catch (const std::exception& ex) {
             return Fail(ex.what());
         }
-        if (auto error = InstallEngagement(opt, dataDir)) return Fail(*error);
+        if (auto error = InstallEngagement(standIns, dataDir)) return Fail(*error);
         engine::UISystem ui(eng);
         TapScript taps(eng, opt.tapAt);
         std::optional<Autoplayer> autoplayer;
@@ -172,6 +301,11 @@ int RunGame(const Options& opt) {
                 return Tollwick::AdmobAdManager::InstalledOverlayPress(false);
             });
         }
+        // Watching a run shows no advertisement.
+        if (watching) {
+            if (auto* overlay = Tollwick::AdmobAdManager::InstalledOverlay()) overlay->SetPainter(nullptr);
+        }
+        BestRunKeeper keeper(eng, recorder ? &*recorder : nullptr, dataDir / BestRunKeeper::kFileName);
         std::optional<CounterReport> counters;
         if (opt.counters > 0) counters.emplace(eng, opt.counters);
 
@@ -189,13 +323,15 @@ int RunGame(const Options& opt) {
         });
         // A scene the game cannot load is a broken install: staying in the
         // last scene would leave the player stuck there.
+        std::string fatal;
         eng.Scenes().sceneLoadFailed.AddListener([&](const std::string& error) {
-            std::fprintf(stderr, "octaroll: the game cannot go on: %s\n", error.c_str());
+            fatal = error;
             status = 1;
             eng.Quit();
         });
 
-        const float dt = opt.dt > 0 ? float(opt.dt) : (opt.headless ? 1.0f / 120 : 0.0f);
+        // A playback takes every frame's time from its replay.
+        const float dt = playback ? 0.0f : opt.dt > 0 ? float(opt.dt) : (opt.headless ? 1.0f / 120 : 0.0f);
         if (window && !opt.screenshot.empty() && opt.frames > 0) {
             // The last frame is the one in the picture.
             if (opt.frames > 1) eng.Run(opt.frames - 1, dt);
@@ -217,16 +353,47 @@ int RunGame(const Options& opt) {
         engine::Prefs::Save();
         // The game is closing: the sound device is left to the system, so
         // the exit does not wait for SDL's sound thread to stop.
-        audio.LeaveDeviceForExit();
-        if (opt.summary) std::printf("%s\n", RunSummaryJson().c_str());
+        watchBestRun = !watching && WatchBestRunButton::TakeRequest();
+        if (!watching && !watchBestRun) audio.LeaveDeviceForExit();
+        const std::string summary = RunSummaryJson();
+        if (!fatal.empty()) {
+            // The run that went wrong comes with its replay.
+            std::string report;
+            const auto file = dataDir / "last-error.replay";
+            std::string problem;
+            if (auto replay = recorder ? recorder->Snapshot(summary) : std::nullopt; !replay) {
+                report = playback ? "" : " (the session was too long to keep its replay)";
+            } else if (replay->Write(file, problem)) {
+                report = fmt::format(" (the run's replay: {})", file.string());
+            } else {
+                report = fmt::format(" (no replay kept: {})", problem);
+            }
+            std::fprintf(stderr, "octaroll: the game cannot go on: %s%s\n", fatal.c_str(), report.c_str());
+        }
+        if (opt.summary) std::printf("%s\n", summary.c_str());
+        if (player && !player->ViewerLeft()) {
+            if (const std::string problem = player->Verify(summary); !problem.empty()) {
+                std::fprintf(stderr, "octaroll: %s: the playback is not the recorded run: %s\n", opt.replay.c_str(),
+                             problem.c_str());
+                status = 1;
+            }
+        }
+        if (recorder && !opt.record.empty()) {
+            std::string problem = "the session grew too long for a replay";
+            auto replay = recorder->Snapshot(summary);
+            if (!replay || !replay->Write(opt.record, problem)) {
+                std::fprintf(stderr, "octaroll: no replay written: %s\n", problem.c_str());
+                status = 1;
+            }
+        }
         if (stats) statsReport = stats->Report();
         UninstallEngagement();
         Tollwick::AdmobAdManager::UninstallAds();
     }
     engine::Prefs::Save();
     engine::Prefs::Use(nullptr);
-    // So is the window, when the process ends straight after (see main).
-    if (kExitLeavesTeardownToTheSystem) (void)window.release();
     if (opt.stats) std::fputs(statsReport.c_str(), stderr);
-    return status;
+    return SessionEnd{status, watchBestRun};
 }
+
+}  // namespace

@@ -8,13 +8,14 @@
 #include "app/Engagement.h"
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
+#include "app/Replays.h"
 #include "app/Runner.h"
 #include "engine/platform/QuitSignals.h"
 
 int main(int argc, char** argv) {
     Options opt;
     CLI::App app{"Octaroll: a one-tap arcade game. Tap to jump while the track rolls the next plank to the top."};
-    app.set_version_flag("--version", "octaroll 0.1");
+    app.set_version_flag("--version", std::string("octaroll ") + kGameVersion);
     AddGameOptions(app, opt);
 
     PrefsCommand prefs;

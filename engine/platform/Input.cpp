@@ -39,7 +39,9 @@ void Input::ReportPointerUp(Vector2 position) {
     state_.held = false;
 }
 
-void Input::ReportPointerMove(Vector2 position) { state_.position = position; }
+void Input::ReportPointerMove(Vector2 position) {
+    state_.position = position;
+}
 
 void Input::QueueTap() {
     ++state_.queuedTaps;
@@ -57,6 +59,15 @@ void Input::QueueFingerTap(Vector2 position) {
     state_.queuedPosition = position;
 }
 
-void Input::Reset() { state_ = InputState{}; }
+void Input::SetFrameState(bool down, bool up, bool held, Vector2 position) {
+    state_.down = down;
+    state_.up = up;
+    state_.held = held;
+    state_.position = position;
+}
+
+void Input::Reset() {
+    state_ = InputState{};
+}
 
 }  // namespace engine

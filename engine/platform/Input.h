@@ -30,6 +30,7 @@ public:
     static bool Swallowed() { return state_.swallowed; }
     static bool RawPointerDown() { return state_.down; }
     static bool RawPointerUp() { return state_.up; }
+    static bool RawPointerHeld() { return state_.held; }
     static Vector2 PointerPosition() { return state_.position; }
 
     // Platform side: called once at the start of every frame.
@@ -46,6 +47,10 @@ public:
     // one after, so a button it hits clicks a frame after the press, as on
     // a phone.
     static void QueueFingerTap(Vector2 position);
+
+    // A replay's frame: what the pointer did, in place of what the
+    // platform reported (after BeginFrame and the poll).
+    static void SetFrameState(bool down, bool up, bool held, Vector2 position);
 
     static void Reset();
 
