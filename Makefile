@@ -87,15 +87,10 @@ web-deps:
 	@bash scripts/install-web-deps.sh
 
 web: web-deps
-	@prefix=$$(JOBS=$(WEB_JOBS) bash scripts/build-web-libs.sh | tail -1) && \
-	  export NODE_PATH=$${NODE_PATH:-/usr/share/nodejs} && \
-	  emcmake cmake -S . -B $(WEB_OBJ) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	    -DOCTAROLL_WEB_PREFIX="$$prefix" -DOCTAROLL_WEB_OUT="$(abspath $(WEB))" >/dev/null && \
-	  cmake --build $(WEB_OBJ) -j $(WEB_JOBS)
+	@bash scripts/build-web.sh $(WEB) $(WEB_OBJ) $(WEB_JOBS)
 
 web-serve: web
-	@echo "Octaroll on http://$(ADDR):$(PORT)/ (Ctrl-C stops)"
-	@python3 -m http.server --bind $(ADDR) --directory $(WEB) $(PORT)
+	@python3 web/serve.py --dir $(WEB) --addr $(ADDR) --port $(PORT)
 
 web-test: web
 	@bash scripts/web-test.sh $(WEB)

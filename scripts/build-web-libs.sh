@@ -1,22 +1,43 @@
 #!/usr/bin/env bash
 # Builds SDL2, Bullet and SQLite for WebAssembly from Debian's source
 # packages, once, into a cache that later builds (and other checkouts) reuse:
-#   ${XDG_CACHE_HOME:-$HOME/.cache}/octaroll-web/prefix   headers and .a files
-# Prints the prefix on its last line. Nothing but Debian's archive is fetched.
+#   ${XDG_CACHE_HOME:-$HOME/.cache}/octaroll-web/prefix-r<recipe>   headers and .a files
+# Each recipe has a folder of its own: a checkout that builds with another
+# recipe never touches the libraries this one finished.
+# Prints the prefix, and only the prefix, on standard output; the progress
+# and any failure go to standard error, and a failure exits non-zero.
+# Nothing but Debian's archive is fetched.
+#
+# Two builds at once (two checkouts, two terminals) take turns: the cache is
+# locked while it is checked and built, so no build reads a library another
+# is still writing.
 set -euo pipefail
 
 CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/octaroll-web"
-PREFIX="$CACHE/prefix"
+# Bump when a recipe below changes: the libraries are built afresh beside
+# the old ones. 2: built for size.
+RECIPE=2
+PREFIX="$CACHE/prefix-r$RECIPE"
 SRC="$CACHE/src"
-BUILD="$CACHE/build"
+BUILD="$CACHE/build-r$RECIPE"
 JOBS="${JOBS:-6}"
-# Bump when a recipe below changes, so a stale library is rebuilt.
-RECIPE=1
+# What a phone downloads is the code: every library is built for size.
+SIZE="-Oz -DNDEBUG"
+# How long to wait for another build of the libraries (a cold one takes
+# about ten minutes on two cores).
+LOCK_WAIT="${OCTAROLL_WEB_LOCK_WAIT:-3600}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 
-mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SRC" "$BUILD"
-
 log() { echo "web libs: $*" >&2; }
+
+mkdir -p "$CACHE"
+exec 9>"$CACHE/.lock"
+if ! flock -n 9; then
+  log "waiting for another build of the libraries to finish (up to ${LOCK_WAIT} s)"
+  flock -w "$LOCK_WAIT" 9 || { log "another build still holds $CACHE/.lock after ${LOCK_WAIT} s"; exit 1; }
+fi
+
+mkdir -p "$PREFIX/include" "$PREFIX/lib" "$SRC" "$BUILD"
 
 # source_dir PACKAGE: unpacks the Debian source package once and prints its folder.
 source_dir() {
@@ -44,7 +65,7 @@ configure() {
   local name=$1 src=$2; shift 2
   : >"$BUILD/$name.log"
   logged "$name" emcmake cmake -S "$src" -B "$BUILD/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$PREFIX" "$@"
+    -DCMAKE_C_FLAGS_RELEASE="$SIZE" -DCMAKE_CXX_FLAGS_RELEASE="$SIZE" -DCMAKE_INSTALL_PREFIX="$PREFIX" "$@"
 }
 
 done_stamp() { [ -f "$PREFIX/.$1-$RECIPE" ]; }
@@ -90,9 +111,13 @@ build_sqlite() {
   if [ ! -f "$host/sqlite3.c" ]; then
     logged sqlite3 bash -c "cd '$host' && '$src/configure' --disable-tcl && make sqlite3.c"
   fi
-  logged sqlite3 emcc -O2 -c "$host/sqlite3.c" -o "$BUILD/sqlite3.o" \
+  # Only what the preference store uses: no extensions, JSON, shared cache,
+  # progress callbacks or declared types.
+  logged sqlite3 emcc $SIZE -c "$host/sqlite3.c" -o "$BUILD/sqlite3.o" \
     -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
-    -DSQLITE_OMIT_DEPRECATED -DSQLITE_DQS=0
+    -DSQLITE_OMIT_DEPRECATED -DSQLITE_DQS=0 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_SHARED_CACHE \
+    -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_COMPLETE \
+    -DSQLITE_OMIT_GET_TABLE -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS
   emar rcs "$PREFIX/lib/libsqlite3.a" "$BUILD/sqlite3.o"
   cp "$host/sqlite3.h" "$PREFIX/include/"
   mark_done sqlite3

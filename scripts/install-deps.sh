@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
   libcli11-dev libfmt-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core zip python3
 )
 
 # `make fuzz` alone needs clang (libFuzzer comes with it); the rest of the

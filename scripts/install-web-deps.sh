@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs, from Debian's packages: the
-# WebAssembly toolchain, a Chromium to test the page in, and the source
-# packages of the three libraries the game links (built by build-web-libs.sh).
+# WebAssembly toolchain, a Chromium to test the page in, brotli and gzip for
+# the page's compressed copies, and the source packages of the three
+# libraries the game links (built by build-web-libs.sh).
 # Idempotent and quiet: only what is missing is fetched.
 set -euo pipefail
 
 PACKAGES=(
-  emscripten chromium nodejs npm ninja-build cmake build-essential dpkg-dev tcl gzip python3
+  emscripten chromium nodejs npm ninja-build cmake build-essential dpkg-dev tcl gzip brotli python3
 )
 
 SUDO=""

@@ -24,6 +24,6 @@ record perfect-run --autoplay --frames 6000 --seed 3
 # Misses at 16, watches the rewarded advertisement, goes on from the oldest plank.
 record revive --autoplay --autoplay-miss-every 16 --frames 4000 --seed 7
 # The shop with 100 gems: one tap on the second cell buys its skin.
-GEMS=100 record shop-purchase --scene Shop --frames 240 --seed 11 --tap-at 60@0.5,0.245
+GEMS=100 record shop-purchase --scene Shop --frames 240 --seed 11 --tap-at 60@0.5,0.257
 # The sound switch on the waiting screen, then a run.
 record sound-off --autoplay --frames 1200 --seed 5 --tap-at 200@0.894,0.059

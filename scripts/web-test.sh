@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Plays the browser build in headless Chromium (web/test/web-test.mjs).
+# Plays the browser build in headless Chromium: web/test/web-test.mjs runs
+# every case in web/test/cases/.
 # puppeteer-core comes from npm at the version the lock file names; it
 # downloads no browser: the test drives Debian's Chromium.
 set -euo pipefail

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
@@ -25,6 +26,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/UISystem.h"
 #include "game/run/Autoplayer.h"
+#include "game/run/GameManager.h"
 #include "game/run/RunSummary.h"
 #include "tollwick/ads/AdOverlaySystem.h"
 #include "tollwick/ads/AdsInstall.h"
@@ -61,6 +63,48 @@ EM_JS(void, SafeAreaInsets, (double* out), {
     HEAPF64[(out >> 3) + 1] = px('padding-top');
     HEAPF64[(out >> 3) + 2] = px('padding-right');
     HEAPF64[(out >> 3) + 3] = px('padding-bottom');
+});
+
+// The screen stays on during a run. The browser lets the lock go whenever
+// the page hides, so it is taken again each time the page shows while the
+// game still wants it.
+EM_JS(void, KeepScreenOnInPage, (int on), {
+    const wake = Module.octarollWake || (Module.octarollWake = {want : false, lock : null, asking : false});
+    wake.want = !!on;
+    const take = () = > {
+        if (!wake.want || wake.lock || wake.asking || document.visibilityState != = 'visible') return;
+        if (!navigator.wakeLock) return;
+        wake.asking = true;
+        navigator.wakeLock.request('screen')
+            .then((lock) = >
+                           {
+                               wake.asking = false;
+                               wake.lock = lock;
+                               lock.addEventListener(
+                                   'release', () = > {
+                                       if (wake.lock == = lock) wake.lock = null;
+                                   });
+                               if (!wake.want) {
+                                   wake.lock = null;
+                                   lock.release();
+                               }
+                           })
+            .catch(() = > { wake.asking = false; });
+    };
+    if (!wake.listening) {
+        wake.listening = true;
+        document.addEventListener('visibilitychange', take);
+    }
+    if (wake.want) take();
+    else if (wake.lock) {
+        const lock = wake.lock;
+        wake.lock = null;
+        lock.release();
+    }
+});
+
+EM_JS(void, VibrateInPage, (int ms), {
+    if (navigator.vibrate) navigator.vibrate(ms);
 });
 
 void UpdateSafeArea() {
@@ -119,6 +163,19 @@ bool WebGame::Start() {
     store_->SetCommitListener([] { PersistFiles(); });
     engine::Prefs::Use(store_.get());
 
+    engine::Application::DeviceHooks hooks;
+    hooks.keepScreenOn = [](bool on) { KeepScreenOnInPage(on ? 1 : 0); };
+    hooks.vibrate = [](int ms) { VibrateInPage(ms); };
+    engine::Application::SetDeviceHooks(std::move(hooks));
+    // A hidden page gets no frames: it pauses, lets go of the touch and
+    // draws its pause screen at once; shown again it goes on from there.
+    emscripten_set_visibilitychange_callback(this, true, [](int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+        static_cast<WebGame*>(self)->SetHidden(e->hidden != 0);
+        return EM_FALSE;
+    });
+    // (A page that loses focus comes to the platform as the window's focus
+    // lost: the same pause request, and the touch let go.)
+
     engine::Resources::SetRoot(kAssetsDir);
     engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{window_.get(), kAssetsDir});
     RegisterGameTypes();
@@ -147,10 +204,23 @@ bool WebGame::Start() {
     return true;
 }
 
+void WebGame::SetHidden(bool hidden) {
+    engine::Application::SetFocused(!hidden);
+    if (!hidden) {
+        returning_ = true;
+        return;
+    }
+    engine::Application::RequestPause();
+    engine::SdlPlatform::QueuePointerCancel();
+    if (engine_ && !firstFrame_) Frame();
+}
+
 void WebGame::Frame() {
     const double now = window_->Now();
-    // A hidden tab gets no frames; coming back must not jump the game ahead.
-    const float dt = firstFrame_ ? 1.0f / 60 : float(std::clamp(now - last_, 0.0, 0.1));
+    // A hidden tab gets no frames; coming back must not jump the game ahead,
+    // nor run a timer on by the time it was away.
+    const float dt = firstFrame_ || returning_ ? 1.0f / 60 : float(std::clamp(now - last_, 0.0, 0.1));
+    returning_ = false;
     last_ = now;
     engine_->RunFrame(dt);
     // The safe area changes with the screen (a phone turned on its side).
@@ -201,7 +271,16 @@ bool WebGame::PressInFlight() const {
     return true;
 }
 
-std::string WebGame::Summary() const { return engine_ ? RunSummaryJson() : "{}"; }
+std::string WebGame::Summary() const {
+    if (!engine_) return "{}";
+    // The page's test also asks whether the run is paused and where the
+    // ball is, to see that it stood still.
+    nlohmann::json out = nlohmann::json::parse(RunSummaryJson());
+    out["paused"] = engine_->Paused();
+    if (const GameManager* run = engine_->FindFirst<GameManager>(); run && run->playerTransform)
+        out["ballZ"] = run->playerTransform->Position().z;
+    return out.dump();
+}
 
 std::string WebGame::StoredValues() const { return store_ ? store_->ToJson() : "{}"; }
 

@@ -35,6 +35,8 @@ public:
     bool Start();
     // One frame on the page's clock.
     void Frame();
+    // The page was hidden (another tab, the home screen, a call) or shown.
+    void SetHidden(bool hidden);
 
     // For the page's own test: the run as it stands, the stored values, and
     // where a good player would press now (CSS pixels from the canvas' top
@@ -62,4 +64,5 @@ private:
     int screenW_ = 0, screenH_ = 0;
     double last_ = 0;
     bool firstFrame_ = true;
+    bool returning_ = false;  // the page was hidden since the last frame
 };

@@ -8,6 +8,7 @@
 
 #include "app/web/WebGame.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/SdlPlatform.h"
 
 namespace {
 
@@ -46,4 +47,8 @@ int main() {
     game = new WebGame();  // lives as long as the page
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
+}
+// The browser cancelled a touch (touchcancel, pointercancel): it ends with no click.
+EMSCRIPTEN_KEEPALIVE void octaroll_cancel_touch() {
+    engine::SdlPlatform::QueuePointerCancel();
 }

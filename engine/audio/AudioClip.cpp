@@ -20,15 +20,15 @@ namespace {
 uint32_t Le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint16_t Le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t Le16(const unsigned char* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 // The game's own sounds are 16-bit PCM at the mixer's rate: read straight
 // into stereo floats, with no need of SDL (a headless game never loads it).
 // Anything else (another rate, another encoding, a damaged file) is SDL's to
 // convert or to refuse: nullopt.
-std::optional<std::vector<float>> ReadPlainWav(const std::string& path) {
-    std::vector<unsigned char> bytes;
-    if (!engine::ReadWholeFile(path, bytes)) return std::nullopt;
+std::optional<std::vector<float>> ReadPlainWav(const std::vector<unsigned char>& bytes) {
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return std::nullopt;
     const unsigned char* format = nullptr;
@@ -75,13 +75,15 @@ std::unique_ptr<AudioClip> AudioClip::FromFrames(std::string name, std::vector<f
 
 std::unique_ptr<AudioClip> AudioClip::LoadWav(const std::filesystem::path& file) {
     const std::string path = file.string();
-    if (auto samples = ReadPlainWav(path)) return FromFrames(file.stem().string(), std::move(*samples));
+    std::vector<unsigned char> wav;
+    if (std::string why; !ReadWholeFile(file, wav, kAssetFileLimit, why)) throw DataError(path, "", "the file " + why);
+    if (auto samples = ReadPlainWav(wav)) return FromFrames(file.stem().string(), std::move(*samples));
     if (std::string error; !SdlLibrary::Load(error))
         throw DataError(path, "", fmt::format("cannot convert this WAV file: {}", error));
     SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(path.c_str(), &wavFormat, &buffer, &length))
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &wavFormat, &buffer, &length))
         throw DataError(path, "", fmt::format("not a readable WAV file: {}", SDL_GetError()));
     // SDL 2.26's audio stream drops the tail of a resampled sound at its
     // flush; the one-shot converter keeps every frame.

@@ -98,11 +98,25 @@ unsigned long long AudioMixer::MixedFrames() const {
     return mixed_;
 }
 
+void AudioMixer::SetHeld(bool held) {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+}
+
+bool AudioMixer::Held() const {
+    std::lock_guard lock(mutex_);
+    return held_;
+}
+
 void AudioMixer::Mix(float* out, int frames) {
     if (frames <= 0) return;
     constexpr int ch = AudioClip::kChannels;
     std::fill(out, out + size_t(frames) * ch, 0.0f);
     std::lock_guard lock(mutex_);
+    if (held_) {
+        lastPeak_ = 0;
+        return;
+    }
     for (Voice& v : voices_) {
         if (!v.used || !v.playing) continue;
         const float* s = v.clip->data();

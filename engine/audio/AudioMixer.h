@@ -34,6 +34,10 @@ public:
     // Mixes `frames` interleaved stereo frames into `out` (overwritten),
     // under the listener's volume. Any thread.
     void Mix(float* out, int frames);
+    // While held (the game paused or out of sight) every voice keeps its
+    // place and the output is silence; on release they go on from there.
+    void SetHeld(bool held);
+    bool Held() const;
     // The largest sample of the last mixed block, before limiting to [-1, 1].
     float LastPeak() const;
     unsigned long long MixedFrames() const;
@@ -56,6 +60,7 @@ private:
     std::vector<int> free_;
     float lastPeak_ = 0;
     unsigned long long mixed_ = 0;
+    bool held_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/platform/Application.h"
+
 #include <algorithm>
 
 #include <SDL.h>
@@ -93,6 +95,13 @@ void AudioSystem::LeaveDeviceForExit() {
     if (device_) SDL_PauseAudioDevice(device_, 1);
     device_ = 0;
     subsystem_ = false;
+}
+
+void AudioSystem::OnFrameStart() {
+    const bool hold = engine_->Paused() || !Application::IsFocused();
+    if (hold == held_) return;
+    held_ = hold;
+    mixer_.SetHeld(hold);
 }
 
 void AudioSystem::SetDevicePaused(bool paused) {

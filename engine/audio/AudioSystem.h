@@ -42,6 +42,9 @@ public:
     // SDL's sound thread to wind down.
     void LeaveDeviceForExit();
 
+    // Sound holds while the engine is paused or the game is out of sight.
+    void OnFrameStart() override;
+
     // Mixes `frames` stereo frames now, as the device would.
     void Render(float* out, int frames) { mixer_.Mix(out, frames); }
     AudioMixer& Mixer() { return mixer_; }
@@ -67,6 +70,7 @@ private:
 
     Engine* engine_;
     AudioMixer mixer_;
+    bool held_ = false;
     unsigned device_ = 0;
     bool subsystem_ = false;
     std::string driver_;

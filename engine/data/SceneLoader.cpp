@@ -155,7 +155,7 @@ Json SceneLoader::ReadJsonFile(const std::string& path) {
 
 Json SceneLoader::ReadJsonFromDisk(const std::string& path) {
     std::string text;
-    if (!ReadWholeFile(path, text)) throw DataError(path, "", "cannot open the file");
+    if (std::string why; !ReadWholeFile(path, text, kAssetFileLimit, why)) throw DataError(path, "", "the file " + why);
     return ParseJson(text, path);
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 #include <thread>
 
 #include <fmt/format.h>
@@ -31,6 +32,11 @@ namespace {
 std::function<bool(const std::string&)>& Handler() {
     static std::function<bool(const std::string&)> handler;
     return handler;
+}
+
+Application::DeviceHooks& Hooks() {
+    static Application::DeviceHooks hooks;
+    return hooks;
 }
 
 std::string LowerScheme(std::string_view url) {
@@ -98,8 +104,55 @@ bool Application::OpenURL(std::string_view url) {
 
 void Application::SetURLHandler(std::function<bool(const std::string&)> handler) { Handler() = std::move(handler); }
 
+void Application::SetDeviceHooks(DeviceHooks hooks) {
+    Hooks() = std::move(hooks);
+    // A platform that comes late still learns what the game wants now.
+    if (screenKeptOn_ && Hooks().keepScreenOn) Hooks().keepScreenOn(true);
+}
+
+void Application::KeepScreenOn(bool on) {
+    if (on == screenKeptOn_) return;
+    screenKeptOn_ = on;
+    if (Hooks().keepScreenOn) Hooks().keepScreenOn(on);
+}
+
+void Application::Vibrate(int milliseconds) {
+    if (milliseconds > 0 && Hooks().vibrate) Hooks().vibrate(milliseconds);
+}
+
+void Application::ResetRequests() {
+    pauseRequested_ = false;
+    KeepScreenOn(false);
+}
+
 std::string Application::SystemLanguage() {
-    // POSIX order of precedence for the message language.
+    static const std::map<std::string, std::string> names = {
+        {"ar", "Arabic"},     {"bg", "Bulgarian"}, {"ca", "Catalan"},  {"cs", "Czech"},     {"da", "Danish"},
+        {"de", "German"},     {"el", "Greek"},     {"en", "English"},  {"es", "Spanish"},   {"et", "Estonian"},
+        {"fi", "Finnish"},    {"fr", "French"},    {"he", "Hebrew"},   {"hu", "Hungarian"}, {"id", "Indonesian"},
+        {"is", "Icelandic"},  {"it", "Italian"},   {"ja", "Japanese"}, {"ko", "Korean"},    {"lt", "Lithuanian"},
+        {"lv", "Latvian"},    {"nb", "Norwegian"}, {"nl", "Dutch"},    {"no", "Norwegian"}, {"pl", "Polish"},
+        {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},  {"sk", "Slovak"},    {"sl", "Slovenian"},
+        {"sv", "Swedish"},    {"th", "Thai"},      {"tr", "Turkish"},  {"uk", "Ukrainian"}, {"vi", "Vietnamese"},
+        {"zh", "Chinese"},
+    };
+    // "pt_BR.UTF-8@euro" is Portuguese.
+    auto codeOf = [](std::string_view locale) {
+        std::string code(locale.substr(0, std::min(locale.find_first_of("_.@"), locale.size())));
+        for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return code;
+    };
+    // LANGUAGE is the desktop's list of preferred languages ("fr:de"): its
+    // first one the game can name wins over the locale.
+    if (const char* list = std::getenv("LANGUAGE"); list && *list) {
+        std::string_view rest = list;
+        while (!rest.empty()) {
+            const size_t colon = std::min(rest.find(':'), rest.size());
+            if (auto it = names.find(codeOf(rest.substr(0, colon))); it != names.end()) return it->second;
+            rest.remove_prefix(std::min(colon + 1, rest.size()));
+        }
+    }
+    // Then the POSIX order of precedence for the message language.
     const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
     std::string locale;
     for (const char* v : vars) {
@@ -109,19 +162,7 @@ std::string Application::SystemLanguage() {
             break;
         }
     }
-    std::string code = locale.substr(0, std::min(locale.find_first_of("_.@"), locale.size()));
-    for (char& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    static const std::map<std::string, std::string> names = {
-        {"ar", "Arabic"},     {"bg", "Bulgarian"}, {"ca", "Catalan"},    {"cs", "Czech"},
-        {"da", "Danish"},     {"de", "German"},    {"el", "Greek"},      {"en", "English"},
-        {"es", "Spanish"},    {"et", "Estonian"},  {"fi", "Finnish"},    {"fr", "French"},
-        {"he", "Hebrew"},     {"hu", "Hungarian"}, {"id", "Indonesian"}, {"is", "Icelandic"},
-        {"it", "Italian"},    {"ja", "Japanese"},  {"ko", "Korean"},     {"lt", "Lithuanian"},
-        {"lv", "Latvian"},    {"nb", "Norwegian"}, {"nl", "Dutch"},      {"no", "Norwegian"},
-        {"pl", "Polish"},     {"pt", "Portuguese"}, {"ro", "Romanian"},  {"ru", "Russian"},
-        {"sk", "Slovak"},     {"sl", "Slovenian"}, {"sv", "Swedish"},    {"th", "Thai"},
-        {"tr", "Turkish"},    {"uk", "Ukrainian"}, {"vi", "Vietnamese"}, {"zh", "Chinese"},
-    };
+    const std::string code = codeOf(locale);
     if (code.empty() || code == "c" || code == "posix") return "English";
     auto it = names.find(code);
     return it != names.end() ? it->second : "Unknown";

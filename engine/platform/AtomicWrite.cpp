@@ -1,13 +1,16 @@
 #include "engine/platform/AtomicWrite.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fmt/format.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -28,7 +31,8 @@ bool WriteAll(int fd, std::string_view contents) {
 
 // Whether `file` is a plain file of exactly these bytes.
 bool Holds(const std::filesystem::path& file, std::string_view contents) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO in the file's place holds nothing to compare.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st {};
     bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) == contents.size();
@@ -43,20 +47,38 @@ bool Holds(const std::filesystem::path& file, std::string_view contents) {
     return same;
 }
 
+// What a killed save left beside the file: its writer is gone.
+void RemoveDeadWriters(const std::filesystem::path& file) {
+#ifndef __EMSCRIPTEN__
+    std::error_code ec;
+    const std::string prefix = file.filename().string() + ".tmp-";
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove(it->path(), ec);
+    }
+#else
+    (void)file;
+#endif
+}
+
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view contents, std::string& error) {
     std::error_code ec;
-    std::filesystem::path temp = file;
-    temp += ".tmp";
     // A save of what the file already holds (the same schedule every start)
-    // need not wait for the disk; what a killed save left beside it goes.
-    if (Holds(file, contents)) {
-        std::filesystem::remove(temp, ec);
-        return true;
-    }
+    // need not wait for the disk.
+    RemoveDeadWriters(file);
+    if (Holds(file, contents)) return true;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A name of this writer's own: games started together each write their
+    // own copy and the last rename wins, whole.
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path temp = file;
+    temp += fmt::format(".tmp-{}-{}", ::getpid(), ++counter);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = fmt::format("could not write '{}': {}", temp.string(), std::strerror(errno));
         return false;

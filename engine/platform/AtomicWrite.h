@@ -1,7 +1,8 @@
 #pragma once
 // Saving a small file so that a kill, a crash or a full disk at any moment
 // leaves either the old file or the new one, whole: the text goes to a file
-// beside it, reaches the disk, and is then renamed over the old one.
+// beside it (named for its writer, so two games saving at once never share
+// it), reaches the disk, and is then renamed over the old one.
 
 #include <filesystem>
 #include <string>

@@ -5,6 +5,7 @@ namespace engine {
 void Input::BeginFrame() {
     state_.down = false;
     state_.up = false;
+    state_.cancelled = false;
     if (state_.releasePending) {
         state_.releasePending = false;
         state_.up = true;
@@ -41,6 +42,14 @@ void Input::ReportPointerUp(Vector2 position) {
 
 void Input::ReportPointerMove(Vector2 position) {
     state_.position = position;
+}
+
+void Input::ReportPointerCancel() {
+    // A press and its cancel in one frame leave nothing to act on.
+    state_.down = false;
+    state_.held = false;
+    state_.releasePending = false;
+    state_.cancelled = true;
 }
 
 void Input::QueueTap() {

@@ -9,6 +9,8 @@ namespace engine {
 struct InputState {
     bool down = false, up = false, held = false;
     bool swallowed = false;
+    bool captured = false;
+    bool cancelled = false;       // the press was taken away this frame
     bool releasePending = false;  // a finger tap lifts in this frame
     int queuedFingerTaps = 0;
     Vector2 position;
@@ -20,17 +22,29 @@ struct InputState {
 class Input {
 public:
     // The primary pointer went down during this frame.
-    static bool PointerDown() { return state_.down && !state_.swallowed; }
-    static bool PointerUp() { return state_.up && !state_.swallowed; }
-    static bool PointerHeld() { return state_.held && !state_.swallowed; }
+    static bool PointerDown() { return state_.down && !state_.swallowed && !state_.captured; }
+    static bool PointerUp() { return state_.up && !state_.swallowed && !state_.captured; }
+    static bool PointerHeld() { return state_.held && !state_.swallowed && !state_.captured; }
+    // The press was taken away this frame (the system cancelled the touch,
+    // the page was hidden, the window lost focus): whatever it pressed is let
+    // go without a click, and the next press works as ever.
+    static bool PointerCancelled() { return state_.cancelled; }
 
     // While an overlay (an advertisement, a consent form) covers the game,
     // the game and its UI get no pointer; the overlay reads the raw one.
     static void SetSwallowed(bool on) { state_.swallowed = on; }
     static bool Swallowed() { return state_.swallowed; }
-    static bool RawPointerDown() { return state_.down; }
-    static bool RawPointerUp() { return state_.up; }
-    static bool RawPointerHeld() { return state_.held; }
+    static bool RawPointerDown() { return state_.down && !state_.captured; }
+    static bool RawPointerUp() { return state_.up && !state_.captured; }
+
+    // While the run is paused its pause screen holds the pointer: the game,
+    // its UI and the overlays get none, and the screen reads it here.
+    static void SetCaptured(bool on) { state_.captured = on; }
+    static bool Captured() { return state_.captured; }
+    static bool CapturedPointerDown() { return state_.down; }
+    static bool CapturedPointerUp() { return state_.up; }
+    // Whether the platform holds the pointer down, captured or not (a replay keeps it).
+    static bool PlatformPointerHeld() { return state_.held; }
     static Vector2 PointerPosition() { return state_.position; }
 
     // Platform side: called once at the start of every frame.
@@ -38,6 +52,8 @@ public:
     static void ReportPointerDown(Vector2 position);
     static void ReportPointerUp(Vector2 position);
     static void ReportPointerMove(Vector2 position);
+    // The press in progress ends without a release: no click follows.
+    static void ReportPointerCancel();
 
     // A tap injected by a script (tests): press and release both land in
     // the next frame's poll.

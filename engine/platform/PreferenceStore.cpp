@@ -2,12 +2,18 @@
 
 #include <algorithm>
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <ctime>
+#include <cerrno>
+#include <cstdlib>
+
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <fmt/std.h>
+#include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -55,7 +61,9 @@ private:
 
 // SQLite's messages may quote bytes of a path or of the file itself; the
 // log takes only UTF-8.
-std::string CleanUtf8(std::string_view text) { return Utf8Text::Clean(text); }
+std::string CleanUtf8(std::string_view text) {
+    return Utf8Text::Clean(text);
+}
 
 std::string ErrorText(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : nullptr;
@@ -103,13 +111,17 @@ fs::path AsidePath(const fs::path& file) {
     return aside;
 }
 
-// Moves the database and its side files; false with the reason on failure.
-bool MoveAside(const fs::path& file, const fs::path& aside, std::string& problem) {
+// Keeps the broken file at `aside` (a hard link where the folder allows it,
+// else a copy) while it stays in place, and moves its side files there, so
+// a kill at any moment leaves the file to salvage again.
+bool KeepAside(const fs::path& file, const fs::path& aside, std::string& problem) {
     std::error_code ec;
-    fs::rename(file, aside, ec);
-    if (ec) {
-        problem = ec.message();
-        return false;
+    if (::link(file.c_str(), aside.c_str()) != 0) {
+        fs::copy_file(file, aside, fs::copy_options::none, ec);
+        if (ec) {
+            problem = ec.message();
+            return false;
+        }
     }
     for (const char* suffix : kSideFiles) {
         fs::path side = file;
@@ -126,9 +138,73 @@ bool MoveAside(const fs::path& file, const fs::path& aside, std::string& problem
     return true;
 }
 
+// A name for the salvaged store while it is made, unique to this writer.
+fs::path SalvagePath(const fs::path& file) {
+    static unsigned counter = 0;
+    fs::path temp = file;
+    temp += fmt::format(".salvage-{}-{}-{}", ::getpid(), std::time(nullptr), ++counter);
+    return temp;
+}
+
+// What a salvage killed before its end left beside the file: its maker is
+// gone, so nobody will finish it.
+void RemoveDeadSalvages(const fs::path& file) {
+#ifndef __EMSCRIPTEN__
+    std::error_code ec;
+    const std::string prefix = file.filename().string() + ".salvage-";
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) fs::remove(it->path(), ec);
+    }
+#else
+    (void)file;
+#endif
+}
+
+// The file's identity, so a store another process has already put in its
+// place is never replaced.
+bool SameFile(const fs::path& file, const struct stat& before) {
+    struct stat now {};
+    return ::stat(file.c_str(), &now) == 0 && now.st_dev == before.st_dev && now.st_ino == before.st_ino;
+}
+
+// Reads every row `sql` answers into `values`. A row whose value is neither
+// a 32-bit integer nor text cannot be read back as the game wrote it: its
+// key goes to `dropped`. Returns SQLITE_DONE when every row was read; on
+// damage, what was read before it stays in `values`.
+template <class Values>
+int ReadRows(sqlite3* db, const char* sql, Values& values, std::vector<std::string>& dropped) {
+    Statement load(db, sql);
+    if (load.Prepared() != SQLITE_OK) return load.Prepared();
+    int rc;
+    while ((rc = load.Step()) == SQLITE_ROW) {
+        if (sqlite3_column_type(load.Get(), 0) == SQLITE_NULL) continue;  // no key names it
+        std::string key = ColumnText(load.Get(), 0);
+        if (values.find(key) != values.end()) continue;
+        const int type = sqlite3_column_type(load.Get(), 1);
+        const sqlite3_int64 number = sqlite3_column_int64(load.Get(), 1);
+        if (type == SQLITE_INTEGER && number >= std::numeric_limits<int32_t>::min() &&
+            number <= std::numeric_limits<int32_t>::max()) {
+            values.emplace(std::move(key), static_cast<int32_t>(number));
+        } else if (type == SQLITE_TEXT) {
+            values.emplace(std::move(key), ColumnText(load.Get(), 1));
+        } else if (std::find(dropped.begin(), dropped.end(), key) == dropped.end()) {
+            dropped.push_back(std::move(key));
+        }
+    }
+    return rc;
+}
+
+// A key as the log shows it: quoted, in UTF-8.
+std::string KeyName(std::string_view key) {
+    return "\"" + CleanUtf8(key) + "\"";
+}
+
 bool BindText(sqlite3_stmt* st, int index, std::string_view text) {
-    return sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) ==
-           SQLITE_OK;
+    return sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
 }
 
 }  // namespace
@@ -139,10 +215,10 @@ std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::path& file) {
     const auto inMemory = [&](std::string_view why) {
-        Log::Error(fmt::format(
-            "Preference store {} could not be used ({}); it is left as it is, and preferences are kept in "
-            "memory and will not be saved.",
-            file, why));
+        Log::Error(
+            fmt::format("Preference store {} could not be used ({}); it is left as it is, and preferences are kept in "
+                        "memory and will not be saved.",
+                        file, why));
         auto memory = InMemory();
         memory->noFile_ = true;
         return memory;
@@ -160,22 +236,99 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::filesystem::pa
     if (result == OpenResult::Ok) return store;
     if (result == OpenResult::Unavailable) return inMemory(problem);
 
+    return Salvage(file, problem, inMemory);
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::Salvage(
+    const std::filesystem::path& file, const std::string& problem,
+    const std::function<std::unique_ptr<PreferenceStore>(std::string_view)>& inMemory) {
+    struct stat broken {};
+    if (::stat(file.c_str(), &broken) != 0) return inMemory(problem);
+    RemoveDeadSalvages(file);
+
+    // Whatever rows still read, from either end of a damaged table, and
+    // only from a file that bears our mark.
+    std::map<std::string, Value, std::less<>> salvaged;
+    std::vector<std::string> dropped;
+    if (sqlite3* db = nullptr; sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        int appId = 0;
+        if (QueryInt(db, "PRAGMA application_id", appId) == SQLITE_OK && appId == kApplicationId) {
+            ReadRows(db, "SELECT key, value FROM preferences ORDER BY key", salvaged, dropped);
+            ReadRows(db, "SELECT key, value FROM preferences ORDER BY key DESC", salvaged, dropped);
+        }
+        sqlite3_close_v2(db);
+    } else {
+        sqlite3_close_v2(db);
+    }
+
+    // Kept in memory at least, should no file take them.
+    const auto keep = [&](std::string_view why) {
+        auto memory = inMemory(why);
+        for (auto& [key, value] : salvaged) memory->values_.emplace(key, value);
+        return memory;
+    };
+
+    // The salvaged store is made whole beside the file and only then put in
+    // its place: a kill at any moment leaves the broken file to salvage
+    // again, or the new store with every value saved.
+    const fs::path temp = SalvagePath(file);
+    std::string tempProblem;
+    {
+        auto fresh = std::unique_ptr<PreferenceStore>(new PreferenceStore());
+        fresh->noFileReported_ = true;
+        if (fresh->OpenDatabase(temp, tempProblem, false) != OpenResult::Ok) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return keep(fmt::format("{}; a fresh store could not be made beside it: {}", problem, tempProblem));
+        }
+        for (auto& [key, value] : salvaged) {
+            fresh->values_.emplace(key, value);
+            fresh->MarkChanged(key);
+        }
+        if (!fresh->Save()) {
+            fresh.reset();
+            std::error_code ec;
+            fs::remove(temp, ec);
+            return keep(fmt::format("{}; the values that could be read could not be saved", problem));
+        }
+    }
     const fs::path aside = AsidePath(file);
     std::string moveProblem;
-    if (!MoveAside(file, aside, moveProblem)) {
-        return inMemory(fmt::format("{}; moving it to {} failed: {}", problem, aside, moveProblem));
+    std::error_code ec;
+    if (!SameFile(file, broken)) {
+        // Another copy of the game salvaged it first: its store is the one.
+        fs::remove(temp, ec);
+        auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
+        std::string again;
+        if (store->OpenDatabase(file, again, false) == OpenResult::Ok) return store;
+        return keep(again);
     }
-    Log::Warning(fmt::format("Preference store {} could not be read ({}); moved it to {} and started a fresh one.",
-                             file, problem, aside));
+    if (!KeepAside(file, aside, moveProblem)) {
+        fs::remove(temp, ec);
+        return keep(fmt::format("{}; moving it to {} failed: {}", problem, aside, moveProblem));
+    }
+    fs::rename(temp, file, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return keep(fmt::format("{}; the salvaged store could not take its place: {}", problem, ec.message()));
+    }
+    Log::Warning(
+        fmt::format("Preference store {} could not be read ({}); moved it to {} and started a fresh one "
+                    "holding the {} value(s) that could still be read.",
+                    file, problem, aside, salvaged.size()));
+    for (const std::string& key : dropped) {
+        Log::Warning(fmt::format("Preference store {}: the value of {} could not be read, so it is dropped.", file,
+                                 KeyName(key)));
+    }
 
-    store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
-    result = store->OpenDatabase(file, problem, false);
-    if (result == OpenResult::Ok) return store;
-    return inMemory(problem);
+    auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
+    std::string again;
+    if (store->OpenDatabase(file, again, false) == OpenResult::Ok) return store;
+    return keep(again);
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const std::filesystem::path& file,
-                                                              std::string& problem) {
+                                                               std::string& problem) {
     auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore());
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file, ec))) {
@@ -197,6 +350,12 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem:
                                                           bool readOnly) {
     std::error_code ec;
     const bool existed = fs::exists(fs::symlink_status(file, ec));
+    if (existed && !fs::is_regular_file(file, ec)) {
+        // A FIFO would hold the opener for ever; a folder or a device is no
+        // store, but no broken one either.
+        problem = "it is not a regular file";
+        return OpenResult::Unavailable;
+    }
     const auto fail = [&](int rc, std::string why) {
         problem = CleanUtf8(why);
         CloseDatabase();
@@ -263,37 +422,44 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem:
     }
 
     {
+        // A value out of range breaks no page: the check looks at the file's
+        // structure only, and the reader drops such values one by one.
+        sqlite3_exec(db_, "PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr);
         Statement check(db_, "PRAGMA quick_check");
         if (check.Prepared() != SQLITE_OK) return fail(check.Prepared(), ErrorText(db_, check.Prepared()));
         rc = check.Step();
+        const std::string verdict = rc == SQLITE_ROW ? ColumnText(check.Get(), 0) : std::string();
+        sqlite3_exec(db_, "PRAGMA ignore_check_constraints = OFF", nullptr, nullptr, nullptr);
         if (rc != SQLITE_ROW) return fail(rc, ErrorText(db_, rc));
-        const std::string verdict = ColumnText(check.Get(), 0);
-        if (verdict != "ok") return fail(SQLITE_CORRUPT, "damaged: " + verdict);
+        if (verdict != "ok") {
+            std::string oneLine = verdict;
+            std::replace(oneLine.begin(), oneLine.end(), '\n', ' ');
+            return fail(SQLITE_CORRUPT, "damaged: " + oneLine);
+        }
     }
 
-    {
-        Statement load(db_, "SELECT key, value FROM preferences");
-        if (load.Prepared() != SQLITE_OK) return fail(load.Prepared(), ErrorText(db_, load.Prepared()));
-        size_t skipped = 0;
-        while ((rc = load.Step()) == SQLITE_ROW) {
-            std::string key = ColumnText(load.Get(), 0);
-            const int type = sqlite3_column_type(load.Get(), 1);
-            const sqlite3_int64 number = sqlite3_column_int64(load.Get(), 1);
-            if (type == SQLITE_INTEGER && number >= std::numeric_limits<int32_t>::min() &&
-                number <= std::numeric_limits<int32_t>::max()) {
-                values_.emplace(std::move(key), static_cast<int32_t>(number));
-            } else if (type == SQLITE_TEXT) {
-                values_.emplace(std::move(key), ColumnText(load.Get(), 1));
-            } else {
-                ++skipped;
+    std::vector<std::string> dropped;
+    rc = ReadRows(db_, "SELECT key, value FROM preferences", values_, dropped);
+    if (rc != SQLITE_DONE) return fail(rc, ErrorText(db_, rc));
+    for (const std::string& key : dropped) {
+        Log::Warning(
+            fmt::format("Preference store {}: the value of {} is neither a 32-bit integer nor a string; "
+                        "{}.",
+                        file, KeyName(key), readOnly ? "it is skipped" : "it is dropped"));
+    }
+    if (!dropped.empty() && !readOnly) {
+        // Gone from the file too, so the next start reads it clean; kept in
+        // the file if another copy of the game holds it now.
+        const auto drop = [&] {
+            if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+            Statement remove(db_, "DELETE FROM preferences WHERE key = ?1");
+            for (const std::string& key : dropped) {
+                if (!BindText(remove.Get(), 1, key) || sqlite3_step(remove.Get()) != SQLITE_DONE) return false;
+                sqlite3_reset(remove.Get());
             }
-        }
-        if (rc != SQLITE_DONE) return fail(rc, ErrorText(db_, rc));
-        if (skipped > 0) {
-            Log::Warning(fmt::format("Preference store {}: skipped {} value(s) that are neither a 32-bit integer "
-                                     "nor a string.",
-                                     file, skipped));
-        }
+            return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        };
+        if (!drop() && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
     if (readOnly) {
@@ -309,8 +475,8 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem:
                             " ON CONFLICT (key) DO UPDATE SET value = excluded.value",
                             -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
-    rc = sqlite3_prepare_v3(db_, "DELETE FROM preferences WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                            &remove_, nullptr);
+    rc = sqlite3_prepare_v3(db_, "DELETE FROM preferences WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &remove_,
+                            nullptr);
     if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
 
     if (sqlite3_db_readonly(db_, "main") == 1) {
@@ -320,7 +486,9 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem:
     return OpenResult::Ok;
 }
 
-PreferenceStore::~PreferenceStore() { CloseDatabase(); }
+PreferenceStore::~PreferenceStore() {
+    CloseDatabase();
+}
 
 void PreferenceStore::CloseDatabase() {
     sqlite3_finalize(upsert_);
@@ -375,7 +543,9 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     MarkChanged(key);
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PreferenceStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 bool PreferenceStore::HoldsInt(std::string_view key) const {
     const auto it = values_.find(key);
@@ -405,9 +575,13 @@ void PreferenceStore::MarkChanged(std::string_view key) {
     if (at == changed_.end() || *at != key) changed_.emplace(at, key);
 }
 
-bool PreferenceStore::HasUnsavedChanges() const { return clearAll_ || !changed_.empty(); }
+bool PreferenceStore::HasUnsavedChanges() const {
+    return clearAll_ || !changed_.empty();
+}
 
-void PreferenceStore::BeginBatch() { ++batchDepth_; }
+void PreferenceStore::BeginBatch() {
+    ++batchDepth_;
+}
 
 bool PreferenceStore::EndBatch() {
     if (batchDepth_ == 0) {
@@ -503,9 +677,13 @@ std::string PreferenceStore::ToJson() const {
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-const std::filesystem::path& PreferenceStore::File() const { return file_; }
+const std::filesystem::path& PreferenceStore::File() const {
+    return file_;
+}
 
-bool PreferenceStore::IsInMemory() const { return db_ == nullptr; }
+bool PreferenceStore::IsInMemory() const {
+    return db_ == nullptr;
+}
 
 void PreferenceStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
     if (db_) sqlite3_busy_timeout(db_, static_cast<int>(timeout.count()));

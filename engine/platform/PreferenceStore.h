@@ -22,11 +22,15 @@ namespace engine {
 
 class PreferenceStore {
 public:
-    // Never fails to give a store. A file that is not a preference store
-    // (SQLite finds no database or a damaged one, or it is another program's)
-    // is moved aside to <file>.corrupt-<timestamp> and a fresh one is
-    // started. A file that cannot be used for any other reason (it may not
-    // be read, its journal cannot be made, it is locked) stays where it is,
+    // Never fails to give a store, and keeps every value that can be read. A
+    // value that is neither a 32-bit integer nor a string is dropped, with a
+    // warning naming its key; the rest of the store stays. A file that is
+    // not a preference store (SQLite finds no database or a damaged one, or
+    // it is another program's) is moved aside to <file>.corrupt-<timestamp>
+    // and a fresh store takes its place, holding every value that could
+    // still be read from a damaged store of ours. A file that cannot be used
+    // for any other reason (it may not be read, it is not a regular file,
+    // its journal cannot be made, it is locked) stays where it is,
     // untouched, and the store is kept in memory (with a warning).
     static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
     // For tools that only look: never creates, moves or changes a file. A
@@ -90,6 +94,9 @@ private:
     // Room for the game's keys written between two saves.
     PreferenceStore() { changed_.reserve(16); }
     OpenResult OpenDatabase(const std::filesystem::path& file, std::string& problem, bool readOnly);
+    static std::unique_ptr<PreferenceStore> Salvage(
+        const std::filesystem::path& file, const std::string& problem,
+        const std::function<std::unique_ptr<PreferenceStore>(std::string_view)>& inMemory);
     bool WriteChanges();
     void MarkChanged(std::string_view key);
     void CloseDatabase();

@@ -102,6 +102,7 @@ void* SdlLibrary::Require(const char* function) {
     X(void, SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pause_on), (dev, pause_on))                             \
     X(void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))                                                     \
     X(SDL_RWops*, SDL_RWFromFile, (const char* file, const char* mode), (file, mode))                                 \
+    X(SDL_RWops*, SDL_RWFromConstMem, (const void* mem, int size), (mem, size))                                       \
     X(SDL_AudioSpec*, SDL_LoadWAV_RW,                                                                                 \
       (SDL_RWops * src, int freesrc, SDL_AudioSpec* format, Uint8** audio_buf, Uint32* audio_len),                    \
       (src, freesrc, format, audio_buf, audio_len))                                                                   \
@@ -110,7 +111,18 @@ void* SdlLibrary::Require(const char* function) {
       (SDL_AudioCVT * cvt, SDL_AudioFormat src_format, Uint8 src_channels, int src_rate, SDL_AudioFormat dst_format,  \
        Uint8 dst_channels, int dst_rate),                                                                             \
       (cvt, src_format, src_channels, src_rate, dst_format, dst_channels, dst_rate))                                  \
-    X(int, SDL_ConvertAudio, (SDL_AudioCVT * cvt), (cvt))
+    X(int, SDL_ConvertAudio, (SDL_AudioCVT * cvt), (cvt))                                                              \
+    X(Uint32, SDL_RegisterEvents, (int numevents), (numevents))                                                        \
+    X(void, SDL_DisableScreenSaver, (void), ())                                                                        \
+    X(void, SDL_EnableScreenSaver, (void), ())                                                                         \
+    X(SDL_bool, SDL_IsGameController, (int joystick_index), (joystick_index))                                          \
+    X(SDL_GameController*, SDL_GameControllerOpen, (int joystick_index), (joystick_index))                             \
+    X(void, SDL_GameControllerClose, (SDL_GameController * gamecontroller), (gamecontroller))                          \
+    X(SDL_GameController*, SDL_GameControllerFromInstanceID, (SDL_JoystickID joyid), (joyid))                          \
+    X(int, SDL_GameControllerRumble,                                                                                   \
+      (SDL_GameController * gamecontroller, Uint16 low_frequency_rumble, Uint16 high_frequency_rumble,                 \
+       Uint32 duration_ms),                                                                                            \
+      (gamecontroller, low_frequency_rumble, high_frequency_rumble, duration_ms))
 
 #define OCTAROLL_SDL_FORWARD(ret, name, params, args)                                                    \
     extern "C" ret SDLCALL name params {                                                                 \

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,7 +27,9 @@ bool DriverAskedFor() {
 }
 
 // Drivers that draw nowhere a player could see.
-bool IsInvisibleDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
+bool IsInvisibleDriver(const std::string& name) {
+    return name == "offscreen" || name == "dummy";
+}
 
 void SetContextAttributes(int samples) {
     SDL_GL_ResetAttributes();
@@ -105,12 +108,28 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     p->vsync_ = options.vsync && SDL_GL_SetSwapInterval(1) == 0 && !IsInvisibleDriver(p->driver_);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     p->UpdateDrawableSize();
+    if (cancelEvent_ == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type != Uint32(-1)) cancelEvent_ = type;
+    }
+    // Game pads come and go at any time; a machine without them loses nothing.
+    p->padsInitialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    // SDL holds the screen saver off for as long as a window is open; the
+    // game wants that only while a run is in progress.
+    SDL_EnableScreenSaver();
+    Application::DeviceHooks hooks;
+    hooks.keepScreenOn = [](bool on) { on ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver(); };
+    hooks.vibrate = [raw = p.get()](int ms) { raw->Rumble(ms); };
+    Application::SetDeviceHooks(std::move(hooks));
     Log::Info(fmt::format("Window {}x{} on '{}', {}{}.", p->drawableW_, p->drawableH_, p->driver_, p->glVersion_,
                           samples > 0 ? fmt::format(", {}x multisampling", samples) : std::string()));
     return p;
 }
 
 SdlPlatform::~SdlPlatform() {
+    if (window_) Application::SetDeviceHooks({});
+    for (SDL_GameController* pad : pads_) SDL_GameControllerClose(pad);
+    if (padsInitialised_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (context_) {
         if (frameFence_) glDeleteSync(static_cast<GLsync>(frameFence_));
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
@@ -150,7 +169,12 @@ bool SdlPlatform::Poll() {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                     case SDL_WINDOWEVENT_RESIZED: UpdateDrawableSize(); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED: Application::SetFocused(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        // A finger on a window that went away never lifts.
+                        Application::SetFocused(false);
+                        Application::RequestPause();
+                        CancelPointer();
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                     case SDL_WINDOWEVENT_RESTORED: Application::SetFocused(true); break;
                     default: break;
@@ -172,9 +196,12 @@ bool SdlPlatform::Poll() {
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
-                if (primaryFinger_ != kNoFinger && e.tfinger.fingerId != primaryFinger_) break;
+                // Only the newest finger counts: one whose lift never came
+                // (the system took it) can never hold the game.
+                if (e.type != SDL_FINGERDOWN && e.tfinger.fingerId != primaryFinger_) break;
                 const Vector2 pos{e.tfinger.x * float(drawableW_), (1.0f - e.tfinger.y) * float(drawableH_)};
                 if (e.type == SDL_FINGERDOWN) {
+                    if (primaryFinger_ != kNoFinger) CancelPointer();
                     primaryFinger_ = e.tfinger.fingerId;
                     Input::ReportPointerDown(pos);
                 } else if (e.type == SDL_FINGERUP) {
@@ -189,14 +216,53 @@ bool SdlPlatform::Poll() {
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_SPACE) Input::ReportPointerDown(Input::PointerPosition());
                 if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) Application::RequestPause();
                 break;
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_SPACE) Input::ReportPointerUp(Input::PointerPosition());
                 break;
-            default: break;
+            case SDL_CONTROLLERDEVICEADDED: OpenPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: ClosePad(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) Application::RequestPause();
+                break;
+            default:
+                if (cancelEvent_ != 0 && e.type == cancelEvent_) CancelPointer();
+                break;
         }
     }
     return open && !Application::QuitRequested();
+}
+
+void SdlPlatform::CancelPointer() {
+    primaryFinger_ = kNoFinger;
+    Input::ReportPointerCancel();
+}
+
+void SdlPlatform::QueuePointerCancel() {
+    if (cancelEvent_ == 0) return;
+    SDL_Event e{};
+    e.type = cancelEvent_;
+    SDL_PushEvent(&e);
+}
+
+void SdlPlatform::OpenPad(int joystickIndex) {
+    if (!SDL_IsGameController(joystickIndex)) return;
+    if (SDL_GameController* pad = SDL_GameControllerOpen(joystickIndex)) {
+        if (std::find(pads_.begin(), pads_.end(), pad) == pads_.end()) pads_.push_back(pad);
+    }
+}
+
+void SdlPlatform::ClosePad(int instanceId) {
+    SDL_GameController* pad = SDL_GameControllerFromInstanceID(instanceId);
+    if (!pad) return;
+    std::erase(pads_, pad);
+    SDL_GameControllerClose(pad);
+}
+
+// A phone buzzes in the hand; on a desktop the pad in the hand does.
+void SdlPlatform::Rumble(int milliseconds) {
+    for (SDL_GameController* pad : pads_) SDL_GameControllerRumble(pad, 0x5000, 0xC000, Uint32(milliseconds));
 }
 
 void SdlPlatform::Present() {

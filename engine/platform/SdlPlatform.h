@@ -1,21 +1,26 @@
 #pragma once
 // The windowed backend: an SDL2 window with an OpenGL ES 3.0 context, the
 // pointer (mouse, finger, space key), the screen size, focus and pacing.
+// Losing focus or being minimised takes a touch away and asks for a pause,
+// as Esc, the Back key and a game pad's Start do; during a run the screen
+// saver waits, and a game pad's rumble stands in for a phone's motor.
 // Works in a desktop session, under Xvfb, and with SDL's offscreen driver
 // (a real GL context on Mesa with no display at all).
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Vector2.h"
 #include "engine/platform/Platform.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
 
 namespace engine {
 
 struct SdlPlatformOptions {
-    int width = 540;   // portrait, like a phone
+    int width = 540;  // portrait, like a phone
     int height = 960;
     bool fullscreen = false;
     bool resizable = true;
@@ -71,11 +76,20 @@ public:
     // Whether some SdlPlatform's GL context is current right now.
     static bool HasContext() { return live_ > 0; }
 
+    // Takes the touch in progress away at this point of the event queue,
+    // with no click: for a page whose browser cancelled the touch. Any
+    // thread that SDL's event queue allows (the page's own).
+    static void QueuePointerCancel();
+
 private:
     SdlPlatform() = default;
     void UpdateDrawableSize();
     void WaitForDrawnFrame();
     Vector2 ToPixels(float windowX, float windowY) const;
+    void CancelPointer();
+    void OpenPad(int joystickIndex);
+    void ClosePad(int instanceId);
+    void Rumble(int milliseconds);
 
     static constexpr long long kNoFinger = -1;
 
@@ -87,6 +101,8 @@ private:
     bool invisible_ = false;
     void* frameFence_ = nullptr;  // GLsync of the frame presented last
     long long primaryFinger_ = kNoFinger;
+    std::vector<_SDL_GameController*> pads_;
+    bool padsInitialised_ = false;
     int fallbackFps_ = 60;
     int windowW_ = 0, windowH_ = 0;
     int drawableW_ = 0, drawableH_ = 0;
@@ -97,6 +113,7 @@ private:
     std::string lastShotError_;
 
     static inline unsigned contextGeneration_ = 0;
+    static inline unsigned cancelEvent_ = 0;  // SDL's number for QueuePointerCancel
     static inline int live_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/ReadFile.h"
 #include "engine/data/AssetPreloader.h"
 #include "engine/platform/SdlPlatform.h"
 
@@ -38,14 +39,25 @@ struct Decoded {
     std::vector<uint8_t> pixels;
 };
 
-bool Decode(const std::filesystem::path& file, Decoded& out, std::string& error) {
+// The file's bytes through the same limit as every asset, then decoded.
+unsigned char* LoadPixels(const std::filesystem::path& file, int& width, int& height, std::string& error) {
+    std::vector<unsigned char> bytes;
+    if (std::string why; !ReadWholeFile(file, bytes, kAssetFileLimit, why)) {
+        error = "the file " + why;
+        return nullptr;
+    }
     int channels = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &out.width, &out.height, &channels, 4);
+    unsigned char* data = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4);
     if (!data) {
         const char* why = stbi_failure_reason();
         error = why ? why : "not a picture";
-        return false;
     }
+    return data;
+}
+
+bool Decode(const std::filesystem::path& file, Decoded& out, std::string& error) {
+    unsigned char* data = LoadPixels(file, out.width, out.height, error);
+    if (!data) return false;
     out.pixels.assign(data, data + size_t(out.width) * size_t(out.height) * 4);
     stbi_image_free(data);
     return true;
@@ -74,17 +86,18 @@ std::unique_ptr<Texture2D> Texture2D::FromFile(const std::filesystem::path& file
 
 const std::vector<uint8_t>& Texture2D::Pixels() const {
     if (pixels_.empty() && !source_.empty()) {
-        int w = 0, h = 0, channels = 0;
-        unsigned char* data = stbi_load(source_.string().c_str(), &w, &h, &channels, 4);
+        int w = 0, h = 0;
+        std::string why;
+        unsigned char* data = LoadPixels(source_, w, h, why);
         const size_t size = size_t(width_) * size_t(height_) * 4;
         if (data && w == width_ && h == height_) {
             pixels_.assign(data, data + size);
         } else {
             // The file changed or went away since it was loaded: a clear
             // picture of the same size keeps every user of it working.
-            const char* why = data ? "its size changed" : stbi_failure_reason();
-            Log::Error(fmt::format("The picture {} cannot be read again ({}); it shows as clear.", source_.string(),
-                                   why ? why : "not a picture"));
+            if (data) why = "its size changed";
+            Log::Error(
+                fmt::format("The picture {} cannot be read again ({}); it shows as clear.", source_.string(), why));
             pixels_.assign(size, 0);
         }
         stbi_image_free(data);

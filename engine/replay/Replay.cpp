@@ -1,10 +1,5 @@
 #include "engine/replay/Replay.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -171,18 +166,11 @@ Replay Replay::Parse(std::string_view text, const std::string& source) {
 }
 
 Replay Replay::Read(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
-        throw ReplayError(fmt::format("{}: cannot read it: {}", name, std::strerror(errno)));
-    if (!S_ISREG(info.st_mode))
-        throw ReplayError(fmt::format("{}: expected a replay file, not a folder or device", name));
-    if (size_t(info.st_size) > kMaxBytes)
-        throw ReplayError(fmt::format("{}: {} bytes; a replay is at most {}", name, info.st_size, kMaxBytes));
-    std::string text;
-    if (!ReadWholeFile(file, text))
-        throw ReplayError(fmt::format("{}: cannot read it: {}", name, std::strerror(errno)));
-    return Parse(text, name);
+    std::string text, why;
+    if (!ReadWholeFile(file, text, kMaxBytes, why))
+        throw ReplayError(
+            fmt::format("{} {}; expected a replay file of at most {} bytes", file.string(), why, kMaxBytes));
+    return Parse(text, file.string());
 }
 
 bool Replay::Write(const std::filesystem::path& file, std::string& error) const {

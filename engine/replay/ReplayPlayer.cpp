@@ -9,6 +9,7 @@
 #include "engine/core/Bits.h"
 #include "engine/core/FromChars.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/replay/ReplayRecorder.h"
@@ -85,19 +86,21 @@ ReplayPlayer::ReplayPlayer(Engine& engine, const Replay& replay, const std::stri
             s.Take('x');
             dt = BitsOf<float>(s.Hex32());
         } else {
-            const long long first = s.Whole(1, 1ll << 40);
+            const long long first = s.Whole(0, 1ll << 40);
             if (s.Take('*')) {
+                if (first < 1) s.Fail("a count of frames of at least 1");
                 count = first;
                 if (s.Take('x')) {
                     dt = BitsOf<float>(s.Hex32());
                 } else {
-                    dt = float(double(s.Whole(1, 1000000)) * ReplayRecorder::kTimeUnit);
+                    dt = float(double(s.Whole(0, 1000000)) * ReplayRecorder::kTimeUnit);
                 }
             } else {
                 dt = float(double(first) * ReplayRecorder::kTimeUnit);
             }
         }
-        if (!(dt > 0 && dt <= 1)) s.Fail("a frame time above 0 and at most a second");
+        // A paused frame's time is 0.
+        if (!(dt >= 0 && dt <= 1)) s.Fail("a frame time from 0 to a second");
         times_.push_back({count, dt});
         timed += count;
         if (!s.AtEnd() && !s.Take(',')) s.Fail("',' between frame times");
@@ -112,6 +115,7 @@ ReplayPlayer::ReplayPlayer(Engine& engine, const Replay& replay, const std::stri
         frame += s.Whole(1, frames_);
         if (frame > frames_) s.Fail(fmt::format("a frame within the replay's {}", frames_));
         e.frame = frame;
+        e.pause = s.Take('p');
         const bool tap = s.Take('t');
         e.down = tap || s.Take('d');
         e.up = !tap && s.Take('u');
@@ -130,7 +134,7 @@ ReplayPlayer::ReplayPlayer(Engine& engine, const Replay& replay, const std::stri
         entries_.push_back(e);
         if (tap) {
             if (++frame > frames_) s.Fail(fmt::format("a tap that lifts within the replay's {} frames", frames_));
-            entries_.push_back(Entry{frame, false, true, false, false, {}, 0, 0});
+            entries_.push_back(Entry{frame, false, false, true, false, false, {}, 0, 0});
         }
         if (!s.AtEnd() && !s.Take(';')) s.Fail("';' between frames");
     }
@@ -185,8 +189,12 @@ void ReplayPlayer::OnFrameStart() {
 }
 
 void ReplayPlayer::OnEndOfFrame() {
-    // The recorder's rule: a checksum each time play passes a whole second.
     const Engine& engine = *JoinedEngine();
+    // The engine takes a pause request in the next frame's poll.
+    if (nextEntry_ < entries_.size() && entries_[nextEntry_].pause &&
+        entries_[nextEntry_].frame == engine.FrameCount() + 1)
+        Application::RequestPause();
+    // The recorder's rule: a checksum each time play passes a whole second.
     const auto second = (long long)std::floor(engine.UnscaledNow());
     if (second <= lastCheckSecond_ || nextCheck_ >= checks_.size()) return;
     lastCheckSecond_ = second;

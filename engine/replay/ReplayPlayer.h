@@ -1,7 +1,7 @@
 #pragma once
 // Plays a replay back in its engine: each frame gets the recorded frame
-// time and the recorded pointer (whatever the platform reported is set
-// aside), and the game's state is checked against the recording every
+// time, the recorded pointer (whatever the platform reported is set aside)
+// and the recorded pauses, and the game's state is checked against the recording every
 // second of play. Made right after the engine, before any other system.
 //
 // The streams are read when the player is made: a damaged one throws
@@ -42,6 +42,7 @@ public:
 private:
     struct Entry {
         long long frame;
+        bool pause;  // the platform asked for a pause in this frame's poll
         bool down, up, held;
         bool moved;
         Vector2 position;

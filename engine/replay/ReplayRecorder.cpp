@@ -41,7 +41,7 @@ ReplayRecorder::~ReplayRecorder() {
 
 std::string ReplayRecorder::FrameTimeToken(float dt) {
     const double units = std::round(double(dt) / kTimeUnit);
-    if (units >= 1 && units < 1e6 && float(units * kTimeUnit) == dt) return fmt::format("{}", (long long)units);
+    if (units >= 0 && units < 1e6 && float(units * kTimeUnit) == dt) return fmt::format("{}", (long long)units);
     return fmt::format("x{:08x}", BitsOf<uint32_t>(dt));
 }
 
@@ -68,20 +68,27 @@ void ReplayRecorder::OnFrameStart() {
     frames_ = engine.FrameCount();
     AppendFrameTime(engine.UnscaledDeltaTime());
 
-    const bool down = Input::RawPointerDown(), up = Input::RawPointerUp(), held = Input::RawPointerHeld();
+    // As the platform gave it, before a pause screen or an overlay takes it.
+    const bool down = Input::CapturedPointerDown(), up = Input::CapturedPointerUp();
+    const bool held = Input::PlatformPointerHeld();
     const Vector2 at = Input::PointerPosition();
     const bool moved = at.x != position_.x || at.y != position_.y;
     const bool resized = Screen::Width() != screenWidth_ || Screen::Height() != screenHeight_;
-    if (tapMark_ != std::string::npos && up && !down && !held && !moved && !resized && frames_ == lastEntry_ + 1) {
+    // A pause the platform asked for (focus lost, Esc, Back) took hold in this frame's poll.
+    const bool paused = engine.Paused() && !paused_;
+    paused_ = engine.Paused();
+    if (tapMark_ != std::string::npos && up && !down && !held && !moved && !resized && !paused &&
+        frames_ == lastEntry_ + 1) {
         // A finger's tap, down one frame and up the next, is one letter.
         input_.replace(tapMark_, 2, "t");
         tapMark_ = std::string::npos;
         lastEntry_ = frames_;
         held_ = false;
-    } else if (down || up || held != held_ || (held && moved) || resized) {
+    } else if (down || up || held != held_ || (held && moved) || resized || paused) {
         if (!input_.empty()) input_ += ';';
         auto out = std::back_inserter(input_);
         fmt::format_to(out, "{}", frames_ - lastEntry_);
+        if (paused) input_ += 'p';
         tapMark_ = down && held && !up ? input_.size() : std::string::npos;
         if (down) input_ += 'd';
         if (up) input_ += 'u';

@@ -1,7 +1,8 @@
 #pragma once
 // Records the run its engine plays: every frame's time, what the pointer
 // did (a finger, the mouse, the space key, the bot's taps: all reach the
-// game as the pointer) and the screen's size, and a checksum of the game's
+// game as the pointer), the pauses the platform asked for (focus lost, Esc,
+// Back) and the screen's size, and a checksum of the game's
 // state every second of play. Made right after the engine, before any other
 // system, so it sees the pointer as the platform left it.
 //
@@ -56,6 +57,7 @@ private:
     long long lastEntry_ = 0;
     size_t tapMark_ = std::string::npos;  // where the last entry's "dh" is, while it may become a tap
     bool held_ = false;
+    bool paused_ = false;
     Vector2 position_;
     int screenWidth_ = 0, screenHeight_ = 0;
     long long lastCheckSecond_ = 0;

@@ -121,6 +121,7 @@ void Engine::AddProcessReset(const char* name, std::function<void()> reset) {
 void Engine::ResetProcessState() {
     Input::Reset();
     Application::ResetQuit();
+    Application::ResetRequests();
     for (auto& [name, reset] : ProcessResets()) reset();
 }
 
@@ -130,14 +131,18 @@ void Engine::RunFrame(float dt) {
     current_ = this;
     if (dt < 0) dt = 0;
     ++frameCount_;
+
+    // 1. Poll the platform. A pause asked for in this poll (the window lost
+    // focus, the page comes back from hiding) holds this frame already: the
+    // run must not move on before its pause screen shows.
+    Input::BeginFrame();
+    if (!platform_->Poll()) quit_ = true;
+    if (Application::TakePauseRequest() && pausable_) Pause();
+    if (paused_) dt = 0;
     unscaledDeltaTime_ = dt;
     deltaTime_ = dt * timeScale_;
     unscaledTime_ += dt;
     time_ += deltaTime_;
-
-    // 1. Poll the platform.
-    Input::BeginFrame();
-    if (!platform_->Poll()) quit_ = true;
     for (EngineSystem* s : systems_) RunStep("frame start", [s] { s->OnFrameStart(); });
     if (!started_) {
         started_ = true;
@@ -192,6 +197,16 @@ void Engine::Run(long long frames, float fixedDt) {
         // After the last frame nothing is shown any more: no wait for its slot.
         if (drawing_ && (frames <= 0 || ran < frames)) platform_->Pace(start, Application::TargetFrameRate());
     }
+}
+
+void Engine::Pause() {
+    paused_ = true;
+    Input::SetCaptured(true);
+}
+
+void Engine::Resume() {
+    paused_ = false;
+    Input::SetCaptured(false);
 }
 
 // ------------------------------------------------------------------ objects

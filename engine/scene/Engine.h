@@ -3,7 +3,8 @@
 // frame loop. Delayed calls and routines are its Scheduler's.
 //
 // One frame, in this order:
-//   1. Poll the platform: pointer down this frame, screen size.
+//   1. Poll the platform: pointer down this frame, screen size; a pause
+//      asked for now holds this frame's clock already.
 //   2. Run the steps waiting in the main-thread queue.
 //   3. Start pending scene loads; run OnStart of new components.
 //   4. Step physics and deliver trigger contacts that began.
@@ -120,6 +121,19 @@ public:
     double Now() const { return time_; }  // scaled seconds since start
     double UnscaledNow() const { return unscaledTime_; }
     long long FrameCount() const { return frameCount_; }
+
+    // --- pause ---
+    // While paused the clock stands still, scaled and unscaled time alike, so
+    // physics, delayed calls, routines and every countdown wait; sound holds
+    // and the pointer is the pause screen's alone (Input::Captured). Frames
+    // still poll, update and draw. A pause request of the platform
+    // (Application::RequestPause) pauses only while the game has said a
+    // pause makes sense (a run in progress); otherwise it is dropped.
+    void SetPausable(bool on) { pausable_ = on; }
+    bool Pausable() const { return pausable_; }
+    bool Paused() const { return paused_; }
+    void Pause();
+    void Resume();
 
     // --- objects ---
     SceneObject* CreateObject(std::string name, Scene* scene = nullptr);
@@ -320,6 +334,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> parked_;  // every object of a retired tree
     std::vector<std::pair<Object*, Object*>> cloneMap_; // prototype -> clone, while reviving
     bool closing_ = false;
+    bool paused_ = false;
+    bool pausable_ = false;
     bool started_ = false;
     bool quit_ = false;
     size_t hookFailures_ = 0;
@@ -345,6 +361,7 @@ public:
     static double Now() { return Engine::Current().Now(); }
     static double UnscaledNow() { return Engine::Current().UnscaledNow(); }
     static long long FrameCount() { return Engine::Current().FrameCount(); }
+    static bool Paused() { return Engine::Current().Paused(); }
 };
 
 }  // namespace engine

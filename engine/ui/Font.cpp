@@ -10,6 +10,7 @@
 #include "engine/core/ReadFile.h"
 #include "engine/data/Resources.h"
 #include "engine/ui/FontAtlas.h"
+#include "engine/ui/FontCheck.h"
 
 namespace engine {
 
@@ -29,6 +30,8 @@ struct Font::Impl {
         auto it = glyphs.find(cp);
         if (it != glyphs.end()) return it->second;
         Glyph g{stbtt_FindGlyphIndex(&info, static_cast<int>(cp)), 0};
+        // A map that names a glyph the font lacks shows the missing glyph.
+        if (g.index < 0 || g.index >= info.numGlyphs) g.index = 0;
         int lsb = 0;
         stbtt_GetGlyphHMetrics(&info, g.index, &g.advance, &lsb);
         return glyphs.emplace(cp, g).first->second;
@@ -42,6 +45,10 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
     auto font = std::make_unique<Font>();
     Impl& f = *font->impl_;
     f.bytes = std::move(bytes);
+    if (!FontCheck::Check(f.bytes.data(), f.bytes.size(), error)) {
+        error = "a damaged font: " + error;
+        return nullptr;
+    }
     const int offset = f.bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(f.bytes.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&f.info, f.bytes.data(), offset)) {
         error = "not a TrueType font";
@@ -58,8 +65,8 @@ std::unique_ptr<Font> Font::FromBytes(std::vector<unsigned char> bytes, std::str
 
 std::unique_ptr<Font> Font::FromFile(const std::filesystem::path& file, std::string& error) {
     std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(file, bytes)) {
-        error = "cannot open the file";
+    if (std::string why; !ReadWholeFile(file, bytes, kAssetFileLimit, why)) {
+        error = "the file " + why;
         return nullptr;
     }
     return FromBytes(std::move(bytes), error);
@@ -69,23 +76,32 @@ Font* Font::Default(bool bold) {
     // Kept as a reference: the resources may be unloaded and loaded again.
     static Ref<Font> cached[2];
     if (Font* f = cached[bold].Get()) return f;
-    const char* path = bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf";
-    try {
-        Font* f = static_cast<Font*>(Resources::LoadPath(path, TypeInfoOf<Font>()));
-        cached[bold] = f;
-        return f;
-    } catch (const std::exception& ex) {
-        static bool told[2] = {false, false};
-        if (!told[bold]) {
-            told[bold] = true;
-            Log::Error(fmt::format("The default font cannot be loaded, so labels stay empty: {}", ex.what()));
+    // A cut that cannot be loaded gives way to the other, so labels still
+    // read; only when neither loads do they stay empty.
+    static bool told[2] = {false, false};
+    for (const bool cut : {bold, !bold}) {
+        const char* path = cut ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf";
+        try {
+            Font* f = static_cast<Font*>(Resources::LoadPath(path, TypeInfoOf<Font>()));
+            cached[bold] = f;
+            return f;
+        } catch (const std::exception& ex) {
+            if (!told[cut]) {
+                told[cut] = true;
+                Log::Error(fmt::format("The font {} cannot be loaded, so labels use the other cut or stay empty: {}",
+                                       path, ex.what()));
+            }
         }
-        return nullptr;
     }
+    return nullptr;
 }
 
-float Font::Ascent(float size) const { return static_cast<float>(impl_->ascent) * impl_->emScale * size; }
-float Font::Descent(float size) const { return static_cast<float>(impl_->descent) * impl_->emScale * size; }
+float Font::Ascent(float size) const {
+    return static_cast<float>(impl_->ascent) * impl_->emScale * size;
+}
+float Font::Descent(float size) const {
+    return static_cast<float>(impl_->descent) * impl_->emScale * size;
+}
 float Font::LineHeight(float size) const {
     return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->emScale * size;
 }
@@ -100,7 +116,9 @@ float Font::Kerning(uint32_t left, uint32_t right, float size) const {
     return static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, a, b)) * impl_->emScale * size;
 }
 
-bool Font::HasGlyph(uint32_t codepoint) const { return impl_->GlyphOf(codepoint).index != 0; }
+bool Font::HasGlyph(uint32_t codepoint) const {
+    return impl_->GlyphOf(codepoint).index != 0;
+}
 
 Font::Box Font::BitmapBox(uint32_t codepoint, float pixelSize) const {
     Box b;

@@ -115,8 +115,8 @@ void UISystem::HandlePointer() {
     Graphic* hit = Raycast(Input::PointerPosition());
     pointerOverUI_ = hit != nullptr;
 
-    if (Input::Swallowed()) {
-        // An overlay took the pointer: whatever was pressed is let go, unclicked.
+    if (Input::Swallowed() || Input::Captured()) {
+        // An overlay or the pause took the pointer: whatever was pressed is let go, unclicked.
         if (Selectable* s = pressed_.Get()) s->PointerUp();
         pressed_.Reset();
         return;

@@ -4,6 +4,7 @@
 #include "game/run/GameManager.h"
 #include "tollwick/ads/AdmobAdManager.h"
 #include "tollwick/extensions/PrefKeys.h"
+#include "tollwick/ui/RoundedButton.h"
 
 namespace {
 using Tollwick::AdmobAdManager::AdmobAdManager;
@@ -19,7 +20,13 @@ void AddGemsButton::SetEnabledColor(engine::Color c) {
 }
 
 void AddGemsButton::Tint(engine::Color c) {
-    if (image) image->SetColor(c);
+    // A rounded button's shadow is a shade of its face: a spent button
+    // goes grey all over, not grey on a green shadow.
+    if (auto* rounded = GetComponent<Tollwick::UI::RoundedButton>()) {
+        if (rounded->GetColor() != c) rounded->SetColor(c);
+    } else if (image) {
+        image->SetColor(c);
+    }
 }
 
 void AddGemsButton::OnStart() {

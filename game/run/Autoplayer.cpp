@@ -56,6 +56,12 @@ void Autoplayer::OnLateUpdate() {
     const engine::Engine& eng = engine::Engine::Current();
     // One press a frame; a press queued last frame has just been read.
     if (eng.FrameCount() <= lastTapFrame_ + 1) return;
+    // Paused (the window went to the background): a tap goes on at once,
+    // for the pause holds the clock every wait below counts on.
+    if (eng.Paused()) {
+        Tap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
+        return;
+    }
     // Whatever covers the game takes the press first, as it would a finger's.
     const std::optional<engine::Vector2> cover = overlayPress_ ? overlayPress_() : std::nullopt;
     if (Waited(overlaySince_, cover.has_value(), settings_.overlayDelay)) {

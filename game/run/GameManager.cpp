@@ -19,6 +19,7 @@
 #include "engine/platform/Prefs.h"
 #include "tollwick/ads/AdmobAdManager.h"
 #include "tollwick/extensions/PrefKeys.h"
+#include "tollwick/runtime/VibrationSwitch.h"
 #include "tollwick/ui/ReviveScreen.h"
 
 namespace {
@@ -68,6 +69,8 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnUpdate() {
+    // Paused, the run is a picture: the ball does not even spin.
+    if (engine::Time::Paused()) return;
     Prune();
 
     if (cubes.size() < kTrackLength) {
@@ -169,6 +172,7 @@ void GameManager::GroundCheck() {
         player->ActivatePhysics();
         GameStarted = false;
         state = RunState::Fallen;
+        Tollwick::VibrationSwitch::Buzz(Tollwick::VibrationSwitch::MISS_MS);
         Invoke("GameOver", 0.5f);
     }
 }
@@ -301,7 +305,10 @@ void GameManager::FinalResult() {
         // Best score, gems, the counted game and the free-gems flag land
         // together: a kill at any moment keeps all of them or none.
         engine::PrefsBatch batch;
-        if (newBest) SetBestScore(score);
+        if (newBest) {
+            SetBestScore(score);
+            Tollwick::VibrationSwitch::Buzz(Tollwick::VibrationSwitch::NEW_BEST_MS);
+        }
         SetGems(SaturatingAdd(Gems(), collectedGems));
         if (scoreText) scoreText->Owner().SetActive(false);
         if (gameOverScreen) {

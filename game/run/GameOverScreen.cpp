@@ -9,7 +9,7 @@
 
 void GameOverScreen::SetRunResult(bool newBest, int gemsWon) {
     if (newBestMark) newBestMark->SetActive(newBest);
-    if (gemsWonText) gemsWonText->SetText(fmt::format("+{} \u25C6", gemsWon));
+    if (gemsWonText) gemsWonText->SetText(fmt::format("+{}", gemsWon));
 }
 
 void GameOverScreen::Show(int score) {

@@ -9,6 +9,7 @@
 #include "game/run/GameManager.h"
 #include "game/run/GameOverScreen.h"
 #include "game/run/ParticlesColorController.h"
+#include "game/run/PauseScreen.h"
 #include "game/run/Player.h"
 #include "game/run/RunFeedback.h"
 #include "game/run/UIClick.h"
@@ -72,6 +73,11 @@ void RegisterRunTypes() {
     TypeRegistry::Register<UIClick>("UIClick");
     TypeRegistry::Register<WatchBestRunButton>("WatchBestRunButton").Method("Watch", &WatchBestRunButton::Watch);
     engine::Engine::AddProcessReset("watch best run", [] { WatchBestRunButton::ResetStatics(); });
+    TypeRegistry::Register<PauseScreen>("PauseScreen")
+        .Field("game", &PauseScreen::game)
+        .Required()
+        .Field("panel", &PauseScreen::panel)
+        .Required();
     TypeRegistry::Register<RunFeedback>("RunFeedback")
         .Field("game", &RunFeedback::game)
         .Field("scoreLabel", &RunFeedback::scoreLabel)

@@ -28,10 +28,7 @@ void RunFeedback::ScaleTo(const engine::Ref<T>& label, float s, Shown& shown) {
 [[gnu::cold]] void RunFeedback::ShowGems(int gems) {
     gemsPulse_.Play();
     seenGems_ = gems;
-    if (engine::Text* label = gemsLabel.Get()) {
-        label->SetText(fmt::format("\u25C6 {}", seenGems_));
-        label->Owner().SetActive(seenGems_ > 0);
-    }
+    if (engine::Text* label = gemsLabel.Get()) label->SetText(fmt::format("\u25C6 {}", seenGems_));
 }
 
 void RunFeedback::OnUpdate() {
@@ -42,6 +39,12 @@ void RunFeedback::OnUpdate() {
     if (run->score > seenScore_) scorePulse_.Play();
     seenScore_ = run->score;
     if (run->collectedGems != seenGems_) ShowGems(run->collectedGems);
+    // From the first pickup to the run's end: the end panel then shows the
+    // gems won, and the counter would stick out above it.
+    if (engine::Text* label = gemsLabel.Get()) {
+        const bool show = seenGems_ > 0 && run->state != RunState::Final;
+        if (label->Owner().ActiveSelf() != show) label->Owner().SetActive(show);
+    }
 
     ScaleTo(scoreLabel, scorePulse_.Step(dt, punch, pulseSeconds), scoreShown_);
     ScaleTo(gemsLabel, gemsPulse_.Step(dt, punch * 1.5f, pulseSeconds * 1.5f), gemsShown_);

@@ -212,9 +212,8 @@ AdsConfig AdsConfig::ParseOption(std::string_view text, AdsConfig base) {
 
 AdsConfig AdsConfig::LoadFile(const std::filesystem::path& path, AdsConfig base) {
     std::string text;
-    if (!engine::ReadWholeFile(path, text)) {
-        Fail(Kind::File, fmt::format("Cannot read ad settings '{}': {}", path.string(),
-                                     std::error_code(errno, std::generic_category()).message()));
+    if (std::string why; !engine::ReadWholeFile(path, text, engine::kSmallFileLimit, why)) {
+        Fail(Kind::File, fmt::format("Cannot read ad settings '{}': the file {}", path.string(), why));
     }
     if (const size_t at = engine::JsonNesting::TooDeepAt(text); at != std::string::npos) {
         Fail(Kind::Json, fmt::format("Ad settings '{}' nest deeper than {} levels (at byte {})", path.string(),

@@ -1,6 +1,5 @@
 #include "services/consent/ConsentStore.h"
 
-
 #include "engine/core/JsonNesting.h"
 #include "engine/core/ReadFile.h"
 
@@ -15,12 +14,19 @@
 namespace services::consent {
 namespace {
 
-std::optional<bool> ReadAnswer(const std::filesystem::path& path, std::string& problem) {
+// Why an answer is missing: a file that could not be read is left where it
+// is (a permission, a folder in its place); only one that was read and holds
+// no answer is moved aside.
+enum class Missing { No, Unread, NotAnAnswer };
+
+std::optional<bool> ReadAnswer(const std::filesystem::path& path, std::string& problem, Missing& missing) {
     std::string text;
-    if (!engine::ReadWholeFile(path, text)) {
-        problem = "it cannot be opened";
+    missing = Missing::Unread;
+    if (std::string why; !engine::ReadWholeFile(path, text, engine::kSmallFileLimit, why)) {
+        problem = "the file " + why;
         return std::nullopt;
     }
+    missing = Missing::NotAnAnswer;
     if (engine::JsonNesting::TooDeepAt(text) != std::string::npos) {
         problem = "it nests too deeply";
         return std::nullopt;
@@ -31,6 +37,7 @@ std::optional<bool> ReadAnswer(const std::filesystem::path& path, std::string& p
             problem = "it holds no consent answer";
             return std::nullopt;
         }
+        missing = Missing::No;
         return json["consent"].get<bool>();
     } catch (const nlohmann::json::exception& e) {
         problem = e.what();
@@ -40,7 +47,9 @@ std::optional<bool> ReadAnswer(const std::filesystem::path& path, std::string& p
 
 }  // namespace
 
-ConsentStore ConsentStore::InMemory() { return ConsentStore(); }
+ConsentStore ConsentStore::InMemory() {
+    return ConsentStore();
+}
 
 ConsentStore ConsentStore::AtPath(std::filesystem::path path) {
     ConsentStore store;
@@ -48,14 +57,21 @@ ConsentStore ConsentStore::AtPath(std::filesystem::path path) {
     std::error_code ec;
     if (!std::filesystem::exists(*store.path_, ec)) return store;
     std::string problem;
-    store.answer_ = ReadAnswer(*store.path_, problem);
-    if (!store.answer_) {
+    Missing missing = Missing::No;
+    store.answer_ = ReadAnswer(*store.path_, problem, missing);
+    if (missing == Missing::Unread) {
+        engine::Log::Warning(
+            fmt::format("Consent: the answer file '{}' could not be read ({}); it is left as it is "
+                        "and the player will be asked again.",
+                        store.path_->string(), problem));
+    } else if (missing == Missing::NotAnAnswer) {
         std::filesystem::path aside = *store.path_;
         aside += ".bad";
         std::filesystem::rename(*store.path_, aside, ec);
-        engine::Log::Warning(fmt::format("Consent: the answer file '{}' was unreadable ({}); it was moved to '{}' "
-                                         "and the player will be asked again.",
-                                         store.path_->string(), problem, ec ? "nowhere" : aside.string()));
+        engine::Log::Warning(
+            fmt::format("Consent: the answer file '{}' was unreadable ({}); it was moved to '{}' "
+                        "and the player will be asked again.",
+                        store.path_->string(), problem, ec ? "nowhere" : aside.string()));
     }
     return store;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Where the consent stand-in remembers the player's answer: a small JSON file
-// of its own, or memory for tests. A file that cannot be read is moved
-// aside (to <name>.bad) with a warning and the player is asked again.
+// of its own, or memory for tests. A file that was read and holds no answer
+// is moved aside (to <name>.bad) with a warning and the player is asked
+// again; one that cannot be read (no permission, a folder or a FIFO in its
+// place, too large) is left where it is, with a warning, and the player is
+// asked again.
 
 #include <filesystem>
 #include <optional>

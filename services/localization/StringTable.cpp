@@ -28,9 +28,8 @@ std::string PointerSegment(std::string_view key) {
 
 StringTable StringTable::LoadFile(const std::filesystem::path& file) {
     std::string text;
-    if (!engine::ReadWholeFile(file, text)) {
-        throw LocalizationError(fmt::format("{}: cannot read the string table: {}", file.string(),
-                                            std::error_code(errno, std::generic_category()).message()));
+    if (std::string why; !engine::ReadWholeFile(file, text, engine::kAssetFileLimit, why)) {
+        throw LocalizationError(fmt::format("{}: cannot read the string table: the file {}", file.string(), why));
     }
     return Parse(text, file.string());
 }

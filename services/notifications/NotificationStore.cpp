@@ -133,9 +133,8 @@ Json ToJson(const NotificationSchedule& s) {
 
 NotificationSchedule Parse(const std::filesystem::path& path) {
     std::string text;
-    if (!engine::ReadWholeFile(path, text)) {
-        throw NotificationStoreError(fmt::format("{}: cannot read the schedule: {}", path.string(),
-                                                 std::error_code(errno, std::generic_category()).message()));
+    if (std::string why; !engine::ReadWholeFile(path, text, engine::kSmallFileLimit, why)) {
+        throw NotificationStoreError(fmt::format("{}: cannot read the schedule: the file {}", path.string(), why));
     }
     if (const size_t at = engine::JsonNesting::TooDeepAt(text); at != std::string::npos) {
         throw NotificationStoreError(fmt::format("{}: nested deeper than {} levels (at byte {})", path.string(),

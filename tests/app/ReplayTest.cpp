@@ -121,12 +121,12 @@ TEST(Replay, DamagedTruncatedOrUnknownReplaysAreClearErrors) {
         {"a broken input stream", edited("input", "12t;x"), {"/input", "character 5", "whole number"}},
         {"input past the end", edited("input", "900t"), {"/input", "from 1 to 600"}},
         {"frame times missing", edited("frameTimes", "300*64"), {"/frameTimes", "600 frames, found 300"}},
-        {"a frame time of zero", edited("frameTimes", "600*x00000000"), {"/frameTimes", "above 0"}},
+        {"a frame time of two seconds", edited("frameTimes", "600*x40000000"), {"/frameTimes", "from 0 to a second"}},
         {"a checksum cut short", edited("checks", "abc"), {"/checks", "hexadecimal"}},
         {"a huge preference", edited("prefs", {{"gems", 1ll << 40}}), {"/prefs/gems", "32-bit"}},
         {"binary junk", std::string("\x00\xff\x13octaroll", 11), {"damaged or cut short"}},
-        {"a folder", "", {"not a folder"}},
-        {"too big", std::string(5u << 20, ' '), {"at most"}},
+        {"a folder", "", {"is a folder", "expected a replay file"}},
+        {"too big", std::string(5u << 20, ' '), {"is larger than", "expected a replay file of at most"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +145,7 @@ TEST(Replay, DamagedTruncatedOrUnknownReplaysAreClearErrors) {
     }
     const auto r = rec.app.Run({"--headless", "--replay", (rec.app.Dir().Path() / "none.replay").string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("none.replay: cannot read it"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("none.replay cannot be opened"), std::string::npos) << r.err;
 }
 
 // A playback that goes another way than the recording (another build,

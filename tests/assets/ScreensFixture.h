@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/SceneObject.h"
@@ -20,6 +24,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "tests/game/run/RunFixture.h"
+#include "tollwick/ads/OverlayLayout.h"
 #include "tollwick/localization/LocalizationInstall.h"
 
 struct ScreenCase {
@@ -28,9 +33,21 @@ struct ScreenCase {
     std::string Name() const;
 };
 
+// One screen as the player meets it: the game's UI as it stands, and the
+// SDK's card drawn over it, if any.
+struct ShownScreen {
+    std::string name;
+    std::optional<Tollwick::AdmobAdManager::OverlayLayout> card;
+    // Taps on the card: the buttons it draws.
+    std::vector<engine::Rect> cardButtons;
+};
+
 class ScreensTest : public ::testing::Test {
 protected:
-    ScreensTest();
+    ScreensTest() : ScreensTest(nullptr) {}
+    // With a window the screens can be drawn: the engine still runs
+    // headless, and the window lends its GL context.
+    explicit ScreensTest(std::unique_ptr<engine::SdlPlatform> window);
     ~ScreensTest() override;
 
     // Sets the screen, then opens the scene and lets its labels settle.
@@ -42,14 +59,29 @@ protected:
     // cross-promotion panel from it, by tapping their buttons.
     void OpenSettingsAndMoreGames();
 
+    // Every screen a player can reach, in the order a player meets them:
+    // the consent form and the permission card over the waiting screen, the
+    // waiting screen, a run, the revive offer and the ads over it, the end
+    // panel without and with a new best, the settings, more games and the
+    // shop. `look` sees each one as it stands.
+    void WalkScreens(const ScreenCase& screen, const std::string& language,
+                     const std::function<void(const ShownScreen&)>& look);
+
     void Frame(int n = 1);
     void TapOn(const std::string& name);
     engine::SceneObject& Find(const std::string& name);
 
     // Every active object of the open scenes, the panels opened over them included.
     static std::vector<engine::SceneObject*> ActiveObjects();
+    // Where an object sits in its tree, for messages.
+    static std::string Path(const engine::SceneObject& o);
+    // A point is what a 390-point-wide phone shows of the game's 1080-unit
+    // layout, so buttons and texts measured in points scale with the canvas
+    // on every screen.
+    static float PixelsPerPoint();
 
-    engine::Engine eng{engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR}};
+    std::unique_ptr<engine::SdlPlatform> window;
+    engine::Engine eng;
     engine::PhysicsSystem physics{eng};  // the run stays on its track once started
     engine::UISystem ui;
 };

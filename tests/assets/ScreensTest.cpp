@@ -21,14 +21,6 @@ using engine::Rect;
 
 const char* const kLanguages[] = {"en", "de", "fr", "es", "pt", "it", "ru", "tr"};
 
-std::string Path(const engine::SceneObject& o) {
-    std::string path = o.Name();
-    for (const engine::Transform* t = o.GetTransform().Parent(); t; t = t->Parent()) {
-        path = t->Owner().Name() + "/" + path;
-    }
-    return path;
-}
-
 // Why a label does not fit its rectangle, or empty when it does.
 std::string Misfit(const engine::Text& text) {
     const Rect rect = text.GetComponent<engine::RectTransform>()->GetRect();

@@ -139,8 +139,8 @@ void AddFullScreen(Items& out, const services::ads::FullScreenOverlay& ad, const
 
     if (ad.closeAvailable) {
         // Top-right of the safe area, clear of the card's title.
-        const float w = 96 * unit;
-        const float h = 40 * unit;
+        const float w = 104 * unit;
+        const float h = 48 * unit;
         const float inset = 8 * unit;
         const Rect close{safe.XMax() - w - inset, safe.YMax() - h - inset, w, h};
         out.out.closeButton = close;

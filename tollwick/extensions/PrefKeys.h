@@ -31,22 +31,26 @@ public:
     static constexpr PrefKey<bool> SOUND_OFF{"soundOff", false, true};
     // 1 once the reminder permission request has completed.
     static constexpr PrefKey<int32_t> NOTIFICATIONS_REQUESTED{"notificationsRequested", 0, true};
+    // The player has switched off the buzz on a miss and on a new best.
+    static constexpr PrefKey<bool> VIBRATION_OFF{"vibrationOff", false, true};
 
     enum class StoredType { Integer, IntegerAsBoolean, String };
 
     struct Entry {
         std::string_view name;
         StoredType type;
-        int32_t integerDefault;       // integers, and booleans as 1 or 0
-        std::string_view textDefault; // strings
+        int32_t integerDefault;        // integers, and booleans as 1 or 0
+        std::string_view textDefault;  // strings
         bool savedAtOnce;
     };
 
     // The whole table, in a fixed order, for tools and checks that walk it.
-    static constexpr std::array<Entry, 8> Table() {
-        return {Describe(SCORE),         Describe(GEMS),           Describe(GAMES_PLAYED),
-                Describe(CAN_ADD_GEMS),  Describe(SELECTED_SKIN),  Describe(UNLOCKED_SKINS),
-                Describe(SOUND_OFF),     Describe(NOTIFICATIONS_REQUESTED)};
+    static constexpr std::array<Entry, 9> Table() {
+        return {Describe(SCORE),         Describe(GEMS),
+                Describe(GAMES_PLAYED),  Describe(CAN_ADD_GEMS),
+                Describe(SELECTED_SKIN), Describe(UNLOCKED_SKINS),
+                Describe(SOUND_OFF),     Describe(NOTIFICATIONS_REQUESTED),
+                Describe(VIBRATION_OFF)};
     }
 
 private:

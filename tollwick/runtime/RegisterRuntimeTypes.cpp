@@ -14,6 +14,7 @@
 #include "tollwick/runtime/SoundOnOff.h"
 #include "tollwick/runtime/SoundSwitch.h"
 #include "tollwick/runtime/URLOpener.h"
+#include "tollwick/runtime/VibrationSwitch.h"
 
 namespace engine {
 
@@ -35,6 +36,7 @@ void RegisterRuntimeTypes() {
         .Field("soundOffSprite", &SoundOnOff::soundOffSprite)
         .Field("image", &SoundOnOff::image);
     engine::TypeRegistry::Register<SoundSwitch>("SoundSwitch");
+    engine::TypeRegistry::Register<VibrationSwitch>("VibrationSwitch");
     engine::TypeRegistry::Register<ExitButton>("ExitButton");
     engine::TypeRegistry::Register<LoadSceneButton>("LoadSceneButton").Field("scenePath", &LoadSceneButton::scenePath);
     engine::TypeRegistry::Register<RestartSceneButton>("RestartSceneButton");

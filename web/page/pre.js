@@ -54,3 +54,12 @@ Module.preRun.push(function () {
     });
   };
 })();
+
+// A touch the browser cancels (it took the gesture, a call came in) ends with
+// no click. Caught on the way down, before the game's own handler hears the
+// end of the touch, so the game knows the touch was cancelled, not lifted.
+(function () {
+  var cancel = function () { if (Module._octaroll_cancel_touch) Module._octaroll_cancel_touch(); };
+  window.addEventListener('touchcancel', cancel, true);
+  window.addEventListener('pointercancel', cancel, true);
+})();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -118,25 +119,33 @@ TEST_F(LinkTest, OverLongLinksAreRefusedAndTheOpenerCanWrite) {
 
 TEST(SystemLanguageTest, FromTheLocaleEnvironment) {
     struct Case {
+        const char* language;  // the desktop's list of preferred languages
         const char* lcAll;
         const char* lang;
         const char* expected;
     };
     const Case cases[] = {
-        {"", "de_DE.UTF-8", "German"}, {"fr_FR", "de_DE.UTF-8", "French"}, {"", "C", "English"},
-        {"", "", "English"},           {"pt_BR.UTF-8", "", "Portuguese"}, {"", "xx_YY", "Unknown"},
+        {"", "", "de_DE.UTF-8", "German"},
+        {"", "fr_FR", "de_DE.UTF-8", "French"},
+        {"", "", "C", "English"},
+        {"", "", "", "English"},
+        {"", "pt_BR.UTF-8", "", "Portuguese"},
+        {"", "", "xx_YY", "Unknown"},
+        {"fr", "", "", "French"},                  // alone, on a machine with no locale set
+        {"fr", "de_DE.UTF-8", "en_US", "French"},  // before LC_ALL and LANG
+        {"xx:ru_RU:de", "", "en_US", "Russian"},   // the first one known
+        {"xx:yy", "", "de_DE", "German"},          // none known: the locale decides
     };
-    const std::string savedAll = std::getenv("LC_ALL") ? std::getenv("LC_ALL") : "";
-    const std::string savedMsg = std::getenv("LC_MESSAGES") ? std::getenv("LC_MESSAGES") : "";
-    const std::string savedLang = std::getenv("LANG") ? std::getenv("LANG") : "";
+    const char* const vars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::string> saved;
+    for (const char* v : vars) saved.push_back(std::getenv(v) ? std::getenv(v) : "");
     unsetenv("LC_MESSAGES");
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.lcAll) + "/" + c.lang);
+        SCOPED_TRACE(std::string(c.language) + "/" + c.lcAll + "/" + c.lang);
+        setenv("LANGUAGE", c.language, 1);
         setenv("LC_ALL", c.lcAll, 1);
         setenv("LANG", c.lang, 1);
         EXPECT_EQ(Application::SystemLanguage(), c.expected);
     }
-    setenv("LC_ALL", savedAll.c_str(), 1);
-    setenv("LC_MESSAGES", savedMsg.c_str(), 1);
-    setenv("LANG", savedLang.c_str(), 1);
+    for (size_t i = 0; i < std::size(vars); ++i) setenv(vars[i], saved[i].c_str(), 1);
 }

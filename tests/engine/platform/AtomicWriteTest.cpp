@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,7 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Big enough that a kill lands inside a write far more often than between two.
-std::string Filled(char c) { return std::string(8 << 20, c); }
+std::string Filled(char c) {
+    return std::string(8 << 20, c);
+}
 
 TEST(AtomicWrite, AKillMidWriteLeavesTheOldFileOrTheNewOneWhole) {
     TestDir dir;
@@ -44,7 +47,7 @@ TEST(AtomicWrite, AKillMidWriteLeavesTheOldFileOrTheNewOneWhole) {
         // The next save goes ahead whatever the kill left beside the file.
         ASSERT_TRUE(engine::WriteFileAtomically(file, old, error)) << error;
         EXPECT_EQ(ReadBytes(file), old);
-        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+        EXPECT_TRUE(dir.Matching(file.filename().string() + ".tmp").empty());
     }
 }
 
@@ -64,7 +67,7 @@ TEST(AtomicWrite, ASaveThatCannotBeMadeSaysWhyAndKeepsTheOldFile) {
         EXPECT_FALSE(engine::WriteFileAtomically(c.file, "{}", error));
         EXPECT_NE(error.find(c.said), std::string::npos) << error;
         EXPECT_NE(error.find(c.file.filename().string()), std::string::npos) << "the error names the file: " << error;
-        EXPECT_FALSE(fs::exists(c.file.string() + ".tmp")) << "nothing is left beside it";
+        EXPECT_TRUE(dir.Matching(c.file.filename().string() + ".tmp").empty()) << "nothing is left beside it";
     }
     EXPECT_EQ(ReadBytes(dir.Path() / "plain"), "not a folder");
     EXPECT_TRUE(fs::is_directory(dir.Path() / "folder" / "inside"));
@@ -81,12 +84,16 @@ TEST(AtomicWrite, SavingTheSameBytesLeavesTheFileAlone) {
     ASSERT_TRUE(engine::WriteFileAtomically(file, "{\"n\": 1}", error)) << error;
     struct stat before {};
     ASSERT_EQ(::stat(file.c_str(), &before), 0);
-    std::ofstream(file.string() + ".tmp") << "left by a killed save";
+    // Named as a writer that has gone would have named it.
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ::waitpid(gone, nullptr, 0);
+    std::ofstream(file.string() + ".tmp-" + std::to_string(gone) + "-1") << "left by a killed save";
     ASSERT_TRUE(engine::WriteFileAtomically(file, "{\"n\": 1}", error)) << error;
     struct stat same {};
     ASSERT_EQ(::stat(file.c_str(), &same), 0);
     EXPECT_EQ(same.st_ino, before.st_ino);
-    EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    EXPECT_TRUE(dir.Matching("schedule.json.tmp").empty());
     // A new file: made while the old one still stood, so its number differs.
     ASSERT_TRUE(engine::WriteFileAtomically(file, "{\"n\": 2}", error)) << error;
     struct stat changed {};
@@ -97,4 +104,33 @@ TEST(AtomicWrite, SavingTheSameBytesLeavesTheFileAlone) {
         ASSERT_TRUE(engine::WriteFileAtomically(file, next, error)) << error;
         EXPECT_EQ(ReadBytes(file), next);
     }
+}
+
+// Games started together save the same file at once: every save lands whole,
+// none fails for want of its own file beside it.
+TEST(AtomicWrite, WritersAtOnceNeverShareTheirFileBesideIt) {
+    TestDir dir;
+    const fs::path file = dir.Path() / "notifications.json";
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 4; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failed = 0;
+            std::string error;
+            for (int i = 0; i < 150; ++i)
+                failed += !engine::WriteFileAtomically(file, std::string(2000 + i, char('a' + w)), error);
+            _exit(std::min(failed, 100));
+        }
+        writers.push_back(pid);
+    }
+    for (const pid_t pid : writers) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status) << " saves failed";
+    }
+    const std::string left = ReadBytes(file);
+    ASSERT_GE(left.size(), 2000u);
+    EXPECT_EQ(left, std::string(left.size(), left[0]));
+    EXPECT_TRUE(dir.Matching("notifications.json.tmp").empty());
 }

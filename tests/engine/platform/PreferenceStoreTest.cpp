@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +13,11 @@
 #include <random>
 #include <thread>
 
-#include "tests/support/KillChild.h"
-#include "tests/support/TestDir.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
+#include "tests/support/BrokenStore.h"
+#include "tests/support/KillChild.h"
+#include "tests/support/TestDir.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -149,8 +151,8 @@ TEST_F(PreferenceStoreTest, OnlySaveReachesTheDisk) {
         store->SetInt("score", 10);
         store->SetString("unlockedSkins", "0,2");
         ASSERT_TRUE(store->Save());
-        store->SetInt("score", 99);      // changed, not saved
-        store->SetInt("gems", 5);        // added, not saved
+        store->SetInt("score", 99);         // changed, not saved
+        store->SetInt("gems", 5);           // added, not saved
         store->DeleteKey("unlockedSkins");  // deleted, not saved
         EXPECT_TRUE(store->HasUnsavedChanges());
     }
@@ -654,4 +656,123 @@ TEST_F(PreferenceStoreTest, TwoOpenersOfAFreshStoreBothGetIt) {
         auto store = PreferenceStore::Open(file);
         EXPECT_EQ(store->Keys().size(), 4u);
     }
+}
+
+namespace {
+
+// A store as a player's would be after some play.
+void SaveProgress(const fs::path& file, int keys = 3) {
+    auto store = PreferenceStore::Open(file);
+    store->SetInt("bestScore", 41);
+    store->SetString("unlockedSkins", "0,2,5");
+    store->SetInt("gems", 120);
+    for (int i = 3; i < keys; ++i) store->SetString("key" + std::to_string(i), std::string(150, char('a' + i % 26)));
+    ASSERT_TRUE(store->Save());
+}
+
+}  // namespace
+
+// One value the store cannot read back costs that value, never the others.
+TEST_F(PreferenceStoreTest, AValueThatCannotBeReadIsDroppedAndEveryOtherKept) {
+    const char* bad[] = {"1099511627776", "-2147483649", "2.5", "x'00ff'"};
+    for (const char* value : bad) {
+        SCOPED_TRACE(value);
+        TestDir local;
+        const fs::path file = local.Path() / "prefs.sqlite3";
+        SaveProgress(file);
+        broken_store::SetRaw(file, "gems", value);
+        const std::string damaged = ReadBytes(file);
+
+        // The tool that only looks skips it and changes nothing.
+        {
+            LogCapture log;
+            std::string problem;
+            auto look = PreferenceStore::OpenReadOnly(file, problem);
+            ASSERT_TRUE(look) << problem;
+            EXPECT_FALSE(look->HasKey("gems"));
+            EXPECT_EQ(look->GetInt("bestScore"), 41);
+            EXPECT_TRUE(log.ContainsSubstring("\"gems\""));
+        }
+        EXPECT_EQ(ReadBytes(file), damaged);
+
+        LogCapture log;
+        {
+            auto store = PreferenceStore::Open(file);
+            ASSERT_FALSE(store->IsInMemory());
+            EXPECT_FALSE(store->HasKey("gems"));
+            EXPECT_EQ(store->GetInt("bestScore"), 41);
+            EXPECT_EQ(store->GetString("unlockedSkins"), "0,2,5");
+            EXPECT_EQ(log.CountLevel(LogLevel::Warning), 1u);
+            EXPECT_TRUE(log.ContainsSubstring("\"gems\""));
+            EXPECT_TRUE(local.Matching("prefs.sqlite3.corrupt-").empty());
+        }
+        // Dropped from the file too: the next start is quiet.
+        log.Clear();
+        auto again = PreferenceStore::Open(file);
+        EXPECT_EQ(again->GetInt("bestScore"), 41);
+        EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
+// A damaged store of ours is moved aside, and what still reads goes into the
+// fresh one.
+TEST_F(PreferenceStoreTest, ADamagedStoreIsSalvagedIntoTheFreshOne) {
+    struct Case {
+        const char* name;
+        int keys;
+        std::function<void(const fs::path&)> damage;
+        bool everyOtherKept;
+    };
+    const Case cases[] = {
+        {"a row with no value", 3, [](const fs::path& f) { broken_store::AddNullValue(f, "broken"); }, true},
+        {"a page of the table wiped", 400, [](const fs::path& f) { broken_store::WipePage(f, 6); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDir local;
+        const fs::path file = local.Path() / "prefs.sqlite3";
+        SaveProgress(file, c.keys);
+        c.damage(file);
+        const std::string damaged = ReadBytes(file);
+
+        LogCapture log;
+        size_t kept = 0;
+        {
+            auto store = PreferenceStore::Open(file);
+            ASSERT_FALSE(store->IsInMemory());
+            const auto aside = local.Matching("prefs.sqlite3.corrupt-");
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(ReadBytes(aside[0]), damaged);
+            EXPECT_TRUE(log.ContainsSubstring(aside[0].string()));
+            // Every value that came through is the one saved.
+            for (const std::string& key : store->Keys()) {
+                if (key == "bestScore") EXPECT_EQ(store->GetInt(key), 41);
+                else if (key == "gems") EXPECT_EQ(store->GetInt(key), 120);
+                else if (key == "unlockedSkins") EXPECT_EQ(store->GetString(key), "0,2,5");
+                else EXPECT_EQ(store->GetString(key), std::string(150, char('a' + std::stoi(key.substr(3)) % 26)));
+            }
+            kept = store->Keys().size();
+            EXPECT_GT(kept, 0u);
+            if (c.everyOtherKept) EXPECT_EQ(kept, size_t(c.keys));
+            EXPECT_FALSE(store->HasKey("broken"));
+        }
+        EXPECT_TRUE(local.Matching("prefs.sqlite3.salvage-").empty());
+        log.Clear();
+        auto again = PreferenceStore::Open(file);
+        EXPECT_EQ(again->Keys().size(), kept);  // saved, not only held
+        EXPECT_TRUE(log.Lines().empty());
+    }
+}
+
+TEST_F(PreferenceStoreTest, AFileThatIsNoRegularFileIsLeftAloneAndNeverWaitedOn) {
+    const fs::path fifo = dir.Path() / "prefs.sqlite3";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    LogCapture log;
+    std::string problem;
+    EXPECT_EQ(PreferenceStore::OpenReadOnly(fifo, problem), nullptr);
+    EXPECT_NE(problem.find("not a regular file"), std::string::npos) << problem;
+    auto store = PreferenceStore::Open(fifo);
+    EXPECT_TRUE(store->IsInMemory());
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(dir.Matching("prefs.sqlite3.corrupt-").empty());
 }

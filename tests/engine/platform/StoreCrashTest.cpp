@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "tests/support/BrokenStore.h"
 #include "tests/support/TestDir.h"
 
 namespace {
@@ -74,4 +75,48 @@ TEST(StoreCrash, NothingReportedSavedIsLostWhenKilledAtRandom) {
     EXPECT_GE(kills, kKills) << "only " << kills << " kills within the time bound";
     EXPECT_TRUE(dir.Matching("prefs.sqlite3.corrupt-").empty());
     EXPECT_GT(lastReported, 0);
+}
+
+// A game killed while it salvages a damaged store: whenever it dies, the
+// next start finds every value, in the broken file still or in the new one.
+TEST(StoreCrash, NoValueIsLostWhenKilledDuringASalvage) {
+    TestDir dir;
+    const auto file = dir.Path() / "prefs.sqlite3";
+    constexpr int kValues = 200;
+    {
+        auto store = engine::PreferenceStore::Open(file);
+        for (int i = 0; i < kValues; ++i) store->SetInt("v" + std::to_string(i), i * 7);
+        ASSERT_TRUE(store->Save());
+    }
+    broken_store::AddNullValue(file, "broken");
+    const std::string damaged = ReadBytes(file);
+
+    std::mt19937 rng(20270104);
+    const auto started = std::chrono::steady_clock::now();
+    int kills = 0, finished = 0;
+    for (; kills < 40 && std::chrono::steady_clock::now() - started < kTimeBound; ++kills) {
+        for (const auto& left : dir.Matching("prefs.sqlite3")) std::filesystem::remove(left);
+        WriteBytes(file, damaged);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            engine::LogCapture quiet;
+            engine::PreferenceStore::Open(file).reset();
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 6000)(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        finished += WIFEXITED(status);
+
+        engine::LogCapture log;
+        auto store = engine::PreferenceStore::Open(file);
+        ASSERT_FALSE(store->IsInMemory()) << "after kill " << kills;
+        for (int i = 0; i < kValues; ++i) ASSERT_EQ(store->GetInt("v" + std::to_string(i), -1), i * 7) << i;
+        EXPECT_FALSE(store->HasKey("broken"));
+        EXPECT_TRUE(dir.Matching("prefs.sqlite3.salvage-").empty()) << "after kill " << kills;
+    }
+    EXPECT_GE(kills, 40);
+    EXPECT_LT(finished, kills) << "no kill came before the salvage ended";
 }

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 
 #include "RenderFixture.h"
 
@@ -143,6 +144,94 @@ TEST_F(Window, FocusFollowsTheWindowAndClosingEndsTheGame) {
     Application::Quit();
     EXPECT_FALSE(PollFrame());
     Application::ResetQuit();
+}
+
+TEST_F(Window, TheBackgroundEscBackAndAPadsStartAskForAPause) {
+    struct Case {
+        const char* name;
+        std::function<void()> push;
+        bool focusLost;
+    };
+    const Case cases[] = {
+        {"focus lost", [&] { PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); }, true},
+        {"minimised", [&] { PushWindow(SDL_WINDOWEVENT_MINIMIZED); }, true},
+        {"Esc", [&] { PushKey(SDL_KEYDOWN, SDLK_ESCAPE); }, false},
+        {"Back", [&] { PushKey(SDL_KEYDOWN, SDLK_AC_BACK); }, false},
+        {"Start",
+         [&] {
+             SDL_Event e{};
+             e.type = SDL_CONTROLLERBUTTONDOWN;
+             e.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+             Push(e);
+         },
+         false},
+    };
+    PollFrame();
+    Application::TakePauseRequest();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.push();
+        PollFrame();
+        EXPECT_TRUE(Application::TakePauseRequest());
+        EXPECT_EQ(Application::IsFocused(), !c.focusLost);
+        Application::SetFocused(true);
+    }
+    PushKey(SDL_KEYDOWN, SDLK_a);
+    PollFrame();
+    EXPECT_FALSE(Application::TakePauseRequest());
+}
+
+TEST_F(Window, ATouchTakenAwayNeverLocksTheNextOne) {
+    SDL_Event f{};
+    f.tfinger.x = 0.5f;
+    f.tfinger.y = 0.5f;
+    auto finger = [&](Uint32 type, SDL_FingerID id) {
+        f.type = type;
+        f.tfinger.fingerId = id;
+        Push(f);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> takeAway;
+    };
+    const Case cases[] = {
+        {"the window lost focus", [&] { PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); }},
+        {"the browser cancelled it", [] { SdlPlatform::QueuePointerCancel(); }},
+    };
+    SDL_FingerID id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        finger(SDL_FINGERDOWN, id);
+        PollFrame();
+        ASSERT_TRUE(Input::PointerDown());
+        c.takeAway();
+        finger(SDL_FINGERUP, id);  // a lift that still comes afterwards
+        PollFrame();
+        EXPECT_TRUE(Input::PointerCancelled());
+        EXPECT_FALSE(Input::PointerUp()) << "a touch taken away is not a release";
+        EXPECT_FALSE(Input::PointerHeld());
+        Application::SetFocused(true);
+        finger(SDL_FINGERDOWN, id + 100);
+        PollFrame();
+        EXPECT_TRUE(Input::PointerDown()) << "the next touch works";
+        finger(SDL_FINGERUP, id + 100);
+        PollFrame();
+        EXPECT_TRUE(Input::PointerUp());
+        ++id;
+    }
+    // A finger whose lift never comes at all: the next finger takes over.
+    finger(SDL_FINGERDOWN, 10);
+    PollFrame();
+    finger(SDL_FINGERDOWN, 11);
+    PollFrame();
+    EXPECT_TRUE(Input::PointerCancelled()) << "the stuck finger's press is let go";
+    EXPECT_TRUE(Input::PointerDown()) << "and the new finger presses";
+    finger(SDL_FINGERUP, 10);
+    PollFrame();
+    EXPECT_FALSE(Input::PointerUp()) << "the old finger is no longer the pointer";
+    finger(SDL_FINGERUP, 11);
+    PollFrame();
+    EXPECT_TRUE(Input::PointerUp());
 }
 
 TEST_F(Window, ResizingUpdatesTheScreen) {

@@ -119,6 +119,40 @@ TEST_F(ButtonTest, AnOverlayThatSwallowsThePointerCancelsThePress) {
     EXPECT_EQ(ui.PressedControl(), nullptr);
 }
 
+TEST_F(ButtonTest, ACancelledTouchLetsGoWithoutAClickAndTheNextTapClicks) {
+    Down(inside);
+    platform.steps.push_back([] { engine::Input::ReportPointerCancel(); });
+    Frame();
+    EXPECT_EQ(ui.PressedControl(), nullptr);
+    EXPECT_EQ(button->CurrentState(), engine::Selectable::State::Normal);
+    Up(inside);  // a lift that still comes after the cancel
+    EXPECT_EQ(clicks, 0);
+    Down(inside);
+    Up(inside);
+    EXPECT_EQ(clicks, 1);
+    // A new finger in the frame of the cancel presses as ever.
+    platform.steps.push_back([this] {
+        engine::Input::ReportPointerCancel();
+        engine::Input::ReportPointerDown(inside);
+    });
+    Frame();
+    EXPECT_EQ(ui.PressedControl(), button);
+    Up(inside);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ButtonTest, WhilePausedNoButtonTakesThePointer) {
+    engine.Pause();
+    Down(inside);
+    Up(inside);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(engine::Input::Captured());
+    engine.Resume();
+    Down(inside);
+    Up(inside);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ButtonTest, DestroyingTheButtonWhilePressedIsHarmless) {
     Down(inside);
     engine::Destroy(&button->Owner());

@@ -6,7 +6,9 @@
 
 #include "RunFixture.h"
 #include "engine/data/Resources.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/ui/RectTransform.h"
 #include "game/run/GameOverScreen.h"
 #include "services/ads/AdSdk.h"
 #include "tollwick/ads/AdmobAdManager.h"
@@ -63,6 +65,10 @@ protected:
         Frame(2);
         PressPrompt();
     }
+    static engine::Vector2 ScreenCentre(const engine::SceneObject& obj) {
+        const engine::Rect r = obj.GetComponent<engine::RectTransform>()->WorldRect();
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
     void PressRevive() {
         Revive().reviveButton->Press();
         Frame();
@@ -117,6 +123,27 @@ TEST_F(RunEndTest, CountdownRunningOutBanksTheRunOnce) {
     Seconds(2);
     EXPECT_EQ(GameManager::Gems(), 13) << "banked once";
     EXPECT_EQ(GameManager::GamesPlayed(), 1);
+}
+
+TEST_F(RunEndTest, APauseHoldsTheReviveCountdownAndItsButton) {
+    MissAt(16);
+    ASSERT_TRUE(Until(RunState::ReviveOffer));
+    Seconds(1);
+    const float elapsed = Revive().elapsedTime;
+    const float fill = Revive().progressCircle->FillAmount();
+    engine::Application::RequestPause();  // the window went to the background
+    Frame();
+    ASSERT_TRUE(eng.Paused());
+    Seconds(Revive().duration * 2);
+    EXPECT_EQ(Revive().elapsedTime, elapsed) << "the offer is still there to take";
+    EXPECT_EQ(Revive().progressCircle->FillAmount(), fill);
+    EXPECT_EQ(Game().state, RunState::ReviveOffer);
+    // A tap on the revive button while paused only goes on.
+    engine::Input::QueueFingerTap(ScreenCentre(Revive().reviveButton->Owner()));
+    Frame(2);
+    EXPECT_FALSE(eng.Paused());
+    EXPECT_EQ(Game().state, RunState::ReviveOffer);
+    EXPECT_TRUE(Until(RunState::Final, Revive().duration)) << "and the countdown runs on from where it stood";
 }
 
 TEST_F(RunEndTest, WatchedAdvertisementPutsTheBallUprightOnTheOldestPlank) {

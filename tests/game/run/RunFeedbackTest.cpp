@@ -1,5 +1,6 @@
 #include "RunFixture.h"
 #include "engine/ui/RectTransform.h"
+#include "game/run/GameOverScreen.h"
 #include "game/run/RunFeedback.h"
 
 // The score label punches on a landing and settles back to its own size,
@@ -28,4 +29,24 @@ TEST_F(RunTest, ScorePunchSettlesAndComesBackOnTheNextPoint) {
     Frame();
     EXPECT_GT(other->GetTransform().LocalScale().x, 1.1f);
     EXPECT_EQ(label.LocalScale(), engine::Vector3(1, 1, 1));
+}
+
+// The run's gem counter shows from the first pickup and leaves when the run
+// ends: the end panel shows the gems won instead.
+TEST_F(RunTest, GemCounterShowsFromTheFirstPickupUntilTheRunEnds) {
+    StartRun();
+    auto* feedback = engine::FindFirst<RunFeedback>();
+    ASSERT_NE(feedback, nullptr);
+    engine::SceneObject& counter = feedback->gemsLabel.Get()->Owner();
+    Frame();
+    EXPECT_FALSE(counter.ActiveSelf()) << "no gems yet";
+    Game().collectedGems = 2;
+    Frame();
+    EXPECT_TRUE(counter.ActiveSelf());
+    // Left alone, the ball rolls off the first plank and the run ends.
+    for (int i = 0; i < 2400 && Game().state != RunState::Final; ++i) Frame();
+    ASSERT_EQ(Game().state, RunState::Final);
+    Frame();
+    EXPECT_TRUE(Game().gameOverScreen->Owner().ActiveInHierarchy());
+    EXPECT_FALSE(counter.ActiveSelf()) << "gone with the run";
 }

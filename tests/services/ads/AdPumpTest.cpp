@@ -32,6 +32,7 @@ TEST(AdPump, ReportsArriveOnlyFromPumpOnceDueAndOnTheCallersThread) {
     EventRecorder rec;
     AdSdk sdk(Threadless(30));
     std::shared_ptr<RewardedAd> ad;
+    const auto asked = std::chrono::steady_clock::now();
     sdk.Initialize([&](const InitializationStatus&) { rec.Add("init"); });
     RewardedAd::Load(sdk, std::string(TestAdUnits::Rewarded), AdRequest{},
                      [&](std::shared_ptr<RewardedAd> loaded, const std::optional<AdError>&) {
@@ -40,7 +41,9 @@ TEST(AdPump, ReportsArriveOnlyFromPumpOnceDueAndOnTheCallersThread) {
                      });
     std::this_thread::sleep_for(10ms);
     sdk.Pump();
-    EXPECT_TRUE(rec.Events().empty());  // not due yet, and no thread brought them
+    // A busy machine may oversleep past the latency, and then they were due.
+    if (std::chrono::steady_clock::now() - asked < 30ms)
+        EXPECT_TRUE(rec.Events().empty());  // not due yet, and no thread brought them
 
     std::this_thread::sleep_for(40ms);
     sdk.Pump();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -224,8 +225,8 @@ protected:
     void SetUp() override {
         Consent::SetUp();
         dir_ = std::filesystem::temp_directory_path() /
-               (std::string("octaroll-consent-") + testing::UnitTest::GetInstance()->current_test_info()->name() +
-                "-" + std::to_string(::getpid()));
+               (std::string("octaroll-consent-") + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
     }
     void TearDown() override {
@@ -269,17 +270,46 @@ TEST_F(ConsentFile, TheAnswerIsRememberedAcrossRuns) {
     EXPECT_EQ(ConsentStore::AtPath(path).Answer(), true);
 }
 
-TEST_F(ConsentFile, AnUnreadableFileIsMovedAsideAndThePlayerAskedAgain) {
-    std::filesystem::create_directories(dir_);
-    const auto path = dir_ / "consent.json";
-    std::ofstream(path) << "{ not json";
-    engine::LogCapture log;
-    ConsentInformation consent(ConsentStore::AtPath(path));
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1u);
-    EXPECT_TRUE(log.ContainsSubstring("consent.json.bad"));
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "consent.json.bad"));
-    EXPECT_TRUE(RunFlow(consent, true));
-    EXPECT_EQ(ConsentStore::AtPath(path).Answer(), true);
+TEST_F(ConsentFile, OnlyAFileReadAndHoldingNoAnswerIsMovedAside) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        bool movedAside;
+    };
+    const Case cases[] = {
+        {"not JSON", [](const auto& path) { std::ofstream(path) << "{ not json"; }, true},
+        {"no answer in it", [](const auto& path) { std::ofstream(path) << R"({"consent": "yes"})"; }, true},
+        {"a folder of that name", [](const auto& path) { std::filesystem::create_directory(path); }, false},
+        {"a FIFO in its place", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, false},
+        {"far too large",
+         [](const auto& path) {
+             std::ofstream(path) << R"({"consent": true})";
+             std::filesystem::resize_file(path, 100u << 20);
+         },
+         false},
+        {"no permission to read",
+         [](const auto& path) {
+             std::ofstream(path) << R"({"consent": true})";
+             std::filesystem::permissions(path, std::filesystem::perms::none);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "no permission to read" && ::geteuid() == 0) continue;  // root reads it all
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        const auto path = dir_ / "consent.json";
+        c.make(path);
+        engine::LogCapture log;
+        ConsentInformation consent(ConsentStore::AtPath(path));
+        EXPECT_EQ(log.CountLevel(engine::LogLevel::Warning), 1u);
+        EXPECT_TRUE(log.ContainsSubstring(path.string()));
+        EXPECT_EQ(std::filesystem::exists(dir_ / "consent.json.bad"), c.movedAside);
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(path)), !c.movedAside);
+        EXPECT_TRUE(RunFlow(consent, true));  // asked again
+        EXPECT_EQ(consent.Consented(), true);
+    }
 }
 
 TEST_F(ConsentFile, AnAnswerThatCannotBeSavedIsKeptAndTheFlowGoesOn) {

@@ -70,7 +70,7 @@ TEST(OverlayLayout, TheCloseControlStaysInsideTheSafeArea) {
     EXPECT_TRUE(layout.coversGame);
     ASSERT_TRUE(layout.closeButton);
     EXPECT_TRUE(Inside(*layout.closeButton, safe));
-    EXPECT_GE(layout.closeButton->height, 40.0f * 3) << "big enough to press: 40 dp";
+    EXPECT_GE(layout.closeButton->height, 48.0f * 3) << "big enough for a finger: 48 dp";
 
     const OverlayLayout early = OverlayLayout::Build(RewardedOnScreen(false), std::nullopt, 1080, 1920, safe);
     EXPECT_FALSE(early.closeButton);

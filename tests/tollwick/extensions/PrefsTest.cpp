@@ -53,6 +53,7 @@ TEST_F(PrefKeysTest, TableNamesEveryKeyOnceWithItsTypeAndDefault) {
         {"gamesPlayed", T::Integer, 0, ""},    {"canAddGems", T::IntegerAsBoolean, 1, ""},
         {"selectedSkin", T::Integer, 0, ""},   {"unlockedSkins", T::String, 0, "0"},
         {"soundOff", T::IntegerAsBoolean, 0, ""}, {"notificationsRequested", T::Integer, 0, ""},
+        {"vibrationOff", T::IntegerAsBoolean, 0, ""},
     };
     constexpr auto table = PrefKeys::Table();
     ASSERT_EQ(table.size(), std::size(want));

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/RegisterRenderTypes.h"
@@ -25,6 +26,7 @@
 #include "tollwick/runtime/SoundSwitch.h"
 #include "tollwick/runtime/URLOpener.h"
 #include "tests/support/Frames.h"
+#include "tollwick/runtime/VibrationSwitch.h"
 
 namespace fs = std::filesystem;
 
@@ -139,6 +141,44 @@ INSTANTIATE_TEST_SUITE_P(Stored, SoundSwitchTest,
                          testing::Values(SoundCase{"FreshInstall", std::nullopt, true},
                                          SoundCase{"Muted", 1, false},
                                          SoundCase{"OddValueReadsAsSoundOn", 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class VibrationSwitchTest : public PanelButtons, public testing::WithParamInterface<SoundCase> {
+protected:
+    VibrationSwitchTest() {
+        engine::Application::DeviceHooks hooks;
+        hooks.vibrate = [this](int ms) { buzzes.push_back(ms); };
+        engine::Application::SetDeviceHooks(std::move(hooks));
+    }
+    ~VibrationSwitchTest() override { engine::Application::SetDeviceHooks({}); }
+    std::vector<int> buzzes;
+};
+
+TEST_P(VibrationSwitchTest, ShowsTheStoredChoiceEachFlipIsSavedAtOnceAndBuzzObeysIt) {
+    const SoundCase& c = GetParam();
+    if (c.stored) store->SetInt("vibrationOff", *c.stored);
+    Make<Tollwick::VibrationSwitch>("Vibration");
+    auto* toggle = eng->FindObject("Vibration")->GetComponent<engine::Toggle>();
+    ASSERT_NE(toggle, nullptr) << "the switch brings its toggle";
+    Frame();
+    EXPECT_EQ(toggle->IsOn(), c.on);
+    EXPECT_EQ(store->HasKey("vibrationOff"), c.stored.has_value()) << "showing the choice writes nothing";
+    Tollwick::VibrationSwitch::Buzz(60);
+    EXPECT_EQ(buzzes, c.on ? std::vector<int>{60} : std::vector<int>{});
+
+    buzzes.clear();
+    toggle->SetIsOn(!c.on);
+    EXPECT_EQ(store->GetInt("vibrationOff", -1), c.on ? 1 : 0);
+    EXPECT_FALSE(store->HasUnsavedChanges());
+    EXPECT_EQ(buzzes.size(), c.on ? 0u : 1u) << "switched on, the phone buzzes once to say so";
+    buzzes.clear();
+    Tollwick::VibrationSwitch::Buzz(120);
+    EXPECT_EQ(buzzes, c.on ? std::vector<int>{} : std::vector<int>{120});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, VibrationSwitchTest,
+                         testing::Values(SoundCase{"FreshInstall", std::nullopt, true},
+                                         SoundCase{"SwitchedOff", 1, false}, SoundCase{"OddValueReadsAsOn", 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PanelButtons, OpenPanelButtonOpensOnePanelUntilItIsClosed) {
