@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 GAME_ARGS  ?=
 PREFIX     ?= /usr/local
 
-.PHONY: deps configure build run test asan tsan bench bench-smoke bench-report package install soak mutate fuzz clean
+.PHONY: deps configure build run test asan tsan bench bench-smoke bench-report package install uninstall deb deb-test soak mutate fuzz clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -46,8 +46,25 @@ bench-report: build
 package: build
 	@bash scripts/package.sh archive $(BUILD) $(BUILD)/package/octaroll.zip
 
+# The same as `cmake --install $(BUILD) --prefix $(PREFIX)`; DESTDIR, given
+# here or in the environment, is put in front of every path. uninstall
+# removes what the last install from $(BUILD) put in place (give it the
+# same DESTDIR).
 install: build
-	@bash scripts/package.sh install $(BUILD) $(PREFIX)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
+
+# build/package/octaroll_VERSION_ARCH.deb from the build the tests use; deb-test
+# installs it with apt, plays it headless, checks it with lintian and
+# appstreamcli, and purges it (as root: CI does).
+deb: build
+	@bash scripts/install-deps.sh deb
+	@bash scripts/deb.sh build $(BUILD) $(BUILD)/package
+
+deb-test: deb
+	@bash scripts/deb.sh test $(BUILD) $(BUILD)/package
 
 # The bot plays 200,000 frames headless; the engine's counters must stay flat.
 soak: build

@@ -7,14 +7,18 @@
 
 #include "engine/core/HeapCounter.h"
 #include "engine/render/RenderStats.h"
+#include "engine/ui/UIAtlas.h"
 
 namespace {
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 }  // namespace
 
 void FrameStats::OnFrameStart() {
     frameStart_ = Now();
     allocationsAtStart_ = engine::HeapCounter::Allocations();
+    glAtStart_ = engine::GlLibrary::Counts();
 }
 
 void FrameStats::OnEndOfFrame() {
@@ -27,6 +31,11 @@ void FrameStats::OnEndOfFrame() {
     drawCalls_ += calls;
     maxDrawCalls_ = std::max(maxDrawCalls_, calls);
     allocations_ += engine::HeapCounter::Allocations() - allocationsAtStart_;
+    const engine::GlCounts now = engine::GlLibrary::Counts();
+    glLastFrame_ = {now.calls - glAtStart_.calls, now.stateChanges - glAtStart_.stateChanges,
+                    now.bufferBytes - glAtStart_.bufferBytes, now.textureBytes - glAtStart_.textureBytes};
+    // Two seconds in, the screens of the start are drawn and their glyphs sent.
+    if (frames_ > kSettledFrames) settledTextureBytes_ += glLastFrame_.textureBytes;
 }
 
 std::string FrameStats::Report() const {
@@ -44,7 +53,12 @@ std::string FrameStats::Report() const {
     return fmt::format(
         "stats: {} frames; frame time ms p50 {:.2f} p90 {:.2f} p99 {:.2f} max {:.2f}\n"
         "stats: draw calls per frame {:.2f} (max {}); heap allocations per frame {:.3f}\n"
+        "stats: GL in the last frame: {} calls, {} state changes, {} buffer bytes, {} texture bytes\n"
+        "stats: texture bytes sent after frame {}: {}\n"
+        "stats: UI page {} texels a side\n"
         "stats: last frame ended at {:.6f} s (steady clock)\n",
         frames_, percentile(0.5), percentile(0.9), percentile(0.99), maxMs_, double(drawCalls_) / n, maxDrawCalls_,
-        double(allocations_) / n, lastFrameEnd_);
+        double(allocations_) / n, glLastFrame_.calls, glLastFrame_.stateChanges, glLastFrame_.bufferBytes,
+        glLastFrame_.textureBytes, kSettledFrames, settledTextureBytes_, engine::UIAtlas::Shared().Size(),
+        lastFrameEnd_);
 }

@@ -59,6 +59,7 @@ void AddGameOptions(CLI::App& app, Options& opt) {
     app.add_flag("--opened-from-notification", opt.openedFromNotification,
                  "Start as if the player had tapped a reminder");
     app.add_flag("--quiet", opt.quiet, "No log lines on the console");
+    app.add_flag("--verbose", opt.verbose, "Debug lines on the console too: the platform's own (--quiet wins)");
     app.add_option("--counters", opt.counters, "Every N frames, print the engine's counters as a JSON line")
         ->type_name("N")
         ->check(option_checks::FrameNumber());

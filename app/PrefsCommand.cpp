@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 
+#include "app/CommandLine.h"
 #include "app/OptionChecks.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/PreferenceStore.h"
@@ -18,10 +19,13 @@ namespace {
 
 using Tollwick::PrefKeys;
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int status = 1) {
     std::fprintf(stderr, "octaroll prefs: %s\n", message.c_str());
-    return 1;
+    return status;
 }
+
+// A key or value the store cannot take: the command line's fault.
+int Refuse(const std::string& message) { return Fail(message, kUsageStatus); }
 
 std::string KnownKeys() {
     std::string names;
@@ -64,17 +68,23 @@ int PrefsCommand::Run(const std::string& globalDataDir) const {
         for (const auto& e : PrefKeys::Table()) {
             if (e.name == key) entry = e;
         }
-        if (!entry) return Fail(fmt::format("'{}' is not a preference; the keys are {}", key, KnownKeys()));
+        if (!entry) {
+            std::vector<std::string> names;
+            for (const auto& e : PrefKeys::Table()) names.emplace_back(e.name);
+            if (const auto near = ClosestName(key, names); !near.empty())
+                return Refuse(fmt::format("'{}' is not a preference; did you mean '{}'?", key, near));
+            return Refuse(fmt::format("'{}' is not a preference; the keys are {}", key, KnownKeys()));
+        }
     }
     int32_t number = 0;
     if (entry && entry->type == PrefKeys::StoredType::IntegerAsBoolean) {
         if (value != "true" && value != "false")
-            return Fail(fmt::format("{} holds true or false, not '{}'", key, value));
+            return Refuse(fmt::format("{} holds true or false, not '{}'", key, value));
         number = value == "true" ? 1 : 0;
     } else if (entry && entry->type == PrefKeys::StoredType::Integer) {
         const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
         if (ec != std::errc() || end != value.data() + value.size() || value.empty())
-            return Fail(fmt::format("{} holds a whole number from -2147483648 to 2147483647, not '{}'", key, value));
+            return Refuse(fmt::format("{} holds a whole number from -2147483648 to 2147483647, not '{}'", key, value));
     }
 
     // A change must reach the file, or the command says it did not.

@@ -11,17 +11,14 @@
 
 #include "app/BestRunKeeper.h"
 #include "app/CounterReport.h"
-#include "app/Engagement.h"
+#include "app/Demo.h"
 #include "app/FrameStats.h"
-#include "app/GameTypes.h"
 #include "app/OptionChecks.h"
 #include "app/Replays.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/AssetPreloader.h"
 #include "engine/data/Resources.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Input.h"
@@ -30,18 +27,16 @@
 #include "engine/platform/QuitSignals.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/Texture2D.h"
 #include "engine/replay/ReplayPlayer.h"
 #include "engine/replay/ReplayRecorder.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UISystem.h"
 #include "game/run/Autoplayer.h"
 #include "game/run/RunSummary.h"
 #include "game/run/WatchBestRunButton.h"
-#include "tollwick/ads/AdOverlaySystem.h"
-#include "tollwick/ads/AdsInstall.h"
+#include "host/Host.h"
 
 namespace {
 
@@ -117,6 +112,7 @@ void EnsureSeed(Options& opt) {
 int RunGame(const Options& given) {
     Options opt = given;
     if (opt.quiet) engine::Log::SetConsole(false);
+    engine::Log::SetConsoleVerbose(opt.verbose);
     // A playback takes how the run started from its replay.
     std::optional<engine::Replay> playback;
     if (!opt.replay.empty()) {
@@ -180,6 +176,7 @@ int RunGame(const Options& given) {
         try {
             Options watch;
             watch.quiet = given.quiet;
+            watch.verbose = given.verbose;
             watch.replay = (dataDir / BestRunKeeper::kFileName).string();
             const std::optional<engine::Replay> best = engine::Replay::Read(watch.replay);
             TakeReplayOptions(*best, watch);
@@ -234,14 +231,9 @@ SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& 
         store = engine::PreferenceStore::Open(engine::PreferenceFile(dataDir));
     }
     engine::Prefs::Use(store.get());
+    // Linked shader programs are kept for the next start.
+    if (window && !playback) engine::ProgramCache::UseFolder(dataDir / "programs");
     engine::Random::InitState(opt.seed);
-    // The stand-ins answer as they did in the recorded run, wherever it is
-    // watched.
-    Options standIns = opt;
-    if (playback) {
-        standIns.headless = playback->headless;
-        standIns.autoplay = playback->autoplay;
-    }
     const std::string ads = playback ? opt.ads : RecordableAds(AdsSettings(opt), opt.headless);
 
     engine::Resources::SetRoot(AssetsDir());
@@ -249,71 +241,77 @@ SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& 
     bool watchBestRun = false;
     std::string statsReport;
     {
-        engine::Engine eng(engine::EngineConfig{window, AssetsDir().string()});
-        RegisterGameTypes();
         if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
         // First in the loop: the recorder sees the pointer as the platform
         // left it, the player puts the recorded one in its place.
         std::optional<engine::ReplayRecorder> recorder;
         std::optional<engine::ReplayPlayer> player;
-        if (playback) {
-            try {
-                player.emplace(eng, *playback, opt.replay);
-            } catch (const engine::ReplayError& e) {
-                return Fail(e.what());
+        std::string replayProblem;
+        host::HostConfig config;
+        config.platform = window;
+        config.assetsDir = AssetsDir().string();
+        config.dataDir = dataDir;
+        // Headless plays its sounds silently: no device, no sound thread.
+        config.sound.openDevice = !opt.headless;
+        config.ads = ads;
+        config.language = opt.language;
+        config.notifications = opt.notifications;
+        config.openedFromNotification = opt.openedFromNotification;
+        config.botPlays = playback ? playback->autoplay : opt.autoplay;
+        // The stand-ins answer as they did in the recorded run, wherever it is watched.
+        if (playback) config.standInsHeadless = playback->headless;
+        config.first = [&](engine::Engine& eng) {
+            if (playback) {
+                try {
+                    player.emplace(eng, *playback, opt.replay);
+                    if (watching) player->Watch();
+                } catch (const engine::ReplayError& e) {
+                    replayProblem = e.what();
+                }
+                return;
             }
-            if (watching) player->Watch();
-        } else {
             engine::Replay start = ReplayStart(opt, ads, opt.safeArea.empty() ? std::nullopt : std::optional(safe),
                                                dataDir, store->ToJson());
             start.screenWidth = engine::Screen::Width();
             start.screenHeight = engine::Screen::Height();
             recorder.emplace(eng, std::move(start));
-        }
-
-        engine::PhysicsSystem physics(eng);
-        // Headless plays its sounds silently: no device, no sound thread.
-        engine::AudioSystemConfig sound;
-        sound.openDevice = !opt.headless;
-        engine::AudioSystem audio(eng, sound);
-        std::optional<FrameStats> stats;
-        if (opt.stats) stats.emplace(eng);
-        std::optional<engine::RenderSystem> render;
-        if (window) render.emplace(eng);
-        // The overlays take the pointer before the UI does, so a tap on an
-        // advertisement never reaches a button under it.
+        };
+        std::optional<host::Host> host;
         try {
-            Tollwick::AdmobAdManager::InstallAds(ads, standIns.headless, dataDir, standIns.autoplay);
+            host.emplace(std::move(config));
         } catch (const std::exception& ex) {
             return Fail(ex.what());
         }
-        if (auto error = InstallEngagement(standIns, dataDir)) return Fail(*error);
-        engine::UISystem ui(eng);
+        if (!replayProblem.empty()) return Fail(replayProblem);
+        engine::Engine& eng = host->Engine();
+        RegisterDemoTypes();
+        // A scene that is not there is the command line's mistake: said
+        // before the first frame.
+        try {
+            eng.Scenes().LoadBuildList();
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+        if (!opt.scene.empty() && !eng.Scenes().Knows(opt.scene))
+            return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
+        std::optional<FrameStats> stats;
+        if (opt.stats) stats.emplace(eng);
         TapScript taps(eng, opt.tapAt);
         std::optional<Autoplayer> autoplayer;
         if (opt.autoplay) {
             Autoplayer::Settings botSettings;
             botSettings.missEvery = opt.autoplayMissEvery;
             autoplayer.emplace(eng, botSettings);
-            // The autoplayer answers the consent form and closes advertisements too.
-            autoplayer->SetOverlayPress([]() -> std::optional<engine::Vector2> {
-                if (auto press = PermissionCardPress()) return press;
-                return Tollwick::AdmobAdManager::InstalledOverlayPress(false);
-            });
+            // The autoplayer answers the permission card, the consent form
+            // and closes advertisements too.
+            autoplayer->SetOverlayPress([&host] { return host->OverlayPress(false); });
         }
         // Watching a run shows no advertisement.
-        if (watching) {
-            if (auto* overlay = Tollwick::AdmobAdManager::InstalledOverlay()) overlay->SetPainter(nullptr);
-        }
+        if (watching) host->AdOverlay().SetPainter(nullptr);
         BestRunKeeper keeper(eng, recorder ? &*recorder : nullptr, dataDir / BestRunKeeper::kFileName);
         std::optional<CounterReport> counters;
         if (opt.counters > 0) counters.emplace(eng, opt.counters);
 
-        try {
-            eng.Scenes().LoadBuildList();
-        } catch (const std::exception& ex) {
-            return Fail(ex.what());
-        }
         const bool queued = opt.scene.empty() ? eng.Scenes().LoadScene(0) : eng.Scenes().LoadScene(opt.scene);
         if (!queued) return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         // The first scene is in: later loads read the disk. (A failed one
@@ -354,7 +352,7 @@ SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& 
         // The game is closing: the sound device is left to the system, so
         // the exit does not wait for SDL's sound thread to stop.
         watchBestRun = !watching && WatchBestRunButton::TakeRequest();
-        if (!watching && !watchBestRun) audio.LeaveDeviceForExit();
+        if (!watching && !watchBestRun) host->Audio().LeaveDeviceForExit();
         const std::string summary = RunSummaryJson();
         if (!fatal.empty()) {
             // The run that went wrong comes with its replay.
@@ -387,8 +385,6 @@ SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& 
             }
         }
         if (stats) statsReport = stats->Report();
-        UninstallEngagement();
-        Tollwick::AdmobAdManager::UninstallAds();
     }
     engine::Prefs::Save();
     engine::Prefs::Use(nullptr);

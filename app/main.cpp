@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/CommandLine.h"
 #include "app/Engagement.h"
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
@@ -14,8 +15,9 @@
 
 int main(int argc, char** argv) {
     Options opt;
-    CLI::App app{"Octaroll: a one-tap arcade game. Tap to jump while the track rolls the next plank to the top."};
-    app.set_version_flag("--version", std::string("octaroll ") + kGameVersion);
+    CLI::App app{"Octaroll: a one-tap arcade game. Tap to jump while the track rolls the next plank to the top.",
+                 "octaroll"};
+    app.set_version_flag("--version", "octaroll " OCTAROLL_VERSION);
     AddGameOptions(app, opt);
 
     PrefsCommand prefs;
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
     CLI::App* notifications = app.add_subcommand("notifications", "Print the scheduled reminders as JSON (reads only)");
     notifications->add_option("--data-dir", notificationsDir, "Where the schedule lives")->type_name("DIR");
 
-    CLI11_PARSE(app, argc, argv);
+    if (auto status = ParseCommandLine(app, argc, argv)) return *status;
 
     if (notifications->parsed()) return PrintNotifications(notificationsDir.empty() ? opt.dataDir : notificationsDir);
     if (prefs.Parsed()) return prefs.Run(opt.dataDir);

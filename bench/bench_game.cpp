@@ -41,23 +41,17 @@ BENCHMARK(EmptyFrame);
 // The game scene headless, as the app runs it, with the autoplayer at the
 // controls.
 struct GameWorld {
-    explicit GameWorld(Autoplayer::Settings play = {}) : autoplayer(play) {
+    explicit GameWorld(Autoplayer::Settings play = {}) : autoplayer(eng, play) {
         engine::Prefs::Use(nullptr);
         engine::Random::InitState(7);
         RegisterSceneTypes();
-        eng.AddSystem(&ui);
-        eng.AddSystem(&autoplayer);
         eng.Scenes().SetBuildList({"scenes/Game.scene.json"});
         eng.Scenes().LoadScene(0);
-    }
-    ~GameWorld() {
-        eng.RemoveSystem(&autoplayer);
-        eng.RemoveSystem(&ui);
     }
     engine::Engine eng{engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR}};
     engine::PhysicsSystem physics{eng};
     engine::AudioSystem audio{eng, engine::AudioSystemConfig{"", false, true, 512}};
-    engine::UISystem ui;
+    engine::UISystem ui{eng};
     Autoplayer autoplayer;
 };
 

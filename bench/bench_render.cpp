@@ -52,14 +52,10 @@ struct Rig {
         engine::RegisterRenderTypes();
         engine::RegisterUITypes();  // the demo scene holds a canvas
         render = std::make_unique<engine::RenderSystem>(*eng);
-        eng->AddSystem(render.get());
-        ui = std::make_unique<engine::UISystem>();
-        eng->AddSystem(ui.get());
+        ui = std::make_unique<engine::UISystem>(*eng);
         return true;
     }
     ~Rig() {
-        if (eng && ui) eng->RemoveSystem(ui.get());
-        if (eng && render) eng->RemoveSystem(render.get());
         ui.reset();
         render.reset();
         eng.reset();

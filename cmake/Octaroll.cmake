@@ -18,11 +18,26 @@ function(octaroll_library name)
     if(OCTAROLL_SIZE_FLAGS AND name MATCHES "^(tollwick|services)_")
       target_compile_options(${name} PRIVATE ${OCTAROLL_SIZE_FLAGS})
     endif()
+    octaroll_size_tune_loading(${sources})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# Code that runs once, while things load (the type registrations with their
+# hundreds of field readers, the data layer, the command line), is built for
+# size wherever the room around it is built for speed.
+function(octaroll_size_tune_loading)
+  if(NOT OCTAROLL_SIZE_FLAGS)
+    return()
+  endif()
+  foreach(source ${ARGN})
+    if(source MATCHES "/Register[A-Za-z]*Types\\.cpp$|/engine/data/|/app/(Options|PrefsCommand|OptionChecks|main)\\.cpp$")
+      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS ${OCTAROLL_SIZE_FLAGS})
+    endif()
+  endforeach()
 endfunction()
 
 # octaroll_test(NAME [GL] [DEPS targets...])

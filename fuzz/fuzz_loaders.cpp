@@ -12,7 +12,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "game/run/RegisterSceneTypes.h"
-#include "tollwick/ads/AdsInstall.h"
+#include "tollwick/ads/AdmobAdManager.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ engine::Engine& TheEngine() {
         engine::Log::SetConsole(false);
         auto made = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR});
         RegisterSceneTypes();
-        Tollwick::AdmobAdManager::InstallAdManager();
+        made->AddStartupHook([] { Tollwick::AdmobAdManager::AdmobAdManager::Initialize(); });
         return made;
     }();
     return *e;

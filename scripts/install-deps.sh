@@ -8,12 +8,14 @@ PACKAGES=(
   libsdl2-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
   libcli11-dev libfmt-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  xvfb xauth fonts-dejavu-core zip python3
+  xvfb xauth fonts-dejavu-core zip advancecomp python3 clang-format
 )
 
 # `make fuzz` alone needs clang (libFuzzer comes with it); the rest of the
 # build and the tests use g++.
 if [ "${1:-}" = "fuzz" ]; then PACKAGES+=(clang libclang-rt-14-dev); fi
+# `make deb` packs and checks the Debian package with Debian's own tools.
+if [ "${1:-}" = "deb" ]; then PACKAGES+=(dpkg-dev lintian appstream desktop-file-utils); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

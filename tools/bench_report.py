@@ -46,14 +46,46 @@ def last_frame_to_exit(text, ended):
 
 
 def peak_mib(launcher, cmd, env):
-    """Peak resident memory of one run, read by bench/peak_memory: a process
-    forked from this interpreter would count the interpreter's size too."""
-    out = subprocess.run([str(launcher)] + cmd, env=env, capture_output=True, text=True).stdout
-    return int(out.strip().splitlines()[-1]) / 1024.0
+    """Peaks of one run, read by bench/peak_memory (a process forked from
+    this interpreter would count the interpreter's size too): resident,
+    private (pages no other process maps at the time, so library pages
+    count or not as other programs happen to run) and private dirty (heap,
+    the driver's buffers and machine code: no other program could share
+    them, whatever runs beside)."""
+    out = subprocess.run([str(launcher), "--private"] + cmd, env=env, capture_output=True, text=True).stdout
+    lines = out.strip().splitlines()
+    named = {l.split()[0]: int(l.split()[1]) / 1024.0 for l in lines if l.split()[0] in ("private", "dirty")}
+    return int(lines[-1]) / 1024.0, named.get("private"), named.get("dirty")
 
 
 def median_peak(launcher, cmd, env, runs):
-    return statistics.median(peak_mib(launcher, cmd, env) for _ in range(runs))
+    """Medians of (total, private, private dirty) peaks."""
+    peaks = [peak_mib(launcher, cmd, env) for _ in range(runs)]
+    return tuple(statistics.median(p[i] for p in peaks) if all(p[i] is not None for p in peaks) else None
+                 for i in range(3))
+
+
+def first_frames(cmds, env, runs, cache):
+    """Median milliseconds from start to the first frame's exit for each
+    command, run in turn A B C A B C ... `cache` names the driver's shader
+    cache: "cold" (a fresh empty folder every run, for every program alike)
+    or "warm" (one folder per program, filled by a run beforehand)."""
+    walls = [[] for _ in cmds]
+    warm = [tempfile.mkdtemp(prefix="octaroll-shaders-") for _ in cmds]
+    if cache == "warm":
+        for i, (cmd, before) in enumerate(cmds):
+            subprocess.run(cmd, env=dict(env, MESA_SHADER_CACHE_DIR=warm[i]), capture_output=True)
+    for _ in range(runs):
+        for i, (cmd, before) in enumerate(cmds):
+            folder = tempfile.mkdtemp(prefix="octaroll-shaders-") if cache == "cold" else warm[i]
+            if before:
+                before()
+            walls[i] += measure(cmd, dict(env, MESA_SHADER_CACHE_DIR=folder), 1)[0]
+            if cache == "cold":
+                shutil.rmtree(folder, ignore_errors=True)
+    for folder in warm:
+        shutil.rmtree(folder, ignore_errors=True)
+    return [statistics.median(w) * 1000 for w in walls]
 
 
 def gbench(binary, filt, env=None):
@@ -64,12 +96,13 @@ def gbench(binary, filt, env=None):
     return {b["name"].split("/")[0]: b for b in json.loads(out.stdout)["benchmarks"]}
 
 
-def instructions_per_frame(game, data):
-    """Instructions of a steady frame: the difference of two runs' totals."""
+def instructions_per_frame(game, data, first=1200, second=3600):
+    """Instructions of a steady frame: the difference of two runs' totals,
+    between frame `first` and frame `second` of the same seeded run."""
     if not shutil.which("valgrind"):
         return None
     totals = []
-    for frames in (1200, 3600):
+    for frames in (first, second):
         d = tempfile.mkdtemp(dir=data)
         out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", str(game),
                               "--headless", "--autoplay", "--seed", "7", "--quiet", "--frames", str(frames),
@@ -78,7 +111,7 @@ def instructions_per_frame(game, data):
         if not line:
             return None
         totals.append(int(line[-1].split()[-1]))
-    return (totals[1] - totals[0]) / 2400.0
+    return (totals[1] - totals[0]) / float(second - first)
 
 
 def package_size(build, root):
@@ -113,7 +146,10 @@ def main():
     g = gbench(build / "bench" / "bench_game", "EmptyFrame|SteadyPlay|RunEnd")
     row("steady frame / empty frame (time)", g["SteadyPlay"]["cpu_time"], g["EmptyFrame"]["cpu_time"], None, "ns")
     ipf = instructions_per_frame(game, data)
-    rows.append(("steady frame, instructions", ipf, None, None, 15000, "instr"))
+    rows.append(("steady frame, instructions (start of a run)", ipf, None, None, 10000, "instr"))
+    # The ball reaches top speed a minute into a run (7,200 headless frames).
+    ipf = instructions_per_frame(game, data, 9600, 12000)
+    rows.append(("steady frame, instructions (top speed)", ipf, None, None, 10000, "instr"))
     rows.append(("heap allocations per steady frame", g["SteadyPlay"]["allocs/frame"], None, None, 0, ""))
     rows.append(("heap allocations per new plank", g["SteadyPlay"]["allocs/plank"], None, None, 0, ""))
     rows.append(("heap allocations per run's end (miss to reload)", g["RunEnd"]["allocs/end"], None, None,
@@ -127,44 +163,53 @@ def main():
         drivers.insert(0, ("x11", dict(os.environ, SDL_VIDEODRIVER="x11")))
     for name, env in drivers:
         env = dict(env, SDL_AUDIODRIVER=env.get("SDL_AUDIODRIVER", "dummy"))
-        # At the game's default multisampling (none), against the bare window's.
-        first = [str(game), "--scene", "Game", "--frames", "1", "--quiet", "--data-dir", data]
-        bare1 = [str(bare), "--frames", "1", "--msaa", "0"]
-        gw, _, _ = measure(first, env, 1)  # warm the file cache
-        walls_a, walls_b, walls_t = [], [], []
-        for _ in range(args.runs):
-            walls_a += measure(first, env, 1)[0]
-            walls_b += measure(bare1, env, 1)[0]
-            walls_t += measure(bare1 + ["--triangle"], env, 1)[0]
-        row(f"start to first frame / bare window ({name})", statistics.median(walls_a) * 1000,
-            statistics.median(walls_b) * 1000, 1.15, "ms")
-        # And against one that draws a flat triangle: the driver's own cost of
-        # a first draw (it builds its shader machinery then).
-        row(f"start to first frame / bare window drawing a triangle ({name})", statistics.median(walls_a) * 1000,
-            statistics.median(walls_t) * 1000, None, "ms")
+        # At the game's default multisampling (none), against the bare window
+        # drawing one triangle: the least any drawing costs, since the
+        # software rasteriser compiles its shader machinery on the first draw.
+        # Cold: the driver's shader cache empty for both, and the game's data
+        # folder new (a first start ever), or holding the programs it kept.
+        fresh = tempfile.mkdtemp(dir=data)
+
+        def new_data_folder():
+            shutil.rmtree(fresh, ignore_errors=True)
+            os.makedirs(fresh)
+
+        first = [str(game), "--scene", "Game", "--frames", "1", "--quiet", "--data-dir"]
+        bare1 = [str(bare), "--frames", "1", "--msaa", "0", "--triangle"]
+        measure(first + [data], env, 1)  # the file cache, and the programs kept
+        tri, game_new, game_kept = first_frames(
+            [(bare1, None), (first + [fresh], new_data_folder), (first + [data], None)], env, args.runs, "cold")
+        row(f"first frame, cold, first start / triangle ({name})", game_new, tri, 1.3, "ms")
+        row(f"first frame, cold, programs kept / triangle ({name})", game_kept, tri, 1.3, "ms")
+        tri, game_warm = first_frames([(bare1, None), (first + [data], None)], env, args.runs, "warm")
+        row(f"first frame, warm / triangle ({name})", game_warm, tri, 1.15, "ms")
         play = [str(game), "--scene", "Game", "--autoplay", "--frames", "600", "--dt", "0.008333", "--quiet",
                 "--data-dir", data]
-        game_peak = median_peak(launcher, play, env, 3)
-        row(f"peak memory / bare window ({name})", game_peak,
-            median_peak(launcher, [str(bare), "--frames", "600", "--msaa", "0"], env, 3),
-            1.15 if name == "x11" else 1.3, "MiB")
-        # The same against a bare window that draws one flat triangle: what
-        # the driver takes for drawing anything at all.
-        row(f"peak memory / bare window drawing a triangle ({name})", game_peak,
-            median_peak(launcher, [str(bare), "--frames", "600", "--msaa", "0", "--triangle"], env, 3), None, "MiB")
+        game_peak, game_private, game_dirty = median_peak(launcher, play, env, 3)
+        tri_peak, tri_private, tri_dirty = median_peak(
+            launcher, [str(bare), "--frames", "600", "--msaa", "0", "--triangle"], env, 3)
+        # The game's own memory is its private dirty part; the total is
+        # mostly the GL libraries any program that draws maps too.
+        row(f"peak private dirty memory / triangle ({name})", game_dirty, tri_dirty, 1.2, "MiB")
+        row(f"peak private memory, clean + dirty / triangle ({name})", game_private, tri_private, None, "MiB")
+        row(f"peak memory, total / triangle ({name})", game_peak, tri_peak, None, "MiB")
         # CPU of a frame: 600 frames less 1, for both programs, at the same
         # multisampling. The offscreen driver shows nothing, so a bare clear
         # there costs nothing to compare with.
         for samples in ("0", "4") if name == "x11" else ():
             cpu = {}
-            for label, cmd in (("game", play + ["--msaa", samples]),
-                               ("bare", [str(bare), "--frames", "600", "--msaa", samples])):
+            bare600 = [str(bare), "--frames", "600", "--msaa", samples]
+            for label, cmd in (("game", play + ["--msaa", samples]), ("bare", bare600),
+                               ("quad", bare600 + ["--quad"])):
                 one = cmd[:]
                 one[one.index("600")] = "1"
                 many = statistics.median(measure(cmd, env, 3)[1])
                 few = statistics.median(measure(one, env, 3)[1])
                 cpu[label] = max(many - few, 1e-9) / 599 * 1000
-            row(f"CPU per frame / bare clear-and-swap ({name}, {samples}x)", cpu["game"], cpu["bare"], 1.2, "ms")
+            row(f"CPU per frame / bare clear-and-swap ({name}, {samples}x)", cpu["game"], cpu["bare"], None, "ms")
+            # The game fills the whole screen every frame; a flat quad over
+            # it is the floor for that fill on a software rasteriser.
+            row(f"CPU per frame / full-screen quad ({name}, {samples}x)", cpu["game"], cpu["quad"], 1.2, "ms")
         _, _, outs = measure(play[:-2] + ["--stats", "--data-dir", data], env, args.runs)
         text = outs[0][0]
         for line in text.splitlines():
@@ -180,14 +225,14 @@ def main():
 
     # Headless: memory and the exit after the last frame.
     headless = [str(game), "--headless", "--autoplay", "--frames", "2400", "--quiet", "--stats", "--data-dir", data]
-    rows.append(("headless peak memory", median_peak(launcher, headless, dict(os.environ), 3), None, None, 12, "MiB"))
+    rows.append(("headless peak memory", median_peak(launcher, headless, dict(os.environ), 3)[0], None, None, 12, "MiB"))
     _, _, outs = measure(headless, dict(os.environ), args.runs)
     exits = [e for e in (last_frame_to_exit(t, ended) for t, ended, _ in outs) if e is not None]
     if exits:
         rows.append(("exit after the last frame (headless)", statistics.median(exits), None, None, 10, "ms"))
 
     size = package_size(build, root)
-    rows.append(("download (stripped executable + assets, zipped)", size / 1e6, None, None, 1.2, "MB"))
+    rows.append(("download (stripped executable + assets, zipped)", size / 1e6, None, None, 1.0, "MB"))
 
     print(f"{'figure':58} {'value':>12} {'floor':>10} {'ratio':>8} {'goal':>8}")
     for what, value, floor, ratio, goal, unit in rows:

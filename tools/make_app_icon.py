@@ -25,6 +25,11 @@ import struct
 import sys
 import zlib
 
+# The sprite tool's outline distance, without leaving a bytecode cache in the
+# tree (--check only reads).
+sys.dont_write_bytecode = True
+from make_sprites import polygon_distance  # noqa: E402
+
 # The game's own colours: the fog, the plank's gradient, the ball's stripes.
 NIGHT_TOP = (0x34, 0x39, 0x7A)
 NIGHT_BOTTOM = (0x1C, 0x1E, 0x3E)
@@ -135,23 +140,6 @@ def layers(maskable):
 
 
 # Signed distances: negative inside, in units of the square.
-def sd_poly(pts, x, y):
-    d = float("inf")
-    inside = False
-    n = len(pts)
-    for i in range(n):
-        ax, ay = pts[i]
-        bx, by = pts[i - 1]
-        ex, ey = bx - ax, by - ay
-        wx, wy = x - ax, y - ay
-        t = max(0.0, min(1.0, (wx * ex + wy * ey) / (ex * ex + ey * ey)))
-        dx, dy = wx - ex * t, wy - ey * t
-        d = min(d, dx * dx + dy * dy)
-        if (ay > y) != (by > y) and x < ax + (y - ay) * ex / ey:
-            inside = not inside
-    return -math.sqrt(d) if inside else math.sqrt(d)
-
-
 def sd_rect(r, x, y):
     x0, y0, x1, y1, radius = r
     cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
@@ -173,7 +161,7 @@ def sd_ellipse(e, x, y):
 
 def distance(shape, x, y):
     if "poly" in shape:
-        d = sd_poly(shape["poly"], x, y)
+        d = polygon_distance(x, y, shape["poly"])
     elif "rect" in shape:
         d = sd_rect(shape["rect"], x, y)
     elif "circle" in shape:

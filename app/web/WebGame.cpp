@@ -9,11 +9,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/GameTypes.h"
-#include "engine/audio/AudioSystem.h"
+#include "app/Demo.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Input.h"
@@ -21,17 +19,12 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/UISystem.h"
 #include "game/run/Autoplayer.h"
 #include "game/run/GameManager.h"
 #include "game/run/RunSummary.h"
-#include "tollwick/ads/AdOverlaySystem.h"
-#include "tollwick/ads/AdsInstall.h"
-#include "tollwick/localization/LocalizationInstall.h"
-#include "tollwick/notifications/NotificationsInstall.h"
+#include "host/Host.h"
 
 namespace {
 
@@ -42,11 +35,13 @@ EM_JS(void, PersistFiles, (), {
 });
 
 // Each log line to the browser's console at its own level, so that only
-// errors read as errors there.
+// errors read as errors there. level: 0 info, 1 warning, 2 error, 3 debug
+// (the browser's "verbose", hidden unless asked for, as on the desktop).
 EM_JS(void, ConsoleLine, (int level, const char* text), {
     const line = UTF8ToString(text);
     if (level == 2) console.error(line);
     else if (level == 1) console.warn(line);
+    else if (level == 3) console.debug(line);
     else console.log(line);
 });
 
@@ -68,44 +63,33 @@ EM_JS(void, SafeAreaInsets, (double* out), {
 // The screen stays on during a run. The browser lets the lock go whenever
 // the page hides, so it is taken again each time the page shows while the
 // game still wants it.
+// clang-format off
 EM_JS(void, KeepScreenOnInPage, (int on), {
-    const wake = Module.octarollWake || (Module.octarollWake = {want : false, lock : null, asking : false});
+    const wake = Module.octarollWake || (Module.octarollWake = {want: false, lock: null, asking: false});
     wake.want = !!on;
-    const take = () = > {
-        if (!wake.want || wake.lock || wake.asking || document.visibilityState != = 'visible') return;
+    const take = () => {
+        if (!wake.want || wake.lock || wake.asking || document.visibilityState !== 'visible') return;
         if (!navigator.wakeLock) return;
         wake.asking = true;
-        navigator.wakeLock.request('screen')
-            .then((lock) = >
-                           {
-                               wake.asking = false;
-                               wake.lock = lock;
-                               lock.addEventListener(
-                                   'release', () = > {
-                                       if (wake.lock == = lock) wake.lock = null;
-                                   });
-                               if (!wake.want) {
-                                   wake.lock = null;
-                                   lock.release();
-                               }
-                           })
-            .catch(() = > { wake.asking = false; });
+        navigator.wakeLock.request('screen').then((lock) => {
+            wake.asking = false;
+            wake.lock = lock;
+            lock.addEventListener('release', () => { if (wake.lock === lock) wake.lock = null; });
+            if (!wake.want) { wake.lock = null; lock.release(); }
+        }).catch(() => { wake.asking = false; });
     };
     if (!wake.listening) {
         wake.listening = true;
         document.addEventListener('visibilitychange', take);
     }
     if (wake.want) take();
-    else if (wake.lock) {
-        const lock = wake.lock;
-        wake.lock = null;
-        lock.release();
-    }
+    else if (wake.lock) { const lock = wake.lock; wake.lock = null; lock.release(); }
 });
 
 EM_JS(void, VibrateInPage, (int ms), {
     if (navigator.vibrate) navigator.vibrate(ms);
 });
+// clang-format on
 
 void UpdateSafeArea() {
     double inset[4] = {0, 0, 0, 0};
@@ -123,20 +107,17 @@ void UpdateSafeArea() {
 
 WebGame::WebGame() = default;
 
-WebGame::~WebGame() {
-    // The systems leave the loop as they go, before the engine (members).
-    if (engine_) {
-        Tollwick::NotificationManager::UninstallNotifications();
-        Tollwick::Localization::UninstallLocalization();
-        Tollwick::AdmobAdManager::UninstallAds();
-    }
-    engine::Prefs::Use(nullptr);
-}
+// The host goes after the store is let go (members).
+WebGame::~WebGame() { engine::Prefs::Use(nullptr); }
 
 bool WebGame::Start() {
     engine::Log::SetConsole(false);
     engine::Log::AddSink([](engine::LogLevel level, std::string_view line) {
-        ConsoleLine(int(level), std::string(line).c_str());
+        const int kind = level == engine::LogLevel::Error     ? 2
+                         : level == engine::LogLevel::Warning ? 1
+                         : level == engine::LogLevel::Debug   ? 3
+                                                              : 0;
+        ConsoleLine(kind, std::string(line).c_str());
     });
 
     // The page sizes the canvas (the whole screen, portrait); the drawing
@@ -177,22 +158,19 @@ bool WebGame::Start() {
     // lost: the same pause request, and the touch let go.)
 
     engine::Resources::SetRoot(kAssetsDir);
-    engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{window_.get(), kAssetsDir});
-    RegisterGameTypes();
+    host::HostConfig config;
+    config.platform = window_.get();
+    config.assetsDir = kAssetsDir;
+    config.dataDir = dataDir;
+    // The player's language is the browser's. A page cannot schedule the
+    // phone's reminders, so the stand-in declines on the player's behalf.
+    config.notifications = "deny";
+    host_ = std::make_unique<host::Host>(std::move(config));
+    engine_ = &host_->Engine();
+    RegisterDemoTypes();
     screenW_ = engine::Screen::Width();
     screenH_ = engine::Screen::Height();
     UpdateSafeArea();
-    physics_ = std::make_unique<engine::PhysicsSystem>(*engine_);
-    audio_ = std::make_unique<engine::AudioSystem>(*engine_);
-    render_ = std::make_unique<engine::RenderSystem>(*engine_);
-    // The overlays take the pointer before the UI does.
-    Tollwick::AdmobAdManager::InstallAds("", false, dataDir);
-    // The player's language is the browser's. A page cannot schedule the
-    // phone's reminders, so the stand-in declines on the player's behalf.
-    Tollwick::Localization::InstallLocalization("");
-    Tollwick::NotificationManager::InstallNotifications("deny", true, dataDir, false);
-    ui_ = std::make_unique<engine::UISystem>(*engine_);
-
 
     try {
         engine_->Scenes().LoadBuildList();
@@ -231,8 +209,8 @@ void WebGame::Frame() {
     }
     if (engine::Input::RawPointerUp()) pressTakenAt_.reset();
     // The consent answer lives in a file of its own beside the preferences.
-    if (auto* consent = Tollwick::AdmobAdManager::InstalledConsent()) {
-        const std::optional<bool> answer = consent->Consented();
+    {
+        const std::optional<bool> answer = host_->Consent().Consented();
         if (answer != consentSeen_) {
             if (!firstFrame_) PersistFiles();
             consentSeen_ = answer;
@@ -261,7 +239,7 @@ void WebGame::StartAdvising() {
         advice_ = at;
         adviceFrame_ = engine_->FrameCount();
     });
-    advisor_->SetOverlayPress([] { return Tollwick::AdmobAdManager::InstalledOverlayPress(true); });
+    advisor_->SetOverlayPress([this] { return host_->OverlayPress(true); });
 }
 
 bool WebGame::PressInFlight() const {

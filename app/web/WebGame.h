@@ -1,6 +1,6 @@
 #pragma once
-// The game in a browser page: the same engine, systems and scenes as the
-// desktop program, one engine frame per animation frame of the page.
+// The game in a browser page: the same host (engine, systems, services)
+// and scenes as the desktop program, one engine frame per animation frame of the page.
 
 #include <memory>
 #include <optional>
@@ -9,14 +9,13 @@
 #include "engine/core/Vector2.h"
 
 namespace engine {
-class AudioSystem;
 class Engine;
-class PhysicsSystem;
 class PreferenceStore;
-class RenderSystem;
 class SdlPlatform;
-class UISystem;
 }  // namespace engine
+namespace host {
+class Host;
+}
 class Autoplayer;
 
 class WebGame {
@@ -51,11 +50,8 @@ private:
 
     std::unique_ptr<engine::SdlPlatform> window_;
     std::unique_ptr<engine::PreferenceStore> store_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::PhysicsSystem> physics_;
-    std::unique_ptr<engine::AudioSystem> audio_;
-    std::unique_ptr<engine::RenderSystem> render_;
-    std::unique_ptr<engine::UISystem> ui_;
+    std::unique_ptr<host::Host> host_;
+    engine::Engine* engine_ = nullptr;  // the host's
     std::unique_ptr<Autoplayer> advisor_;
     std::optional<engine::Vector2> advice_;
     long long adviceFrame_ = 0;

@@ -41,14 +41,12 @@ EMSCRIPTEN_KEEPALIVE const char* octaroll_summary() { return Keep(game ? game->S
 EMSCRIPTEN_KEEPALIVE const char* octaroll_stored_values() { return Keep(game ? game->StoredValues() : "{}"); }
 EMSCRIPTEN_KEEPALIVE const char* octaroll_take_advice() { return Keep(game ? game->TakeAdvice() : ""); }
 EMSCRIPTEN_KEEPALIVE const char* octaroll_language() { return Keep(engine::Application::SystemLanguage()); }
+// The browser cancelled a touch (touchcancel, pointercancel): it ends with no click.
+EMSCRIPTEN_KEEPALIVE void octaroll_cancel_touch() { engine::SdlPlatform::QueuePointerCancel(); }
 }
 
 int main() {
     game = new WebGame();  // lives as long as the page
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
-}
-// The browser cancelled a touch (touchcancel, pointercancel): it ends with no click.
-EMSCRIPTEN_KEEPALIVE void octaroll_cancel_touch() {
-    engine::SdlPlatform::QueuePointerCancel();
 }

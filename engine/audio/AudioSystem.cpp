@@ -3,6 +3,9 @@
 #include "engine/platform/Application.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -10,6 +13,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SdlLibrary.h"
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
 
 namespace engine {
 
@@ -19,6 +26,34 @@ void MixCallback(void* user, Uint8* stream, int len) {
     auto* mixer = static_cast<AudioMixer*>(user);
     mixer->Mix(reinterpret_cast<float*>(stream), len / int(sizeof(float) * AudioClip::kChannels));
 }
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// ALSA writes its own complaints (no card, no default PCM) to stderr while
+// SDL probes it. All they mean is "no sound", which we say once ourselves;
+// they go to the debug level, for --verbose.
+void AlsaToDebug(const char* file, int line, const char* function, int, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Log::Debug(fmt::format("ALSA {}:{} ({}): {}", file ? file : "?", line, function ? function : "?", text));
+}
+
+void QuietAlsa() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The same library SDL opens; it stays loaded with its handler set.
+        void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (!lib) return;  // no ALSA, nothing to quiet
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler"));
+        if (set) set(&AlsaToDebug);
+    });
+}
+#else
+void QuietAlsa() {}
+#endif
 
 }  // namespace
 
@@ -32,7 +67,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : EngineSyste
     mixer_.Reserve(32);
     if (!config.openDevice) return;
     if (std::string error; !SdlLibrary::Load(error)) {
-        Log::Warning(fmt::format("No sound: {}.", error));
+        Log::Info(fmt::format("No sound: {}.", error));
         return;
     }
 
@@ -41,6 +76,9 @@ AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : EngineSyste
     if (!forced && !SDL_getenv("SDL_AUDIODRIVER") && engine.GetPlatform().IsHeadless()) driver = "dummy";
     const char* oldHint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
     const std::string previous = oldHint ? oldHint : "";
+    const char* asked = SDL_getenv("SDL_AUDIODRIVER");
+    const std::string probed = !driver.empty() ? driver : (asked ? asked : "");
+    if (probed != "dummy" && probed != "disk") QuietAlsa();
     if (!driver.empty())
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver.c_str(), forced ? SDL_HINT_OVERRIDE : SDL_HINT_NORMAL);
     const bool initialised = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -50,7 +88,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : EngineSyste
         else SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     if (!initialised) {
-        Log::Warning(fmt::format("No sound: the audio system could not start ({}).", SDL_GetError()));
+        Log::Info(fmt::format("No sound: the audio system could not start ({}).", SDL_GetError()));
         return;
     }
     subsystem_ = true;
@@ -67,7 +105,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : EngineSyste
     // The format is fixed: SDL converts for the hardware if it must.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
-        Log::Warning(fmt::format("No sound: the audio device could not be opened ({}).", SDL_GetError()));
+        Log::Info(fmt::format("No sound: the audio device could not be opened ({}).", SDL_GetError()));
         return;
     }
     SDL_PauseAudioDevice(device_, config.startPaused ? 1 : 0);

@@ -24,6 +24,7 @@ struct LogState {
     int depth = 0;
     bool dirty = false;
     std::atomic<bool> console{true};
+    std::atomic<bool> verbose{false};
 };
 
 // Never destroyed: threads and static destructors may still log at exit.
@@ -54,6 +55,7 @@ void Compact(LogState& s) {
 
 }  // namespace
 
+void Log::Debug(std::string_view line) { Write(LogLevel::Debug, line); }
 void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
 void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
@@ -64,7 +66,8 @@ void Log::Write(LogLevel level, std::string_view line) {
     if (s.depth >= kMaxDepth) return;
     ++s.depth;
     try {
-        if (s.console.load(std::memory_order_relaxed)) WriteConsole(level, line);
+        const bool shown = level != LogLevel::Debug || s.verbose.load(std::memory_order_relaxed);
+        if (shown && s.console.load(std::memory_order_relaxed)) WriteConsole(level, line);
     } catch (...) {
         // Out of memory while logging: the line is lost, the caller goes on.
     }
@@ -110,6 +113,8 @@ void Log::RemoveSink(int id) {
 void Log::SetConsole(bool on) { State().console.store(on, std::memory_order_relaxed); }
 
 bool Log::ConsoleEnabled() { return State().console.load(std::memory_order_relaxed); }
+
+void Log::SetConsoleVerbose(bool on) { State().verbose.store(on, std::memory_order_relaxed); }
 
 LogCapture::LogCapture() {
     sinkId_ = Log::AddSink([this](LogLevel level, std::string_view line) {

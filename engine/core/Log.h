@@ -1,7 +1,8 @@
 #pragma once
 // Plain diagnostic lines. Any thread may write; each line reaches every sink
 // whole, and sinks are called one line at a time. The console sink writes to
-// stderr and is the only one that adds a level prefix.
+// stderr and is the only one that adds a level prefix; it leaves out debug
+// lines (what means nothing to a player on this platform) unless verbose.
 
 #include <cstddef>
 #include <functional>
@@ -12,12 +13,13 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
+    static void Debug(std::string_view line);
     static void Info(std::string_view line);
     static void Warning(std::string_view line);
     static void Error(std::string_view line);
@@ -32,6 +34,8 @@ public:
     // The console sink is on from the start.
     static void SetConsole(bool on);
     static bool ConsoleEnabled();
+    // Debug lines reach the console too (sinks always get every line).
+    static void SetConsoleVerbose(bool on);
 };
 
 // Records every line written while it is alive (tests read results from it).

@@ -40,9 +40,7 @@ void Input::ReportPointerUp(Vector2 position) {
     state_.held = false;
 }
 
-void Input::ReportPointerMove(Vector2 position) {
-    state_.position = position;
-}
+void Input::ReportPointerMove(Vector2 position) { state_.position = position; }
 
 void Input::ReportPointerCancel() {
     // A press and its cancel in one frame leave nothing to act on.
@@ -75,8 +73,6 @@ void Input::SetFrameState(bool down, bool up, bool held, Vector2 position) {
     state_.position = position;
 }
 
-void Input::Reset() {
-    state_ = InputState{};
-}
+void Input::Reset() { state_ = InputState{}; }
 
 }  // namespace engine

@@ -102,6 +102,7 @@ void SetInstanceAttributes(size_t firstInstance, size_t stride) {
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine) : EngineSystem(engine) { RenderSettings::FollowScenes(engine.Scenes()); }
+RenderSystem::RenderSystem(Engine& engine, OnRequest) { RenderSettings::FollowScenes(engine.Scenes()); }
 
 RenderSystem::~RenderSystem() {
     ReleaseGpu(gpuGeneration_ == SdlPlatform::ContextGeneration() && SdlPlatform::HasContext());

@@ -27,6 +27,10 @@ class Texture2D;
 class RenderSystem final : public EngineSystem {
 public:
     explicit RenderSystem(Engine& engine);
+    // Follows the engine's scenes but stays out of its loop: it draws when
+    // its OnRender is called, never by itself (a test that measures one screen).
+    struct OnRequest {};
+    RenderSystem(Engine& engine, OnRequest);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;

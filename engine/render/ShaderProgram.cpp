@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/ProgramCache.h"
+
 namespace engine {
 
 namespace {
@@ -36,7 +38,9 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 
 }  // namespace
 
-ShaderProgram::~ShaderProgram() { Release(); }
+ShaderProgram::~ShaderProgram() {
+    Release();
+}
 
 void ShaderProgram::Release() {
     if (program_) glDeleteProgram(program_);
@@ -45,6 +49,16 @@ void ShaderProgram::Release() {
 
 bool ShaderProgram::Build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& error) {
     Release();
+    fromCache_ = false;
+    if (ProgramCache::Enabled()) {
+        const GLuint p = glCreateProgram();
+        if (ProgramCache::Load(p, name, vertexSource, fragmentSource) == ProgramCache::Found::Loaded) {
+            program_ = p;
+            fromCache_ = true;
+            return true;
+        }
+        glDeleteProgram(p);
+    }
     std::string why;
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, why);
     if (!vs) {
@@ -60,6 +74,7 @@ bool ShaderProgram::Build(const char* name, const char* vertexSource, const char
     const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
+    if (ProgramCache::Enabled()) glProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -71,9 +86,12 @@ bool ShaderProgram::Build(const char* name, const char* vertexSource, const char
         return false;
     }
     program_ = p;
+    ProgramCache::Store(p, name, vertexSource, fragmentSource);
     return true;
 }
 
-int ShaderProgram::Uniform(const char* name) const { return program_ ? glGetUniformLocation(program_, name) : -1; }
+int ShaderProgram::Uniform(const char* name) const {
+    return program_ ? glGetUniformLocation(program_, name) : -1;
+}
 
 }  // namespace engine

@@ -38,10 +38,6 @@ void Engine::GiveOwned(std::vector<std::unique_ptr<SceneObject>>& list, std::uni
 }
 
 namespace {
-std::vector<std::function<void()>>& StartupHooks() {
-    static std::vector<std::function<void()>> hooks;
-    return hooks;
-}
 std::vector<std::pair<std::string, std::function<void()>>>& ProcessResets() {
     static std::vector<std::pair<std::string, std::function<void()>>> resets;
     return resets;
@@ -107,8 +103,6 @@ void Engine::NoEngine() {
     std::abort();
 }
 
-void Engine::AddStartupHook(std::function<void()> hook) { StartupHooks().push_back(std::move(hook)); }
-void Engine::ClearStartupHooks() { StartupHooks().clear(); }
 
 void Engine::AddProcessReset(const char* name, std::function<void()> reset) {
     auto& resets = ProcessResets();
@@ -146,7 +140,7 @@ void Engine::RunFrame(float dt) {
     for (EngineSystem* s : systems_) RunStep("frame start", [s] { s->OnFrameStart(); });
     if (!started_) {
         started_ = true;
-        for (auto& hook : StartupHooks()) RunStep("start-up", hook);
+        for (auto& hook : startupHooks_) RunStep("start-up", hook);
     }
     // 2. Steps queued from other threads.
     MainThreadQueue::Instance().RunPending();
@@ -171,6 +165,8 @@ void Engine::RunFrame(float dt) {
     scheduler_.ResumeEndOfFrameRoutines();
     for (EngineSystem* s : systems_) RunStep("end of frame", [s] { s->OnEndOfFrame(); });
     ProcessDestroyQueue();
+    if (releaseCapture_ && !paused_) Input::SetCaptured(false);
+    releaseCapture_ = false;
 }
 
 void Engine::Run(long long frames, float fixedDt) {
@@ -206,7 +202,9 @@ void Engine::Pause() {
 
 void Engine::Resume() {
     paused_ = false;
-    Input::SetCaptured(false);
+    // The tap that went on may have pressed and lifted within this frame:
+    // whatever runs after the pause screen in it must not see that press.
+    releaseCapture_ = true;
 }
 
 // ------------------------------------------------------------------ objects

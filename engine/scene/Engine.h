@@ -78,10 +78,9 @@ public:
     }
     static Engine* CurrentOrNull() { return current_; }
 
-    // Runs once before the first scene loads, in the order added (the ad
-    // manager's and the reminders' initialisers, the main-thread queue).
-    static void AddStartupHook(std::function<void()> hook);
-    static void ClearStartupHooks();
+    // Runs once, in this engine's first frame before the first scene loads,
+    // in the order added (the ad manager's and the reminders' initialisers).
+    void AddStartupHook(std::function<void()> hook) { startupHooks_.push_back(std::move(hook)); }
 
     // What an engine that has gone may leave in the process: the pointer,
     // a quit request, and whatever the rooms above add here (physics and
@@ -129,6 +128,7 @@ public:
     // still poll, update and draw. A pause request of the platform
     // (Application::RequestPause) pauses only while the game has said a
     // pause makes sense (a run in progress); otherwise it is dropped.
+    // Resume gives the pointer back from the next frame on.
     void SetPausable(bool on) { pausable_ = on; }
     bool Pausable() const { return pausable_; }
     bool Paused() const { return paused_; }
@@ -189,9 +189,9 @@ public:
     size_t Failures() const { return hookFailures_; }
 
     // --- systems ---
-    // A system leaves another engine's loop to join this one.
+    // A system leaves another engine's loop to join this one. It leaves by
+    // being destroyed (or with the engine), never by hand.
     void AddSystem(EngineSystem* system);
-    void RemoveSystem(EngineSystem* system);
 
     // --- delayed calls and routines ---
     Scheduler& GetScheduler() { return scheduler_; }
@@ -233,6 +233,8 @@ private:
     friend class SceneObject;
     friend class Component;
     friend class SceneManager;
+    friend class EngineSystem;
+    void RemoveSystem(EngineSystem* system);
     static inline Engine* current_ = nullptr;
     [[noreturn]] static void NoEngine();
 
@@ -291,6 +293,7 @@ private:
     std::vector<Handle> destroyHandles_;
     std::vector<Transform*> walk_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::function<void()>> startupHooks_;
     std::vector<EngineSystem*> renderOrder_;
     bool renderOrderDirty_ = false;  // sorted before the next render: a joining system is not fully made yet
 
@@ -336,6 +339,7 @@ private:
     bool closing_ = false;
     bool paused_ = false;
     bool pausable_ = false;
+    bool releaseCapture_ = false;  // resumed this frame: the pointer is the game's from the next
     bool started_ = false;
     bool quit_ = false;
     size_t hookFailures_ = 0;

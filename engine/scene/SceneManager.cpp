@@ -54,9 +54,11 @@ bool SceneManager::LoadScene(int buildIndex) {
     return true;
 }
 
-bool SceneManager::LoadScene(std::string_view nameOrPath) {
-    const int index = BuildIndexOf(nameOrPath);
-    if (index >= 0) return LoadScene(index);
+bool SceneManager::Knows(std::string_view nameOrPath) const {
+    return BuildIndexOf(nameOrPath) >= 0 || !UnlistedPath(nameOrPath).empty();
+}
+
+std::string SceneManager::UnlistedPath(std::string_view nameOrPath) {
     // A scene outside the build list (a demo, a test scene) by its path or
     // by name under scenes/; it has no build index.
     namespace fs = std::filesystem;
@@ -64,11 +66,18 @@ bool SceneManager::LoadScene(std::string_view nameOrPath) {
     for (const std::string& candidate :
          {std::string(nameOrPath), "scenes/" + std::string(nameOrPath) + ".scene.json"}) {
         if (candidate.find("..") != std::string::npos || fs::path(candidate).is_absolute()) continue;
-        if (fs::is_regular_file(Resources::Root() / candidate, ec)) {
-            pendingIndex_ = -1;
-            pendingPath_ = candidate;
-            return true;
-        }
+        if (fs::is_regular_file(Resources::Root() / candidate, ec)) return candidate;
+    }
+    return {};
+}
+
+bool SceneManager::LoadScene(std::string_view nameOrPath) {
+    const int index = BuildIndexOf(nameOrPath);
+    if (index >= 0) return LoadScene(index);
+    if (std::string path = UnlistedPath(nameOrPath); !path.empty()) {
+        pendingIndex_ = -1;
+        pendingPath_ = std::move(path);
+        return true;
     }
     Log::Error(fmt::format("Cannot load scene '{}': it is not in the build list.", nameOrPath));
     return false;

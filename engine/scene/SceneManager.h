@@ -27,6 +27,8 @@ public:
     // The build index of a scene given by name or path; -1 when not listed.
     int BuildIndexOf(std::string_view nameOrPath) const;
     static std::string NameOf(std::string_view path);
+    // Whether LoadScene would take this name or path (and log nothing).
+    bool Knows(std::string_view nameOrPath) const;
 
     // Asks for a load at the start of the next frame. False (with a log
     // line) when no such scene is in the build list.
@@ -57,6 +59,9 @@ public:
     void UnloadAll();
 
 private:
+    // The path of a scene outside the build list, when there is such a file.
+    static std::string UnlistedPath(std::string_view nameOrPath);
+
     Engine& engine_;
     std::vector<std::string> buildList_;
     std::vector<std::unique_ptr<Scene>> open_;

@@ -91,8 +91,7 @@ protected:
     Contrast() : ScreensTest(Window()) {
         if (!window) return;
         // Drawn only when a screen is measured, not in the frames between.
-        render.emplace(eng);
-        eng.RemoveSystem(&*render);
+        render.emplace(eng, engine::RenderSystem::OnRequest{});
     }
     void SetUp() override {
         if (!window) GTEST_SKIP() << "no GL context on the offscreen driver";

@@ -23,7 +23,7 @@
 #include "engine/scene/SceneManager.h"
 #include "game/run/RegisterSceneTypes.h"
 #include "tests/support/TestDir.h"
-#include "tollwick/ads/AdsInstall.h"
+#include "tollwick/ads/AdmobAdManager.h"
 #include "tests/support/Frames.h"
 
 namespace fs = std::filesystem;
@@ -151,7 +151,7 @@ protected:
         test_support::ResetProcessState();
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, (dir_.Path() / "assets").string()});
         RegisterSceneTypes();
-        Tollwick::AdmobAdManager::InstallAdManager();
+        engine_->AddStartupHook([] { Tollwick::AdmobAdManager::AdmobAdManager::Initialize(); });
         engine::Log::SetConsole(false);
     }
     void TearDown() override {

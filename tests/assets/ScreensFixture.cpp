@@ -25,13 +25,10 @@ ScreensTest::ScreensTest(std::unique_ptr<engine::SdlPlatform> w)
     test_support::ResetProcessState();
     RegisterEverything();
     Tollwick::AdmobAdManager::PrivacyChoicesButton::Register();  // on the settings panel
-    eng.AddSystem(&ui);
     eng.Scenes().SetBuildList({"scenes/Game.scene.json", "scenes/Shop.scene.json"});
 }
 
 ScreensTest::~ScreensTest() {
-    eng.RemoveSystem(&ui);
-    Tollwick::Localization::UninstallLocalization();
     test_support::ResetProcessState();
 }
 
@@ -42,7 +39,8 @@ void ScreensTest::Open(const char* scene, const ScreenCase& screen, const std::s
     } else {
         engine::Screen::ClearSafeArea();
     }
-    Tollwick::Localization::InstallLocalization(language);
+    localization.reset();
+    localization = Tollwick::Localization::OpenLocalization(language);
     ASSERT_TRUE(eng.Scenes().LoadScene(scene));
     Frame(130);  // past the prompt's one-second delay
 }

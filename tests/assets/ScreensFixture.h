@@ -25,7 +25,7 @@
 #include "engine/ui/UISystem.h"
 #include "tests/game/run/RunFixture.h"
 #include "tollwick/ads/OverlayLayout.h"
-#include "tollwick/localization/LocalizationInstall.h"
+#include "tollwick/localization/PlayerLanguage.h"
 
 struct ScreenCase {
     int width, height;
@@ -80,8 +80,9 @@ protected:
     // on every screen.
     static float PixelsPerPoint();
 
+    std::unique_ptr<services::localization::Localization> localization;
     std::unique_ptr<engine::SdlPlatform> window;
     engine::Engine eng;
     engine::PhysicsSystem physics{eng};  // the run stays on its track once started
-    engine::UISystem ui;
+    engine::UISystem ui{eng};
 };

@@ -30,11 +30,17 @@ struct ChildResult {
 
 class ChildProcess {
 public:
-    // argv[0] is the program's path. `env` entries "NAME=value" are added.
+    // argv[0] is the program's path. `env` entries "NAME=value" are added,
+    // each in place of an inherited one of its name (or an earlier entry's):
+    // the child's getenv would find the first.
     explicit ChildProcess(std::vector<std::string> argv, std::vector<std::string> env = {}) {
         std::vector<std::string> envs;
         for (char** e = environ; *e; ++e) envs.emplace_back(*e);
-        for (auto& e : env) envs.push_back(std::move(e));
+        for (auto& e : env) {
+            const std::string name = e.substr(0, e.find('=') + 1);
+            std::erase_if(envs, [&](const std::string& old) { return old.compare(0, name.size(), name) == 0; });
+            envs.push_back(std::move(e));
+        }
         int outPipe[2], errPipe[2];
         if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return;
         posix_spawn_file_actions_t actions;

@@ -107,7 +107,8 @@ engine::Routine NotificationManager::RequestNotificationPermission() {
         }
         co_await engine::EndOfFrame{};
     }
-    engine::Log::Info(fmt::format("REQUEST STATUS : {}", PermissionStatusName(request.Status())));
+    // The answer is in the store; the line is for whoever runs with --verbose.
+    engine::Log::Debug(fmt::format("REQUEST STATUS : {}", PermissionStatusName(request.Status())));
     PrefKeys::NOTIFICATIONS_REQUESTED.Set(1);
 }
 

@@ -7,7 +7,8 @@
 namespace Tollwick::AppTrackingTransparency {
 
 void ContextScreenManager::OnStart() {
-    engine::Log::Info("App tracking transparency status check skipped because the platform is not iOS.");
+    // Off iOS this says nothing a player needs: a debug line, shown by --verbose.
+    engine::Log::Debug("App tracking transparency status check skipped because the platform is not iOS.");
     StartRoutine(LoadScene());
 }
 

@@ -6,7 +6,8 @@
 namespace Tollwick::AppTrackingTransparency {
 
 void ContextScreenView::RequestAuthorizationTracking() {
-    engine::Log::Info(
+    // Off iOS this says nothing a player needs: a debug line, shown by --verbose.
+    engine::Log::Debug(
         "Requested the iOS app tracking transparency system dialog, but the platform is not iOS; nothing was asked.");
 }
 

@@ -60,6 +60,8 @@ Module.preRun.push(function () {
 // end of the touch, so the game knows the touch was cancelled, not lifted.
 (function () {
   var cancel = function () { if (Module._octaroll_cancel_touch) Module._octaroll_cancel_touch(); };
-  window.addEventListener('touchcancel', cancel, true);
+  // SDL would take a cancelled touch for a lift (and ask the browser to stop
+  // an event it cannot stop): it never hears of one.
+  window.addEventListener('touchcancel', function (e) { cancel(); e.stopImmediatePropagation(); }, true);
   window.addEventListener('pointercancel', cancel, true);
 })();

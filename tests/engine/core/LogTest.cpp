@@ -118,6 +118,19 @@ TEST(Log, ConsolePrefixesOnlyWarningsAndErrors) {
               (std::vector<std::string>{"Consent form shown.", "Consent form failed to load.", "No ad unit."}));
 }
 
+// Debug lines reach every sink, and the console only when it is verbose.
+TEST(Log, DebugLinesReachTheConsoleOnlyWhenVerbose) {
+    LogCapture capture;
+    StderrToFile err;
+    Log::Debug("REQUEST STATUS : Denied");
+    Log::SetConsoleVerbose(true);
+    Log::Debug("App tracking transparency skipped.");
+    Log::SetConsoleVerbose(false);
+    Log::Info("Consent form shown.");
+    EXPECT_EQ(err.Text(), "App tracking transparency skipped.\nConsent form shown.\n");
+    EXPECT_EQ(capture.CountLevel(LogLevel::Debug), 2u);
+}
+
 TEST(Log, ConsoleCanBeSwitchedOff) {
     ASSERT_TRUE(Log::ConsoleEnabled());
     LogCapture capture;

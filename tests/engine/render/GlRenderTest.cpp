@@ -350,7 +350,6 @@ TEST_F(SceneDraw, LeavesTheGlStateTidyForTheUi) {
     preview->rect = {0.1f, 0.1f, 0.2f, 0.2f};
     preview->depth = 5;
     Frame(3);
-    eng->RemoveSystem(&check);
     ASSERT_TRUE(check.ran);
     EXPECT_FALSE(check.depth);
     EXPECT_FALSE(check.blend);

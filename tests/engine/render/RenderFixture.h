@@ -54,10 +54,8 @@ protected:
         if (!platform) GTEST_SKIP() << "no GL context: " << error;
         eng = std::make_unique<engine::Engine>(engine::EngineConfig{platform.get(), OCTAROLL_ASSETS_DIR});
         render = std::make_unique<engine::RenderSystem>(*eng);
-        eng->AddSystem(render.get());
     }
     void TearDown() override {
-        if (eng && render) eng->RemoveSystem(render.get());
         render.reset();
         eng.reset();
         platform.reset();

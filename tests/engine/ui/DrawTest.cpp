@@ -76,9 +76,6 @@ protected:
     }
     void TearDown() override {
         if (!eng) return;
-        eng->RemoveSystem(&readback);
-        eng->RemoveSystem(&ui);
-        eng->RemoveSystem(&clear);
         eng.reset();
         platform.reset();
     }
@@ -194,7 +191,6 @@ TEST_F(DrawTest, PainterDrawsOverTheFrame) {
     } overlay;
     eng->AddSystem(&overlay);
     Frame();
-    eng->RemoveSystem(&overlay);
     EXPECT_EQ(readback.At(110, 160)[0], 255);   // red inside, away from the corners
     EXPECT_EQ(readback.At(101, 101)[0], 0);     // the rounded corner stays clear
     int white = 0;

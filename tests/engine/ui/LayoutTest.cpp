@@ -87,7 +87,6 @@ TEST_F(FitterTest, ContainerFollowsTextChangedDuringTheFrameBeforeItIsDrawn) {
     probe.rect = container;
     engine.AddSystem(&probe);
     Frame();
-    engine.RemoveSystem(&probe);
     EXPECT_EQ(label->GetText(), "99999");
     EXPECT_NEAR(probe.width, label->PreferredWidth() + 20, 1e-3);
 }

@@ -39,10 +39,8 @@ protected:
     UITest() {
         test_support::ResetProcessState();
         engine::RegisterUITypes();
-        engine.AddSystem(&ui);
     }
     ~UITest() override {
-        engine.RemoveSystem(&ui);
         test_support::ResetProcessState();
     }
 
@@ -83,5 +81,5 @@ protected:
 
     ScriptedPlatform platform;
     engine::Engine engine{engine::EngineConfig{&platform, OCTAROLL_ASSETS_DIR}};
-    engine::UISystem ui;
+    engine::UISystem ui{engine};
 };

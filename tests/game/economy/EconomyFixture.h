@@ -30,10 +30,8 @@ protected:
         test_support::ResetProcessState();
         engine::Screen::SetSize(540, 960);
         RegisterEverything();
-        eng.AddSystem(&ui);
     }
     ~EconomyTest() override {
-        eng.RemoveSystem(&ui);
         test_support::ResetProcessState();
     }
 
@@ -68,7 +66,7 @@ protected:
     static std::string Owned() { return engine::Prefs::GetString("unlockedSkins", "(absent)"); }
 
     engine::Engine eng{engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR}};
-    engine::UISystem ui;
+    engine::UISystem ui{eng};
     std::vector<std::unique_ptr<engine::Material>> materials;
     std::unique_ptr<SkinSettings> settings;
     engine::LogCapture log;

@@ -12,7 +12,6 @@ TEST_F(RunTest, FiveMinutesOfAutoplayKeepRollingAtFullSpeed) {
     eng.AddSystem(&autoplayer);
     Load();
     Frame(36000);
-    eng.RemoveSystem(&autoplayer);
     const auto summary = nlohmann::json::parse(RunSummaryJson());
     std::printf("%s\n", summary.dump().c_str());
     const std::string state = summary["state"];
@@ -33,7 +32,6 @@ TEST_F(RunTest, AutoplayerGoesAgainFromTheEndPanel) {
     Seconds(0.9f);
     EXPECT_EQ(&Game(), ended) << "the panel stays a moment, as for a player";
     Seconds(3);
-    eng.RemoveSystem(&autoplayer);
     EXPECT_NE(&Game(), ended) << "the restart button was pressed";
     EXPECT_TRUE(GameManager::GameStarted) << "and the new run's prompt too";
 }
@@ -59,7 +57,6 @@ TEST_F(RunTest, AutoplayerPressesWhatCoversTheGameAndNothingElse) {
     EXPECT_EQ(autoplayer.TapsQueued(), 3) << "two seconds covered: a press after each look of 0.6 seconds";
     Seconds(1);
     EXPECT_TRUE(GameManager::GameStarted);
-    eng.RemoveSystem(&autoplayer);
 }
 
 namespace {

@@ -69,6 +69,20 @@ TEST_F(PauseTest, FocusLostMidRunFreezesTheRunUntilATapAndThatTapDoesNotJump) {
     EXPECT_GT(Ball().Position().z, z) << "and the run rolls on";
 }
 
+TEST_F(PauseTest, AQuickTapThatPressesAndLiftsInOneFrameGoesOnWithoutAJump) {
+    StartRun();
+    Frame(30);
+    engine::Application::RequestPause();
+    Frame();
+    ASSERT_TRUE(eng.Paused());
+    engine::Input::QueueTap({540, 960});  // a browser's tap: both in one poll
+    Frame();
+    EXPECT_FALSE(eng.Paused());
+    EXPECT_FALSE(Game().isJumping) << "the run's own update came after the pause screen's in that frame";
+    Frame(10);
+    EXPECT_FALSE(Game().isJumping);
+}
+
 TEST_F(PauseTest, EveryWayOfAskingPausesOnlyARunInProgress) {
     Load();
     Frame(30);

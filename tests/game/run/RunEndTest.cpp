@@ -3,6 +3,7 @@
 // advertisements that close by themselves once their countdown has run).
 
 #include <climits>
+#include <optional>
 
 #include "RunFixture.h"
 #include "engine/data/Resources.h"
@@ -12,7 +13,7 @@
 #include "game/run/GameOverScreen.h"
 #include "services/ads/AdSdk.h"
 #include "tollwick/ads/AdmobAdManager.h"
-#include "tollwick/ads/AdsInstall.h"
+#include "tollwick/ads/AdServices.h"
 #include "tollwick/extensions/PrefKeys.h"
 #include "tollwick/ui/ReviveScreen.h"
 
@@ -26,21 +27,21 @@ protected:
     RunEndTest() {
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(OCTAROLL_ASSETS_DIR);
-        Tollwick::AdmobAdManager::InstallAdManager();
+        eng.AddStartupHook([] { AdmobAdManager::Initialize(); });
         // The game scene is the only one here: the manager starts with it.
         settings_ = engine::Resources::Load<AdmobAdSettings>("AdmobAdSettings");
         settings_->initializationScene = 0;
         settings_->levelsToShowInterstitialAd = 3;
-        Tollwick::AdmobAdManager::InstallAds("fill=1,countdown=0.5,closedelay=0.3", true);
+        ads_.emplace(eng, "fill=1,countdown=0.5,closedelay=0.3", true);
     }
     ~RunEndTest() override {
-        Tollwick::AdmobAdManager::UninstallAds();
+        ads_.reset();
         engine::MainThreadQueue::Instance().Clear();
         AdmobAdManager::ResetStatics();
         engine::Resources::UnloadAll();
     }
 
-    services::ads::AdSdk& Sdk() { return *Tollwick::AdmobAdManager::InstalledAdSdk(); }
+    services::ads::AdSdk& Sdk() { return ads_->Sdk(); }
     AdmobAdManager& Ads() { return *AdmobAdManager::Instance(); }
     Tollwick::UI::ReviveScreen& Revive() { return *Game().reviveScreen; }
     bool OfferShown() { return Revive().Owner().ActiveInHierarchy(); }
@@ -75,6 +76,8 @@ protected:
     }
 
     AdmobAdSettings* settings_ = nullptr;
+    // As the headless app has them.
+    std::optional<Tollwick::AdmobAdManager::AdServices> ads_;
 };
 
 TEST_F(RunEndTest, OnlyARunLongerThanFifteenIsOfferedARevive) {
@@ -104,7 +107,7 @@ TEST_F(RunEndTest, NoOfferWithoutARewardedAdReadyOrAfterTheRunWasRevived) {
     StartRun();
     Game().score = 40;
     AdmobAdManager::ResetStatics();  // the stand-in goes away with its ads
-    Tollwick::AdmobAdManager::UninstallAds();
+    ads_.reset();
     ASSERT_TRUE(Until(RunState::Final));
     EXPECT_FALSE(OfferShown());
 }

@@ -43,11 +43,9 @@ protected:
         test_support::ResetProcessState();
         engine::Random::InitState(7);
         RegisterEverything();
-        eng.AddSystem(&ui);
         eng.Scenes().SetBuildList({kGameScene});
     }
     ~RunTest() override {
-        eng.RemoveSystem(&ui);
         test_support::ResetProcessState();
     }
 
@@ -81,5 +79,5 @@ protected:
     engine::Engine eng{engine::EngineConfig{nullptr, OCTAROLL_ASSETS_DIR}};
     engine::PhysicsSystem physics{eng};
     engine::AudioSystem audio{eng, engine::AudioSystemConfig{"", false, true, 512}};
-    engine::UISystem ui;
+    engine::UISystem ui{eng};
 };

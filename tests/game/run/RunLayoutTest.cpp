@@ -62,6 +62,5 @@ TEST_F(RunTest, EveryFramesLayoutIsWhatAWholePassGives) {
             break;
         }
     }
-    eng.RemoveSystem(&autoplayer);
     EXPECT_GE(GameManager::GamesPlayed(), 2) << "runs ended and the scene came again";
 }

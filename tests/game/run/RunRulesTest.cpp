@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <optional>
+
 #include "RunFixture.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/run/Autoplayer.h"
@@ -130,7 +132,6 @@ TEST_F(RunTest, SpeedRampsFromThreeToSixAndTheJumpShortens) {
     EXPECT_NEAR(game.speed, 3.5f, 1e-3) << "ten seconds of steering";
     game.speed = 5.99f;
     Seconds(5);
-    eng.RemoveSystem(&autoplayer);
     ASSERT_TRUE(GameManager::GameStarted);
     EXPECT_EQ(game.speed, game.maxSpeed);
     EXPECT_FLOAT_EQ(game.jumpDuration(), 0.21f);
@@ -188,8 +189,7 @@ TEST_F(RunTest, RestartButtonOnTheEndPanelStartsAFreshRun) {
 }
 
 TEST_F(RunTest, CameraKeepsItsHeightSideAndAngleThroughJumpsAndTheFall) {
-    Autoplayer autoplayer;
-    eng.AddSystem(&autoplayer);
+    std::optional<Autoplayer> autoplayer(std::in_place, eng, Autoplayer::Settings{});
     Load();
     Frame();
     const engine::Vector3 start = Camera().Position();
@@ -204,7 +204,7 @@ TEST_F(RunTest, CameraKeepsItsHeightSideAndAngleThroughJumpsAndTheFall) {
         ASSERT_EQ(Camera().Rotation(), angle);
         ASSERT_NEAR(Ball().Position().z - Camera().Position().z, behind, 1e-3);
     }
-    eng.RemoveSystem(&autoplayer);
+    autoplayer.reset();  // nobody taps: the ball falls
     EXPECT_TRUE(jumped);
     while (GameManager::GameStarted) Frame();
     Seconds(2);

@@ -193,7 +193,6 @@ TEST_F(RunTest, TrackIsPrunedBehindTheCameraAndKeptTwentyAhead) {
     Frame(20);
     std::vector<engine::Ref<Cube>> firstPlanks = Game().cubes;
     Seconds(20);
-    eng.RemoveSystem(&autoplayer);
     ASSERT_TRUE(GameManager::GameStarted);
     GameManager& game = Game();
     EXPECT_GT(game.numberOfCubesSpawned, 40);
@@ -218,7 +217,6 @@ TEST_F(RunTest, APlankFreedBySomethingElseLeavesTheTrackAndIsReplaced) {
     const int lostId = game.cubes[6]->id;
     engine::Destroy(&game.cubes[6]->Owner());
     Frame(2);
-    eng.RemoveSystem(&autoplayer);
     ASSERT_EQ(game.cubes.size(), 20u);
     for (size_t i = 0; i < game.cubes.size(); ++i) {
         ASSERT_TRUE(game.cubes[i]) << "no empty place left on the track, at " << i;

@@ -71,7 +71,6 @@ TEST_F(AdsWorld, LiveReportsFromTheSdkThreadEachRequestAnsweredOnce) {
         Frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    engine_->RemoveSystem(&overlay);
     ASSERT_EQ(requests, 60u) << "the run was too slow to make its requests";
     const auto answers = book.Answers();
     for (size_t i = 0; i < requests; ++i) {

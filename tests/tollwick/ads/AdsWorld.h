@@ -30,7 +30,7 @@
 #include "services/ads/AdsConfig.h"
 #include "services/ads/TestAdUnits.h"
 #include "tollwick/ads/AdmobAdManager.h"
-#include "tollwick/ads/AdsInstall.h"
+#include "tollwick/ads/AdServices.h"
 #include "tollwick/tracking/TrackingTypes.h"
 #include "tests/support/TestDir.h"
 
@@ -78,13 +78,13 @@ protected:
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(dir_);
         test_support::ResetProcessState();
-        Tollwick::AdmobAdManager::InstallAdManager();
+        Tollwick::AdmobAdManager::RegisterAdTypes();
         Tollwick::AppTrackingTransparency::RegisterTrackingTypes();
     }
 
     void TearDown() override {
         engine_.reset();
-        Tollwick::AdmobAdManager::UninstallAds();
+        services_.reset();
         if (sdk_) {
             // Results still held may carry ads; they are destroyed on arrival.
             sdk_->Script().ReleaseAll();
@@ -154,8 +154,15 @@ protected:
                                                                       "scenes/Arena.scene.json",
                                                                       "scenes/Shop.scene.json"}) {
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, dir_.string()});
+        engine_->AddStartupHook([] { AdmobAdManager::Initialize(); });
         engine_->Scenes().SetBuildList(std::move(buildList));
         return *engine_;
+    }
+    // The stand-ins as the app makes them, on the engine that runs.
+    Tollwick::AdmobAdManager::AdServices& MakeServices(const std::string& settings, bool headless,
+                                                       const fs::path& dataDir = {}, bool botPlays = false) {
+        services_.reset();
+        return services_.emplace(*engine_, settings, headless, dataDir, botPlays);
     }
     void Frame(float dt = kFrame) { test_support::RunFrames(*engine_, 1, dt); }
     void Frames(int n) { test_support::RunFrames(*engine_, n); }
@@ -186,6 +193,8 @@ protected:
     AnswerLog answers_;
     AnswerLog otherAnswers_;
     std::unique_ptr<services::ads::AdSdk> sdk_;
+    // Outlives the engine, as the app's does: results on their way still find it.
+    std::optional<Tollwick::AdmobAdManager::AdServices> services_;
     std::unique_ptr<engine::Engine> engine_;
 };
 

@@ -57,7 +57,6 @@ protected:
         engine::TypeRegistry::Register<ConsentTapProbe>("ConsentTapProbe");
     }
     void TearDown() override {
-        if (overlay_ && engine_) engine_->RemoveSystem(overlay_.get());
         overlay_.reset();
         AdsWorld::TearDown();
         consent_.reset();

@@ -6,12 +6,9 @@
 #include "AdsWorld.h"
 #include "engine/render/RegisterRenderTypes.h"
 #include "engine/ui/UITypes.h"
-#include "tollwick/localization/LocalizationInstall.h"
+#include "tollwick/localization/PlayerLanguage.h"
 
 using namespace adsworld;
-using Tollwick::AdmobAdManager::InstallAds;
-using Tollwick::AdmobAdManager::InstalledAdSdk;
-using Tollwick::AdmobAdManager::InstalledConsent;
 
 namespace {
 
@@ -30,16 +27,16 @@ protected:
         Tollwick::Localization::RegisterLocalizationTypes();
         // The game scene belongs to another room; an empty one stands in for it.
         WriteScene("Game");
-        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, dir_.string()});
+        StartEngine();
         engine_->Scenes().LoadBuildList();
         engine_->Scenes().activeSceneChanged.AddListener(
             [this](const engine::Scene&, const engine::Scene& next) { scenes_.push_back(next.name); });
-        InstallAds("", true);
+        MakeServices("", true);
         ASSERT_TRUE(engine_->Scenes().LoadScene(0));
     }
     void TearDown() override {
         engine_.reset();
-        services::ads::AdSdk* sdk = InstalledAdSdk();
+        services::ads::AdSdk* sdk = &services_->Sdk();
         sdk->Flush();  // results still on their way are destroyed on arrival
         EXPECT_TRUE(sdk->AliveObjects().empty());
         EXPECT_EQ(sdk->MisuseCount(), 0u);
@@ -55,7 +52,7 @@ protected:
 TEST_F(HeadlessFlow, ConsentThenTheContextScreenThenTheGameWithBothFormatsLoaded) {
     RunAppFrames(600);
     EXPECT_EQ(scenes_, (std::vector<std::string>{"Consent", "ContextScreen", "Game"}));
-    EXPECT_EQ(InstalledConsent()->Consented(), false) << "nobody there: declined";
+    EXPECT_EQ(services_->Consent().Consented(), false) << "nobody there: declined";
     EXPECT_TRUE(log_->Contains("App tracking transparency status check skipped because the platform is not iOS."));
     EXPECT_TRUE(log_->Contains("Rewarded ad loaded."));
     EXPECT_TRUE(log_->Contains("Interstitial ad loaded."));
@@ -76,14 +73,14 @@ TEST_F(HeadlessFlow, AdvertisementsCloseByThemselvesAndAnswer) {
     RunAppFrames(600);
     ASSERT_NE(AdmobAdManager::Instance(), nullptr);
     Manager().ShowRewardedAdIfLoaded(answers_.Callback());
-    RunAppFrames(static_cast<int>((InstalledAdSdk()->Config().rewardedCountdownSeconds + 1) / test_support::kFineStep));
+    RunAppFrames(static_cast<int>((services_->Sdk().Config().rewardedCountdownSeconds + 1) / test_support::kFineStep));
     EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
     EXPECT_TRUE(log_->Contains("Rewarded ad closed."));
     EXPECT_TRUE(Manager().IsRewardedAdReady()) << "reloaded after the close";
 
     Manager().ShowInterstitialAdIfLoaded(otherAnswers_.Callback());
     RunAppFrames(
-        static_cast<int>((InstalledAdSdk()->Config().interstitialCloseDelaySeconds + 1) / test_support::kFineStep));
+        static_cast<int>((services_->Sdk().Config().interstitialCloseDelaySeconds + 1) / test_support::kFineStep));
     EXPECT_EQ(otherAnswers_.Values(), std::vector<bool>{true});
     EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
 }

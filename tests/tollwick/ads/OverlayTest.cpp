@@ -11,7 +11,7 @@
 #include "engine/data/Resources.h"
 #include "engine/ui/UIPainter.h"
 #include "engine/ui/UITypes.h"
-#include "tollwick/localization/LocalizationInstall.h"
+#include "tollwick/localization/PlayerLanguage.h"
 
 using namespace adsworld;
 using Tollwick::AdmobAdManager::AdOverlaySystem;
@@ -96,7 +96,7 @@ TEST(OverlayLayout, TheConsentTextFitsItsCardOnEveryScreen) {
     engine::RegisterUITypes();  // the font loader
     engine::Resources::SetRoot(OCTAROLL_ASSETS_DIR);
     for (const char* language : {"en", "de", "ru"}) {
-        Tollwick::Localization::InstallLocalization(language);
+        const auto localization = Tollwick::Localization::OpenLocalization(language);
         for (auto [w, h] : {std::pair{1080, 1920}, {540, 960}, {720, 720}, {960, 540}, {1920, 1080}, {800, 480}}) {
             SCOPED_TRACE(testing::Message() << language << " " << w << "x" << h);
             const engine::Rect screen{0, 0, float(w), float(h)};
@@ -116,7 +116,6 @@ TEST(OverlayLayout, TheConsentTextFitsItsCardOnEveryScreen) {
             EXPECT_GE(drawn->textHeight, 11.0f * std::max(1.0f, std::min(w, h) / 360.0f)) << "still readable";
         }
     }
-    Tollwick::Localization::UninstallLocalization();
 }
 
 TEST(OverlayLayout, BannersAreTurnedIntoBottomLeftPixels) {
@@ -149,10 +148,6 @@ protected:
         engine_->AddSystem(overlay_.get());
         EnterGame();
         Frames(2);  // the system releases the scripted reports once a frame
-    }
-    void TearDown() override {
-        engine_->RemoveSystem(overlay_.get());
-        AdsWorld::TearDown();
     }
     int Taps() { return engine_->FindObject("Game underneath")->GetComponent<OverlayTapProbe>()->taps; }
     void TapAt(engine::Vector2 at) {
@@ -266,9 +261,8 @@ public:
 
 TEST_F(Overlay, ASystemReadingThePointerFirstIsCoveredToo) {
     EarlyReader reader;
-    engine_->RemoveSystem(overlay_.get());
     engine_->AddSystem(&reader);
-    engine_->AddSystem(overlay_.get());
+    engine_->AddSystem(overlay_.get());  // joins again, after the reader
     auto* asker = engine_->CreateObject("Asker")->AddComponent<AskInFrame>();
     asker->callback = answers_.Callback();
     TapAt({540, 900});
@@ -282,7 +276,6 @@ TEST_F(Overlay, ASystemReadingThePointerFirstIsCoveredToo) {
     Frame();
     TapAt({540, 900});
     EXPECT_EQ(reader.downs, 2) << "the card has gone";
-    engine_->RemoveSystem(&reader);
     EXPECT_EQ(answers_.Values(), std::vector<bool>{true});
 }
 

@@ -16,7 +16,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITypes.h"
-#include "tollwick/localization/LocalizationInstall.h"
+#include "tollwick/localization/PlayerLanguage.h"
 #include "tollwick/localization/LocalizedText.h"
 #include "tests/support/Frames.h"
 #include "tests/support/TestDir.h"
@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         engine_.reset();
-        Tollwick::Localization::UninstallLocalization();
+        localization_.reset();
         test_support::ResetProcessState();
         engine::Resources::UnloadAll();
         fs::remove_all(dir_);
@@ -61,13 +61,14 @@ protected:
     engine::Text& Prompt() { return *engine_->FindObject("Prompt")->GetComponent<engine::Text>(); }
 
     fs::path dir_;
+    std::unique_ptr<services::localization::Localization> localization_;
     std::unique_ptr<engine::Engine> engine_;
 };
 
 }  // namespace
 
 TEST_F(Labels, ALabelIsBlankForAFrameThenInThePlayersLanguage) {
-    Tollwick::Localization::InstallLocalization("ru");
+    localization_ = Tollwick::Localization::OpenLocalization("ru");
     engine_->Scenes().LoadScene(0);
     Frame();
     EXPECT_EQ(Prompt().GetText(), "") << "no flash of English";
@@ -82,7 +83,6 @@ TEST_F(Labels, ALabelIsBlankForAFrameThenInThePlayersLanguage) {
 }
 
 TEST_F(Labels, WithoutAServiceTheLabelKeepsItsText) {
-    Tollwick::Localization::UninstallLocalization();
     engine_->Scenes().LoadScene(0);
     Frame(3);
     EXPECT_EQ(Prompt().GetText(), "TAP TO PLAY");

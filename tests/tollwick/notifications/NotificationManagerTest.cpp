@@ -24,7 +24,7 @@
 #include "services/localization/Localization.h"
 #include "services/notifications/NotificationService.h"
 #include "tollwick/notifications/NotificationManager.h"
-#include "tollwick/notifications/NotificationsInstall.h"
+#include "tollwick/notifications/NotificationServices.h"
 #include "tollwick/notifications/PermissionOverlaySystem.h"
 #include "tests/support/Frames.h"
 #include "tests/support/TestDir.h"
@@ -69,8 +69,6 @@ protected:
         test_support::ResetProcessState();
         NotificationManager::IsAppOpenedWithNotification = false;
         NotificationManager::Register();
-        engine::Engine::ClearStartupHooks();
-        engine::Engine::AddStartupHook([] { NotificationManager::Initialize(); });
         localization_ = std::make_unique<services::localization::Localization>(
             dir_ / "localization", *services::localization::FindLanguage("de"));
         services::localization::Localization::SetCurrent(localization_.get());
@@ -80,7 +78,6 @@ protected:
         engine_.reset();
         service_.reset();
         localization_.reset();
-        engine::Engine::ClearStartupHooks();
         test_support::ResetProcessState();
         engine::Resources::UnloadAll();
         fs::remove_all(dir_);
@@ -108,6 +105,7 @@ protected:
                                                          NotificationsConfig::ParseOption(answer));
         NotificationService::SetCurrent(service_.get());
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, dir_.string()});
+        engine_->AddStartupHook([] { NotificationManager::Initialize(); });
         engine_->Scenes().SetBuildList({"scenes/Start.scene.json", "scenes/Next.scene.json"});
         engine_->Scenes().LoadScene(0);
         started_ = Clock::now();
@@ -253,6 +251,7 @@ TEST_F(Reminders, APlayerWhoAnsweredIsNotAskedAgain) {
     Start("deny");
     Frames(2);
     EXPECT_TRUE(log_.Contains("REQUEST STATUS : Denied"));
+    EXPECT_EQ(log_.CountLevel(engine::LogLevel::Debug), 1u);
     EXPECT_EQ(engine::Prefs::GetInt("notificationsRequested"), 1);
 
     Start("ask");

@@ -80,9 +80,6 @@ TEST(PermissionCard, APressAnswersTheCardAndReachesNothingUnderIt) {
     test_support::RunFrames(engine, 1);
     EXPECT_FALSE(card.Covers());
 
-    engine.RemoveSystem(&game);
-    engine.RemoveSystem(&card);
-    engine.RemoveSystem(&ads);
     test_support::ResetProcessState();
 }
 

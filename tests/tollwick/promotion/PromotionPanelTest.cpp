@@ -24,7 +24,7 @@
 #include "tollwick/promotion/GamePromotionCanvas.h"
 #include "tollwick/promotion/GamePromotionListItem.h"
 #include "tollwick/promotion/GamePromotionManager.h"
-#include "tollwick/localization/LocalizationInstall.h"
+#include "tollwick/localization/PlayerLanguage.h"
 #include "tollwick/promotion/RegisterPromotionTypes.h"
 #include "tollwick/runtime/RegisterRuntimeTypes.h"
 #include "tollwick/runtime/URLOpener.h"

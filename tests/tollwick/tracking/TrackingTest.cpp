@@ -83,6 +83,7 @@ TEST_F(Tracking, ContextScreenLoadsItsSceneInItsFirstFrameAndNeverShowsThePrefab
     engine_->Scenes().LoadScene("Context");
     Frame();  // the scene starts: the check is skipped and the load asked for
     EXPECT_TRUE(log_.Contains("App tracking transparency status check skipped because the platform is not iOS."));
+    EXPECT_EQ(log_.CountLevel(engine::LogLevel::Debug), 1u) << "a desktop player has no use for it";
     EXPECT_TRUE(engine_->Scenes().HasPendingLoad());
     Frame();
     EXPECT_EQ(scenes, (std::vector<std::string>{"Context", "Next"}));

@@ -23,7 +23,7 @@
 #include "tollwick/ads/PrivacyChoicesButton.h"
 #include "tollwick/promotion/GamePromotionButton.h"
 #include "tollwick/promotion/GamePromotionCanvas.h"
-#include "tollwick/localization/LocalizationInstall.h"
+#include "tollwick/localization/PlayerLanguage.h"
 #include "tollwick/promotion/RegisterPromotionTypes.h"
 #include "tollwick/runtime/ClosePanelButton.h"
 #include "tollwick/runtime/OpenPanelButton.h"

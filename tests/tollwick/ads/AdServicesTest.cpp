@@ -1,5 +1,5 @@
-// InstallAds as the app calls it: settings file, then --ads; headless
-// defaults; the stand-ins made current and the overlay system added.
+// The ad services as the host makes them: settings file, then --ads;
+// headless defaults; the stand-ins made current and the overlay system added.
 
 #include "AdsWorld.h"
 #include "services/ads/AdsConfigError.h"
@@ -7,11 +7,6 @@
 using namespace adsworld;
 using services::ads::AdsConfigError;
 using services::ads::AdsMode;
-using Tollwick::AdmobAdManager::InstallAds;
-using Tollwick::AdmobAdManager::InstalledAdSdk;
-using Tollwick::AdmobAdManager::InstalledConsent;
-using Tollwick::AdmobAdManager::InstalledOverlay;
-using Tollwick::AdmobAdManager::UninstallAds;
 
 namespace {
 
@@ -35,14 +30,13 @@ TEST_P(Install, SettingsFileThenTheCommandLine) {
     const InstallCase& c = GetParam();
     if (!c.file.empty()) Write("services/AdSdk.json", c.file);
     StartEngine();
-    InstallAds(c.settings, c.headless, dir_ / "data");
-    ASSERT_NE(InstalledAdSdk(), nullptr);
-    const auto& config = InstalledAdSdk()->Config();
+    auto& made = MakeServices(c.settings, c.headless, dir_ / "data");
+    const auto& config = made.Sdk().Config();
     EXPECT_EQ(config.mode, c.mode);
     EXPECT_EQ(config.fillRate, c.fill);
     EXPECT_EQ(config.autoClose, c.autoClose);
-    EXPECT_EQ(services::ads::AdSdk::Current(), InstalledAdSdk());
-    EXPECT_EQ(services::consent::ConsentInformation::Current(), InstalledConsent());
+    EXPECT_EQ(services::ads::AdSdk::Current(), &made.Sdk());
+    EXPECT_EQ(services::consent::ConsentInformation::Current(), &made.Consent());
     EXPECT_TRUE(log_->Contains("Ads: stand-in running with " + config.Describe() + "."));
 }
 
@@ -60,30 +54,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AdsWorld, ABrokenSettingsFileIsNamedInTheLog) {
     Write("services/AdSdk.json", "{ not json");
     StartEngine();
-    InstallAds("", false, dir_ / "data");
+    MakeServices("", false, dir_ / "data");
     EXPECT_TRUE(log_->ContainsSubstring("services/AdSdk.json' are not valid JSON"));
     EXPECT_TRUE(log_->ContainsSubstring("the stand-in's defaults are used instead."));
 }
 
-TEST_F(AdsWorld, ABadAdsValueThrowsAndKeepsWhatWasInstalled) {
+TEST_F(AdsWorld, ABadAdsValueThrowsAndLeavesNothingMade) {
     StartEngine();
-    InstallAds("fill=0.5", true);
-    services::ads::AdSdk* before = InstalledAdSdk();
     try {
-        InstallAds("fill=2", true);
+        Tollwick::AdmobAdManager::AdServices made(*engine_, "fill=2", true);
         FAIL() << "expected an error";
     } catch (const AdsConfigError& e) {
         EXPECT_EQ(e.GetKind(), AdsConfigError::Kind::BadValue);
         EXPECT_NE(std::string(e.what()).find("fill"), std::string::npos);
     }
-    EXPECT_EQ(InstalledAdSdk(), before);
-    EXPECT_EQ(services::ads::AdSdk::Current(), before);
+    EXPECT_EQ(services::ads::AdSdk::Current(), nullptr);
+    EXPECT_EQ(services::consent::ConsentInformation::Current(), nullptr);
 }
 
 TEST_F(AdsWorld, HeadlessConsentIsDeclinedAndForgottenAWindowRemembersIt) {
     StartEngine();
-    InstallAds("", true, dir_ / "data");
-    auto* consent = InstalledConsent();
+    auto* consent = &MakeServices("", true, dir_ / "data").Consent();
     consent->Script().RequireForm(true);
     bool dismissed = false;
     consent->Update({}, [&](const auto&) {
@@ -94,25 +85,22 @@ TEST_F(AdsWorld, HeadlessConsentIsDeclinedAndForgottenAWindowRemembersIt) {
     EXPECT_EQ(consent->Consented(), false);
     EXPECT_FALSE(fs::exists(dir_ / "data" / "consent.json"));
 
-    InstallAds("", false, dir_ / "data");
-    InstalledConsent()->Script().RequireForm(true);
-    InstalledConsent()->Update({}, [&](const auto&) {
-        InstalledConsent()->LoadAndShowConsentFormIfRequired([](const auto&) {});
-    });
+    consent = &MakeServices("", false, dir_ / "data").Consent();
+    consent->Script().RequireForm(true);
+    consent->Update({}, [&](const auto&) { consent->LoadAndShowConsentFormIfRequired([](const auto&) {}); });
     Frames(2);
-    ASSERT_TRUE(InstalledConsent()->HasForm()) << "in a window the player answers";
-    InstalledConsent()->Choose(true);
+    ASSERT_TRUE(consent->HasForm()) << "in a window the player answers";
+    consent->Choose(true);
     EXPECT_TRUE(fs::exists(dir_ / "data" / "consent.json"));
 }
 
-TEST_F(AdsWorld, UninstallTakesEverythingAway) {
+TEST_F(AdsWorld, GoingTakesEverythingAway) {
     StartEngine();
-    InstallAds("", true);
-    ASSERT_NE(InstalledOverlay(), nullptr);
-    EXPECT_EQ(InstalledOverlay()->RenderOrder(), 200);
+    auto& made = MakeServices("", true);
+    EXPECT_EQ(made.Overlay().RenderOrder(), 200);
+    EXPECT_EQ(made.Overlay().JoinedEngine(), engine_.get());
     engine::Input::SetSwallowed(true);
-    UninstallAds();
-    EXPECT_EQ(InstalledAdSdk(), nullptr);
+    services_.reset();
     EXPECT_EQ(services::ads::AdSdk::Current(), nullptr);
     EXPECT_EQ(services::consent::ConsentInformation::Current(), nullptr);
     EXPECT_FALSE(engine::Input::Swallowed());
@@ -123,19 +111,16 @@ TEST_F(AdsWorld, UninstallTakesEverythingAway) {
 // answer on disk is neither read nor replaced by it.
 TEST_F(AdsWorld, TheBotsConsentAnswerIsNeverStoredForThePlayer) {
     StartEngine();
-    InstallAds("", false, dir_ / "data", true);
-    ASSERT_NE(InstalledConsent(), nullptr);
-    InstalledConsent()->Script().RequireForm(true);
-    InstalledConsent()->Update({}, [](const auto&) {});
+    auto* consent = &MakeServices("", false, dir_ / "data", true).Consent();
+    consent->Script().RequireForm(true);
+    consent->Update({}, [](const auto&) {});
     engine::MainThreadQueue::Instance().RunPending();
-    InstalledConsent()->LoadAndShowConsentFormIfRequired([](const auto&) {});
+    consent->LoadAndShowConsentFormIfRequired([](const auto&) {});
     engine::MainThreadQueue::Instance().RunPending();
-    ASSERT_TRUE(InstalledConsent()->HasForm());
-    EXPECT_TRUE(InstalledConsent()->Choose(false));
+    ASSERT_TRUE(consent->HasForm());
+    EXPECT_TRUE(consent->Choose(false));
     EXPECT_FALSE(fs::exists(dir_ / "data" / "consent.json"));
-    UninstallAds();
 
     // The player, in a window, still gets asked.
-    InstallAds("", false, dir_ / "data");
-    EXPECT_EQ(InstalledConsent()->Consented(), std::nullopt);
+    EXPECT_EQ(MakeServices("", false, dir_ / "data").Consent().Consented(), std::nullopt);
 }

@@ -1,6 +1,4 @@
-#include "tollwick/localization/LocalizationInstall.h"
-
-#include <memory>
+#include "tollwick/localization/PlayerLanguage.h"
 
 #include <fmt/format.h>
 
@@ -10,14 +8,6 @@
 #include "tollwick/localization/LocalizedText.h"
 
 namespace Tollwick::Localization {
-namespace {
-
-std::unique_ptr<services::localization::Localization>& Installed() {
-    static std::unique_ptr<services::localization::Localization> service;
-    return service;
-}
-
-}  // namespace
 
 void RegisterLocalizationTypes() {
     services::localization::LocalizedString::Register();
@@ -35,19 +25,14 @@ services::localization::Language ChooseLanguage(const std::string& option, const
     return services::localization::English();
 }
 
-void InstallLocalization(const std::string& languageOption) {
+std::unique_ptr<services::localization::Localization> OpenLocalization(const std::string& languageOption) {
     const services::localization::Language language =
         ChooseLanguage(languageOption, engine::Application::SystemLanguage());
-    auto& installed = Installed();
-    installed.reset();
-    installed = std::make_unique<services::localization::Localization>(engine::Resources::Root() / "localization",
-                                                                        language);
-    services::localization::Localization::SetCurrent(installed.get());
+    auto service =
+        std::make_unique<services::localization::Localization>(engine::Resources::Root() / "localization", language);
+    services::localization::Localization::SetCurrent(service.get());
     engine::Log::Info(fmt::format("Localization: playing in {} ({}).", language.englishName, language.code));
+    return service;
 }
-
-void UninstallLocalization() { Installed().reset(); }
-
-services::localization::Localization* InstalledLocalization() { return Installed().get(); }
 
 }  // namespace Tollwick::Localization

@@ -1,13 +1,8 @@
 #pragma once
-// Wiring of the localization stand-in into the app.
-//
-//   RegisterLocalizationTypes();          // with the other types
-//   InstallLocalization(options.language); // before the first scene
-//   ... engine.Run(...) ...
-//   UninstallLocalization();
-//
-// The tables are read from localization/ under the assets folder.
+// The language the player plays in, and the localization stand-in that
+// reads its tables from localization/ under the assets folder.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -28,9 +23,7 @@ void RegisterLocalizationTypes();
 // names no language of the game.
 services::localization::Language ChooseLanguage(const std::string& option, const std::string& systemLanguage);
 
-// Throws LanguageError; installing again replaces the service.
-void InstallLocalization(const std::string& languageOption);
-void UninstallLocalization();
-services::localization::Localization* InstalledLocalization();
+// The service for a --language value, made current. Throws LanguageError.
+std::unique_ptr<services::localization::Localization> OpenLocalization(const std::string& languageOption);
 
 }  // namespace Tollwick::Localization
