@@ -110,4 +110,4 @@ web-serve: web
 	@python3 web/serve.py --dir $(WEB) --addr $(ADDR) --port $(PORT)
 
 web-test: web
-	@bash scripts/web-test.sh $(WEB)
+	@bash scripts/web-test.sh $(WEB) $(WEB_OBJ)

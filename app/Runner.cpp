@@ -237,6 +237,16 @@ SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& 
     const std::string ads = playback ? opt.ads : RecordableAds(AdsSettings(opt), opt.headless);
 
     engine::Resources::SetRoot(AssetsDir());
+    // A scene that is not there is the command line's mistake: said before
+    // anything starts.
+    if (!opt.scene.empty()) {
+        try {
+            if (!engine::SceneManager::Knows(engine::SceneManager::ReadBuildList(), opt.scene))
+                return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
+    }
     int status = 0;
     bool watchBestRun = false;
     std::string statsReport;
@@ -285,15 +295,6 @@ SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& 
         if (!replayProblem.empty()) return Fail(replayProblem);
         engine::Engine& eng = host->Engine();
         RegisterDemoTypes();
-        // A scene that is not there is the command line's mistake: said
-        // before the first frame.
-        try {
-            eng.Scenes().LoadBuildList();
-        } catch (const std::exception& ex) {
-            return Fail(ex.what());
-        }
-        if (!opt.scene.empty() && !eng.Scenes().Knows(opt.scene))
-            return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         std::optional<FrameStats> stats;
         if (opt.stats) stats.emplace(eng);
         TapScript taps(eng, opt.tapAt);
@@ -312,6 +313,11 @@ SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& 
         std::optional<CounterReport> counters;
         if (opt.counters > 0) counters.emplace(eng, opt.counters);
 
+        try {
+            eng.Scenes().LoadBuildList();
+        } catch (const std::exception& ex) {
+            return Fail(ex.what());
+        }
         const bool queued = opt.scene.empty() ? eng.Scenes().LoadScene(0) : eng.Scenes().LoadScene(opt.scene);
         if (!queued) return Fail(fmt::format("no scene '{}' in the build list", opt.scene));
         // The first scene is in: later loads read the disk. (A failed one

@@ -59,3 +59,17 @@ octaroll_web_target(Threads::Threads)
 # Loading reports a broken file with an exception: the page must catch them.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
+
+# What a phone downloads is the code: built for size, and linked for size
+# (the linker's wasm-opt pass at -Oz, the script minified), with the small
+# allocator.
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+add_link_options(-sMALLOC=emmalloc)
+# The game's own code is linked as one: what only one scene's types use is
+# inlined or dropped across files.
+option(OCTAROLL_WEB_LTO "Link the page with link-time optimisation" ON)
+if(OCTAROLL_WEB_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()

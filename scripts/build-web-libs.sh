@@ -15,8 +15,10 @@ set -euo pipefail
 
 CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/octaroll-web"
 # Bump when a recipe below changes: the libraries are built afresh beside
-# the old ones. 2: built for size.
-RECIPE=2
+# the old ones. 2: built for size. 3: SDL without the parts the game never
+# calls (its 2D renderer, haptics, sensors, power, locale, misc). 4: SQLite's
+# parser made without the statements the preference store never runs.
+RECIPE=4
 PREFIX="$CACHE/prefix-r$RECIPE"
 SRC="$CACHE/src"
 BUILD="$CACHE/build-r$RECIPE"
@@ -75,7 +77,8 @@ build_sdl() {
   done_stamp sdl2 && return
   local src; src=$(source_dir libsdl2)
   log "building SDL2 from $(basename "$src") (its configure step takes a few minutes)"
-  configure sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+  configure sdl2 "$src" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
+    -DSDL_RENDER=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF
   logged sdl2 cmake --build "$BUILD/sdl2" -j "$JOBS"
   logged sdl2 cmake --install "$BUILD/sdl2"
   mark_done sdl2
@@ -106,18 +109,26 @@ build_sqlite() {
   log "building SQLite from $(basename "$src")"
   local host="$BUILD/sqlite3-host"
   mkdir -p "$host"
+  # Only what the preference store uses: no extensions, JSON, shared cache,
+  # triggers, views, ALTER, WITH, windows, EXPLAIN and the like. Features left out of the grammar must be left out when the single
+  # file is made (its configure passes them on to the parser generator), and
+  # again when it is compiled.
+  local omit="-DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_JSON \
+    -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE \
+    -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_GET_TABLE -DSQLITE_OMIT_TRIGGER -DSQLITE_OMIT_VIEW \
+    -DSQLITE_OMIT_ALTERTABLE -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_AUTHORIZATION \
+    -DSQLITE_OMIT_AUTOVACUUM -DSQLITE_OMIT_CTE -DSQLITE_OMIT_FOREIGN_KEY \
+    -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_EXPLAIN -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_AUTOINCREMENT \
+    -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_INCRBLOB -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_UTF16"
   # The source package has no single-file form; make it with the host's compiler.
   : >"$BUILD/sqlite3.log"
   if [ ! -f "$host/sqlite3.c" ]; then
-    logged sqlite3 bash -c "cd '$host' && '$src/configure' --disable-tcl && make sqlite3.c"
+    logged sqlite3 bash -c "cd '$host' && CFLAGS='$omit' '$src/configure' --disable-tcl && make sqlite3.c"
   fi
-  # Only what the preference store uses: no extensions, JSON, shared cache,
-  # progress callbacks or declared types.
-  logged sqlite3 emcc $SIZE -c "$host/sqlite3.c" -o "$BUILD/sqlite3.o" \
-    -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 \
-    -DSQLITE_OMIT_DEPRECATED -DSQLITE_DQS=0 -DSQLITE_OMIT_JSON -DSQLITE_OMIT_SHARED_CACHE \
-    -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_COMPLETE \
-    -DSQLITE_OMIT_GET_TABLE -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS
+  # A feature left out that another still calls fails here, not at the game's link.
+  logged sqlite3 emcc $SIZE -Werror=implicit-function-declaration -c "$host/sqlite3.c" -o "$BUILD/sqlite3.o" $omit \
+    -DSQLITE_THREADSAFE=0 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0 \
+    -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_LIKE_DOESNT_MATCH_BLOBS
   emar rcs "$PREFIX/lib/libsqlite3.a" "$BUILD/sqlite3.o"
   cp "$host/sqlite3.h" "$PREFIX/include/"
   mark_done sqlite3

@@ -6,8 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="$(realpath "${1:-build-web}")"
+OBJ="$(realpath -m "${2:-build-web-obj}")"
 cd web/test
 if [ ! -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 fi
-exec node web-test.mjs "$BUILD" "${2:-$BUILD/../build-web-obj/shots}"
+exec node web-test.mjs "$BUILD" "$OBJ"

@@ -8,6 +8,7 @@
 
 #include "app/web/WebGame.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Prefs.h"
 #include "engine/platform/SdlPlatform.h"
 
 namespace {
@@ -41,6 +42,12 @@ EMSCRIPTEN_KEEPALIVE const char* octaroll_summary() { return Keep(game ? game->S
 EMSCRIPTEN_KEEPALIVE const char* octaroll_stored_values() { return Keep(game ? game->StoredValues() : "{}"); }
 EMSCRIPTEN_KEEPALIVE const char* octaroll_take_advice() { return Keep(game ? game->TakeAdvice() : ""); }
 EMSCRIPTEN_KEEPALIVE const char* octaroll_language() { return Keep(engine::Application::SystemLanguage()); }
+// Another tab is to play: what the game holds is saved (the page then stores
+// it), and no frame follows.
+EMSCRIPTEN_KEEPALIVE void octaroll_save_and_stop() {
+    engine::Prefs::Save();
+    emscripten_cancel_main_loop();
+}
 // The browser cancelled a touch (touchcancel, pointercancel): it ends with no click.
 EMSCRIPTEN_KEEPALIVE void octaroll_cancel_touch() { engine::SdlPlatform::QueuePointerCancel(); }
 }

@@ -44,6 +44,12 @@ std::vector<std::pair<std::string, std::function<void()>>>& ProcessResets() {
 }
 }  // namespace
 
+// Whether a frame is being run now (all on the main thread): a resume from
+// inside one gives the pointer back after it, one from outside at once.
+namespace {
+bool framesRunning = false;
+}  // namespace
+
 namespace detail {
 double NowScaled() { return Engine::Current().Now(); }
 double NowRealtime() { return Engine::Current().UnscaledNow(); }
@@ -125,6 +131,7 @@ void Engine::RunFrame(float dt) {
     current_ = this;
     if (dt < 0) dt = 0;
     ++frameCount_;
+    framesRunning = true;
 
     // 1. Poll the platform. A pause asked for in this poll (the window lost
     // focus, the page comes back from hiding) holds this frame already: the
@@ -167,6 +174,7 @@ void Engine::RunFrame(float dt) {
     ProcessDestroyQueue();
     if (releaseCapture_ && !paused_) Input::SetCaptured(false);
     releaseCapture_ = false;
+    framesRunning = false;
 }
 
 void Engine::Run(long long frames, float fixedDt) {
@@ -204,7 +212,8 @@ void Engine::Resume() {
     paused_ = false;
     // The tap that went on may have pressed and lifted within this frame:
     // whatever runs after the pause screen in it must not see that press.
-    releaseCapture_ = true;
+    if (framesRunning) releaseCapture_ = true;
+    else Input::SetCaptured(false);
 }
 
 // ------------------------------------------------------------------ objects

@@ -11,7 +11,9 @@
 
 namespace engine {
 
-void SceneManager::LoadBuildList(std::string_view path) {
+void SceneManager::LoadBuildList(std::string_view path) { buildList_ = ReadBuildList(path); }
+
+std::vector<std::string> SceneManager::ReadBuildList(std::string_view path) {
     const std::string file = (Resources::Root() / std::string(path)).string();
     const Json doc = SceneLoader::ReadJsonFile(file);
     LoadContext ctx(file);
@@ -22,7 +24,7 @@ void SceneManager::LoadBuildList(std::string_view path) {
         if (!doc[i].is_string()) ctx.Fail("expected a scene path");
         list.push_back(doc[i].get<std::string>());
     }
-    buildList_ = std::move(list);
+    return list;
 }
 
 std::string SceneManager::NameOf(std::string_view path) {
@@ -37,9 +39,11 @@ std::string SceneManager::NameOf(std::string_view path) {
     return name;
 }
 
-int SceneManager::BuildIndexOf(std::string_view nameOrPath) const {
-    for (size_t i = 0; i < buildList_.size(); ++i) {
-        if (buildList_[i] == nameOrPath || NameOf(buildList_[i]) == nameOrPath) return static_cast<int>(i);
+int SceneManager::BuildIndexOf(std::string_view nameOrPath) const { return IndexIn(buildList_, nameOrPath); }
+
+int SceneManager::IndexIn(const std::vector<std::string>& buildList, std::string_view nameOrPath) {
+    for (size_t i = 0; i < buildList.size(); ++i) {
+        if (buildList[i] == nameOrPath || NameOf(buildList[i]) == nameOrPath) return static_cast<int>(i);
     }
     return -1;
 }
@@ -54,8 +58,8 @@ bool SceneManager::LoadScene(int buildIndex) {
     return true;
 }
 
-bool SceneManager::Knows(std::string_view nameOrPath) const {
-    return BuildIndexOf(nameOrPath) >= 0 || !UnlistedPath(nameOrPath).empty();
+bool SceneManager::Knows(const std::vector<std::string>& buildList, std::string_view nameOrPath) {
+    return IndexIn(buildList, nameOrPath) >= 0 || !UnlistedPath(nameOrPath).empty();
 }
 
 std::string SceneManager::UnlistedPath(std::string_view nameOrPath) {

@@ -23,12 +23,15 @@ public:
     void SetBuildList(std::vector<std::string> paths) { buildList_ = std::move(paths); }
     // Reads the build list file ("scenes/build.json": a list of paths).
     void LoadBuildList(std::string_view path = "scenes/build.json");
+    // The same list without an engine; throws on a broken file as the load does.
+    static std::vector<std::string> ReadBuildList(std::string_view path = "scenes/build.json");
     const std::vector<std::string>& BuildList() const { return buildList_; }
     // The build index of a scene given by name or path; -1 when not listed.
     int BuildIndexOf(std::string_view nameOrPath) const;
     static std::string NameOf(std::string_view path);
-    // Whether LoadScene would take this name or path (and log nothing).
-    bool Knows(std::string_view nameOrPath) const;
+    // Whether LoadScene would take this name or path with this build list
+    // (asked before any engine runs; logs nothing).
+    static bool Knows(const std::vector<std::string>& buildList, std::string_view nameOrPath);
 
     // Asks for a load at the start of the next frame. False (with a log
     // line) when no such scene is in the build list.
@@ -61,6 +64,7 @@ public:
 private:
     // The path of a scene outside the build list, when there is such a file.
     static std::string UnlistedPath(std::string_view nameOrPath);
+    static int IndexIn(const std::vector<std::string>& buildList, std::string_view nameOrPath);
 
     Engine& engine_;
     std::vector<std::string> buildList_;

@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
+#include "game/economy/AddGemsButton.h"
 #include "game/run/AudioManager.h"
 #include "game/run/GameOverScreen.h"
 #include "game/run/Player.h"
@@ -303,13 +304,16 @@ void GameManager::FinalResult() {
     const bool newBest = score > BestScore();
     {
         // Best score, gems, the counted game and the free-gems flag land
-        // together: a kill at any moment keeps all of them or none.
+        // together: a kill at any moment keeps all of them or none. The
+        // panel only shows them.
         engine::PrefsBatch batch;
         if (newBest) {
             SetBestScore(score);
             Tollwick::VibrationSwitch::Buzz(Tollwick::VibrationSwitch::NEW_BEST_MS);
         }
         SetGems(SaturatingAdd(Gems(), collectedGems));
+        AddGemsButton::SetCanAddGems(true);
+        SetGamesPlayed(GamesPlayed() + 1);
         if (scoreText) scoreText->Owner().SetActive(false);
         if (gameOverScreen) {
             gameOverScreen->SetRunResult(newBest, collectedGems);

@@ -5,7 +5,6 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "game/run/GameManager.h"
 #include "tollwick/ads/AdmobAdManager.h"
-#include "game/economy/AddGemsButton.h"
 
 void GameOverScreen::SetRunResult(bool newBest, int gemsWon) {
     if (newBestMark) newBestMark->SetActive(newBest);
@@ -13,10 +12,8 @@ void GameOverScreen::SetRunResult(bool newBest, int gemsWon) {
 }
 
 void GameOverScreen::Show(int score) {
-    AddGemsButton::SetCanAddGems(true);
     if (scoreText) scoreText->SetText(fmt::format("{}", score));
     Owner().SetActive(true);
-    GameManager::SetGamesPlayed(GameManager::GamesPlayed() + 1);
     onShown.Invoke();
 
     auto* ads = Tollwick::AdmobAdManager::AdmobAdManager::Instance();

@@ -1,8 +1,8 @@
 #pragma once
 // The panel shown when a run is over: the final score, what the run won,
-// a mark when it beat the best score, and the bookkeeping of a finished
-// game (the free-gems button re-armed, the game counted, a full-screen
-// advertisement every few games).
+// a mark when it beat the best score, and a full-screen advertisement once
+// the games counted (by the run's final result, which stores all a finished
+// game changes in one batch) reach the ad manager's number.
 
 #include "engine/data/UIEvent.h"
 #include "engine/scene/Engine.h"

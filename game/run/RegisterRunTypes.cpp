@@ -20,6 +20,12 @@ void RegisterRunTypes() {
     using engine::TypeRegistry;
     // The ball is dressed by the skin manager, so a scene with a ball needs the skin types too.
     RegisterEconomyTypes();
+    // What the run counts for the whole process starts again with every engine.
+    engine::Engine::AddProcessReset("run", [] {
+        GameManager::runsFinished = 0;
+        GameManager::GameStarted = false;
+        GameOverScreen::interstitialRequests = 0;
+    });
     TypeRegistry::Register<Cube>("Cube")
         .Field("cube", &Cube::cube)
         .Field("cubePosition", &Cube::cubePosition).Required()

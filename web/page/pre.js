@@ -38,6 +38,8 @@ Module.preRun.push(function () {
   var copying = false;
   var again = false;
   Module.octarollPersist = function () {
+    // A tab that handed the game to another never writes again: its copy
+    // of the files is older than what the other tab stores.
     if (!octarollStorageReady) return;
     if (copying) { again = true; return; }
     copying = true;
@@ -47,10 +49,28 @@ Module.preRun.push(function () {
       if (again) { again = false; Module.octarollPersist(); }
     });
   };
-  // Lets a test (or a tab about to close) wait until everything is stored.
+  // Lets a test (or a tab about to close) wait until everything is stored,
+  // for at most a few seconds.
   Module.octarollPersisted = function () {
+    var until = Date.now() + octarollStorageTimeoutMs;
     return new Promise(function (resolve) {
-      (function check() { if (!copying && !again) resolve(true); else setTimeout(check, 10); })();
+      (function check() {
+        if (!copying && !again) resolve(true);
+        else if (Date.now() > until) resolve(false);
+        else setTimeout(check, 10);
+      })();
+    });
+  };
+  // Another tab is to play: the game saves and stops, its files are stored
+  // once more, and from then on this tab stores nothing.
+  Module.octarollSaveAndStop = function () {
+    if (Module._octaroll_save_and_stop) Module._octaroll_save_and_stop();
+    if (Module.SDL2 && Module.SDL2.audioContext) Module.SDL2.audioContext.suspend();
+    Module.octarollPersist();
+    return Module.octarollPersisted().then(function (stored) {
+      octarollStorageReady = false;
+      if (!stored) console.warn('Octaroll: the last save was still being stored when another tab took over.');
+      return stored;
     });
   };
 })();

@@ -2,9 +2,7 @@
 // build folder, a phone, and the ways a test plays (the consent tap, taps
 // where the game advises, screenshots that must show a picture).
 
-import { spawnSync } from 'node:child_process';
-import fs from 'node:fs';
-import http from 'node:http';
+import { spawn, spawnSync } from 'node:child_process';
 import path from 'node:path';
 
 export const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -19,39 +17,50 @@ export function findChromium() {
   return exe;
 }
 
-// The page's files, on 127.0.0.1 only; nothing outside the served folder is
-// sent. A case may serve another folder at the same address (a new build)
-// or take the server off the network (every request fails).
-export function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.json': 'application/json',
-    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.svg': 'image/svg+xml', '.ico': 'image/x-icon' };
-  const state = { root, offline: false };
-  const server = http.createServer((req, res) => {
-    if (state.offline) {
-      req.socket.destroy();
-      return;
-    }
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(state.root, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(state.root + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (err, data) => {
-      if (err) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, { 'content-type': types[path.extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
-      res.end(data);
+// The page's files, sent by the page's own server (web/serve.py) on
+// 127.0.0.1. A case may serve another folder at the same address (a new
+// build) or take the server off the network (nothing answers there).
+export async function serve(root, repoDir) {
+  const script = path.join(repoDir, 'web', 'serve.py');
+  const state = { root: path.resolve(root), port: 0, proc: null };
+  async function start() {
+    const proc = spawn('python3', [script, '--dir', state.root, '--port', String(state.port), '--quiet'],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    const line = await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error('the page\'s server did not start within 10 s')), 10000);
+      let out = '';
+      proc.stdout.on('data', (d) => {
+        out += d;
+        if (out.includes('\n')) { clearTimeout(timer); resolve(out); }
+      });
+      proc.once('exit', (code) => { clearTimeout(timer); reject(new Error(`the page's server exited with ${code}`)); });
     });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    setRoot: (dir) => { state.root = path.resolve(dir); },
-    setOffline: (down) => { state.offline = down; },
-    close: () => new Promise((done) => { server.closeAllConnections(); server.close(done); }),
-  })));
+    state.port = Number(/:(\d+)\//.exec(line)[1]);
+    state.proc = proc;
+  }
+  async function stop() {
+    const proc = state.proc;
+    if (!proc) return;
+    state.proc = null;
+    const gone = new Promise((resolve) => proc.once('exit', resolve));
+    proc.kill('SIGTERM');
+    await gone;
+  }
+  await start();
+  return {
+    url: `http://127.0.0.1:${state.port}/`,
+    async setRoot(dir) {
+      if (path.resolve(dir) === state.root && state.proc) return;
+      state.root = path.resolve(dir);
+      await stop();
+      await start();
+    },
+    async setOffline(down) {
+      if (down) await stop();
+      else if (!state.proc) await start();
+    },
+    close: stop,
+  };
 }
 
 export async function call(page, name) {
@@ -134,9 +143,4 @@ export async function openGame(page, url, timeoutMs = 20000) {
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction('window.octarollFirstFrameAt', { timeout: timeoutMs });
   return page.evaluate('window.octarollFirstFrameAt');
-}
-
-export function gzipSize(file) {
-  const out = spawnSync('gzip', ['-9c', file], { maxBuffer: 64 * 1024 * 1024 });
-  return out.stdout.length;
 }

@@ -4,13 +4,13 @@
 // another stored. Any console error, failed request or page error on a page
 // a case opened fails that case, as does a problem it reports or a throw.
 //
-//   node web-test.mjs BUILD_DIR [SHOTS_DIR]
+//   node web-test.mjs BUILD_DIR [OBJ_DIR]   (screenshots go to OBJ_DIR/shots)
 // OCTAROLL_CHROMIUM names the browser (default: chromium on PATH);
 // OCTAROLL_WEB_CASES=a,b runs only the cases of those names.
 //
-// ctx: { browser, context, baseUrl, server, buildDir, shotsDir, phone,
+// ctx: { browser, context, baseUrl, server, repoDir, buildDir, objDir, shotsDir, phone,
 //        newPhonePage(options), note(line), problem(line), fact(key, value),
-//        sleep, gzipSize, call, summary, stored, advice, waitFor, openGame, shoot,
+//        serve(dir), sleep, call, summary, stored, advice, waitFor, openGame, shoot,
 //        tapAsAdvised, answerConsent, playTo }
 
 import fs from 'node:fs';
@@ -21,8 +21,10 @@ import puppeteer from 'puppeteer-core';
 import * as lib from './lib.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const buildDir = path.resolve(process.argv[2] || path.join(here, '../../build-web'));
-const shotsDir = path.resolve(process.argv[3] || path.join(buildDir, '..', 'build-web-obj', 'shots'));
+const repoDir = path.resolve(here, '..', '..');
+const buildDir = path.resolve(process.argv[2] || path.join(repoDir, 'build-web'));
+const objDir = path.resolve(process.argv[3] || path.join(buildDir, '..', 'build-web-obj'));
+const shotsDir = path.join(objDir, 'shots');
 const only = (process.env.OCTAROLL_WEB_CASES || '').split(',').filter(Boolean);
 const facts = {};
 const failed = [];
@@ -30,27 +32,33 @@ const failed = [];
 function makeContext(name, browser, context, server) {
   const tag = `web-test: [${name}]`;
   const problems = [];
+  const opened = [];
   const note = (line) => console.log(`${tag} ${line}`);
   const problem = (line) => {
     problems.push(line);
     console.error(`${tag} FAIL ${line}`);
   };
   const ctx = {
-    name, browser, context, server, buildDir, shotsDir, problems,
+    opened, name, browser, context, server, repoDir, buildDir, objDir, shotsDir, problems,
     baseUrl: server.url,
     phone: lib.phone,
     note, problem,
     fact: (key, value) => { facts[`${name}.${key}`] = value; },
-    sleep: lib.sleep, gzipSize: lib.gzipSize,
+    sleep: lib.sleep,
     call: lib.call, summary: lib.summary, stored: lib.stored, advice: lib.advice, waitFor: lib.waitFor,
     openGame: (page, url = server.url, timeoutMs) => lib.openGame(page, url, timeoutMs),
+    // Another folder on a server of its own; the case closes it.
+    serve: (dir) => lib.serve(dir, repoDir),
     tapAsAdvised: (page, what, test, timeoutMs) => lib.tapAsAdvised(page, what, test, timeoutMs, note),
 
     // A phone-sized tab in this case's context. Console errors, page errors,
     // failed requests and error statuses are problems unless `quiet`.
     // `languages` sets what the phone says it speaks.
-    async newPhonePage({ languages, quiet = false, viewport = lib.phone } = {}) {
-      const page = await context.newPage();
+    // `in` is another browser context (the browser's own: an incognito one
+    // installs nothing).
+    async newPhonePage({ languages, quiet = false, viewport = lib.phone, in: where = context } = {}) {
+      const page = await where.newPage();
+      if (where !== context) opened.push(page);
       await page.emulate({ viewport, userAgent: lib.phoneAgent });
       if (languages) {
         await page.evaluateOnNewDocument((langs) => {
@@ -98,7 +106,7 @@ function makeContext(name, browser, context, server) {
 
 async function main() {
   fs.mkdirSync(shotsDir, { recursive: true });
-  for (const f of ['index.html', 'octaroll.js', 'octaroll.wasm', 'octaroll.data']) {
+  for (const f of ['index.html', 'sw.js', 'manifest.webmanifest']) {
     if (!fs.existsSync(path.join(buildDir, f))) throw new Error(`${f} missing in ${buildDir}; run make web`);
   }
   const casesDir = path.join(here, 'cases');
@@ -106,7 +114,7 @@ async function main() {
   if (only.length) cases = cases.filter((f) => only.includes(path.basename(f, '.mjs')));
   if (!cases.length) throw new Error(`no cases to run in ${casesDir}${only.length ? ` named ${only.join(',')}` : ''}`);
 
-  const server = await lib.serve(buildDir);
+  const server = await lib.serve(buildDir, repoDir);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'octaroll-web-'));
   const args = [
     '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
@@ -129,8 +137,8 @@ async function main() {
     for (const file of cases) {
       const name = path.basename(file, '.mjs');
       const context = await browser.createBrowserContext();
-      server.setRoot(buildDir);
-      server.setOffline(false);
+      await server.setRoot(buildDir);
+      await server.setOffline(false);
       const ctx = makeContext(name, browser, context, server);
       const started = Date.now();
       try {
@@ -139,6 +147,7 @@ async function main() {
       } catch (e) {
         ctx.problem(e.stack || String(e));
       } finally {
+        for (const page of ctx.opened) await page.close().catch(() => {});
         await context.close().catch(() => {});
       }
       ctx.note(`${ctx.problems.length ? 'failed' : 'passed'} in ${((Date.now() - started) / 1000).toFixed(1)} s`);

@@ -10,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/ui/RectTransform.h"
+#include "game/economy/AddGemsButton.h"
 #include "game/run/GameOverScreen.h"
 #include "services/ads/AdSdk.h"
 #include "tollwick/ads/AdmobAdManager.h"
@@ -261,8 +262,9 @@ TEST_F(RunEndTest, AddGemsSaturatesAtTheIntegerLimits) {
     }
 }
 
-// The end panel's bookkeeping, shown directly: the free-gems flag re-armed,
-// the game counted, a full-screen advertisement every few games.
+// A finished game's bookkeeping, the final result given directly: the
+// free-gems flag re-armed, the game counted, a full-screen advertisement
+// every few games.
 class CadenceTest : public RunEndTest {
 protected:
     void SetUp() override {
@@ -273,10 +275,24 @@ protected:
     // One finished game: the panel shows, then the advertisement (if any)
     // plays to its close.
     void FinishGame() {
-        Game().gameOverScreen->Show(1);
+        Game().state = RunState::Fallen;  // a run that has just ended
+        Game().GameOver();
         Seconds(1);
     }
 };
+
+// The panel asked to show by name (as data may) only shows: the result's
+// batch is the run's, and nothing is counted or stored twice.
+TEST_F(CadenceTest, ThePanelShownByItselfStoresNothing) {
+    AddGemsButton::SetCanAddGems(false);
+    Game().gameOverScreen->Show(1);
+    Seconds(1);
+    EXPECT_EQ(GameManager::GamesPlayed(), 0);
+    EXPECT_FALSE(AddGemsButton::CanAddGems());
+    FinishGame();
+    EXPECT_EQ(GameManager::GamesPlayed(), 1);
+    EXPECT_TRUE(AddGemsButton::CanAddGems());
+}
 
 TEST_F(CadenceTest, EveryThirdGameShowsAFullScreenAdvertisementAndCountsAgain) {
     std::vector<int> counted;
@@ -297,14 +313,13 @@ TEST_F(CadenceTest, WithoutAnAdvertisementEveryGameFromTheThirdAsksAgain) {
         Sdk().Script().NextLoad(held->UnitId(), services::ads::AdScript::LoadOutcome::Fail("no fill"));
     }
     Sdk().Script().Expire(held->Id());
-    const long long asked = GameOverScreen::interstitialRequests;
     std::vector<int> counted;
     for (int game = 1; game <= 5; ++game) {
         FinishGame();
         counted.push_back(GameManager::GamesPlayed());
     }
     EXPECT_EQ(counted, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(GameOverScreen::interstitialRequests - asked, 3);
+    EXPECT_EQ(GameOverScreen::interstitialRequests, 3);
 }
 
 TEST_F(CadenceTest, ALevelCountOfOneOrLessAsksAfterEveryGame) {

@@ -4,6 +4,8 @@
 // portrait column.
 
 const limits = { firstFrameMs: 2000 };
+// The page draws at most two device pixels to the CSS pixel.
+const drawnRatio = (phone) => Math.min(phone.deviceScaleFactor, 2);
 
 export default async function (ctx) {
   const { phone, note, problem } = ctx;
@@ -15,8 +17,8 @@ export default async function (ctx) {
   if (firstFrameMs > limits.firstFrameMs) problem(`first frame after ${firstFrameMs} ms, over ${limits.firstFrameMs}`);
 
   const drawing = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  if (drawing[0] !== phone.width * phone.deviceScaleFactor || drawing[1] !== phone.height * phone.deviceScaleFactor) {
-    problem(`the canvas draws ${drawing.join('x')} pixels, not the phone's screen at its pixel ratio`);
+  if (drawing[0] !== phone.width * drawnRatio(phone) || drawing[1] !== phone.height * drawnRatio(phone)) {
+    problem(`the canvas draws ${drawing.join('x')} pixels, not the phone's screen at ${drawnRatio(phone)} pixels to the point`);
   }
 
   await ctx.waitFor('the consent form', page, (s) => s.scene === 'Consent', 10000);
@@ -24,6 +26,9 @@ export default async function (ctx) {
   const language = await ctx.call(page, 'octaroll_language');
   if (language !== 'German') problem(`the browser speaks German, the game thinks ${language}`);
   await ctx.answerConsent(page);
+  const fullScreen = await page.evaluate(() => Boolean(document.fullscreenElement));
+  ctx.fact('fullScreenAfterFirstTap', fullScreen);
+  if (!fullScreen) problem('the first tap did not take the page to full screen');
   const audio = await page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
   if (audio !== 'running') problem(`sound is ${audio} after the first tap`);
   await ctx.sleep(1200);  // the tap-to-play prompt comes a second after the track
@@ -72,13 +77,25 @@ export default async function (ctx) {
   if (back.bestScore !== (kept.score || 0)) problem(`the game reads a best score of ${back.bestScore}, not ${kept.score}`);
   ctx.fact('storedAfterReload', again);
 
-  // Turned on its side the screen keeps a portrait column, drawn at the
-  // device's pixel ratio.
+  // Turned on its side the phone asks to be turned upright (its buttons
+  // would be too small to hit); under the card the game keeps a portrait
+  // column.
   await page.setViewport({ ...phone, width: phone.height, height: phone.width });
   await ctx.sleep(500);
   const side = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
-  const wantH = phone.width * phone.deviceScaleFactor;
+  const wantH = phone.width * drawnRatio(phone);
   if (side[1] !== wantH || Math.abs(side[0] / side[1] - 9 / 16) > 0.01) {
     problem(`on its side the canvas draws ${side.join('x')}, not a 9:16 column ${wantH} pixels high`);
+  }
+  const upright = await page.evaluate(() => {
+    const card = document.getElementById('upright');
+    return getComputedStyle(card).display !== 'none' && card.textContent.trim();
+  });
+  if (!upright) problem('a phone on its side is not asked to turn upright');
+  await page.screenshot({ path: `${ctx.shotsDir}/sideways.png` });
+  await page.setViewport(phone);
+  await ctx.sleep(300);
+  if (await page.evaluate(() => getComputedStyle(document.getElementById('upright')).display !== 'none')) {
+    problem('the card to turn upright stays once the phone is upright');
   }
 }
