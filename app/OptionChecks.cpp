@@ -74,21 +74,42 @@ CLI::Validator FrameNumber() {
         "");
 }
 
-CLI::Validator FrameList() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            for (const std::string& part : SplitCommas(text)) {
-                if (!IsFrameNumber(part))
-                    return fmt::format("wants frame numbers from 0 to 2^63-1 joined by commas; '{}' in '{}' is not one",
-                                       Shown(part), Shown(text));
-            }
-            return {};
-        },
-        "");
+// Reads a list TapList accepts; the message says what is wrong, or is empty.
+std::string ReadTaps(const std::string& list, std::vector<Tap>* out) {
+    const std::vector<std::string> parts = SplitCommas(list);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        Tap tap;
+        const std::string& part = parts[i];
+        const size_t at = part.find('@');
+        const std::string frame = part.substr(0, at);
+        if (!IsFrameNumber(frame))
+            return fmt::format(
+                "wants frame numbers from 0 to 2^63-1 (FRAME or FRAME@X,Y) joined by commas; '{}' in "
+                "'{}' is not one",
+                Shown(frame), Shown(list));
+        tap.frame = std::strtoll(frame.c_str(), nullptr, 10);
+        if (at != std::string::npos) {
+            const std::string x = part.substr(at + 1);
+            const std::string y = i + 1 < parts.size() ? parts[++i] : std::string();
+            if (!ReadFinite(x, tap.x) || !ReadFinite(y, tap.y) || tap.x < 0 || tap.y < 0 || tap.x > 16384 ||
+                tap.y > 16384)
+                return fmt::format(
+                    "wants FRAME@X,Y with X and Y in pixels from the top-left corner (0 to 16384), or "
+                    "fractions of the screen when both are at most 1; '{}@{},{}' is not that",
+                    Shown(frame), Shown(x), Shown(y));
+            tap.positioned = true;
+        }
+        if (out) out->push_back(tap);
+    }
+    return {};
 }
 
-void AppendFrames(const std::string& list, std::vector<long long>& out) {
-    for (const std::string& part : SplitCommas(list)) out.push_back(std::strtoll(part.c_str(), nullptr, 10));
+CLI::Validator TapList() {
+    return CLI::Validator([](std::string& text) { return ReadTaps(text, nullptr); }, "");
+}
+
+void AppendTaps(const std::string& list, std::vector<Tap>& out) {
+    (void)ReadTaps(list, &out);
 }
 
 CLI::Validator Seed() {

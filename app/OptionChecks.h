@@ -20,10 +20,19 @@ namespace option_checks {
 CLI::Validator NumberWithin(double lo, double hi, const std::string& unit);
 // A whole number from 0 to the largest a 64-bit signed counter holds.
 CLI::Validator FrameNumber();
-// Frame numbers joined by commas, none left out ("1,,2" is refused).
-CLI::Validator FrameList();
-// Appends the frames of a list FrameList accepted.
-void AppendFrames(const std::string& list, std::vector<long long>& out);
+// A press of --tap-at: at the screen's centre, or at a point given in
+// pixels from the top-left corner (as in a screenshot), or as fractions of
+// the screen when both are at most 1.
+struct Tap {
+    long long frame = 0;
+    bool positioned = false;
+    double x = 0, y = 0;
+};
+
+// Taps joined by commas, FRAME or FRAME@X,Y, none left out ("1,,2" is refused).
+CLI::Validator TapList();
+// Appends the taps of a list TapList accepted.
+void AppendTaps(const std::string& list, std::vector<Tap>& out);
 // A whole number from 0 to 2^64-1, written out.
 CLI::Validator Seed();
 CLI::Validator NotEmpty();

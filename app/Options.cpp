@@ -41,12 +41,20 @@ void AddGameOptions(CLI::App& app, Options& opt) {
     app.add_option_function<std::vector<std::string>>(
            "--tap-at",
            [&opt](const std::vector<std::string>& lists) {
-               for (const auto& list : lists) option_checks::AppendFrames(list, opt.tapAt);
+               for (const auto& list : lists) option_checks::AppendTaps(list, opt.tapAt);
            },
-           "Press the pointer at these frame numbers")
-        ->type_name("F1,F2,...")
-        ->check(option_checks::FrameList());
+           "Press the pointer at these frames: at the centre, or FRAME@X,Y in pixels from the top-left (fractions "
+           "of the screen when both are at most 1)")
+        ->type_name("F1,F2@X,Y,...")
+        ->check(option_checks::TapList());
     app.add_flag("--summary", opt.summary, "Print one JSON line about the run at exit");
+    app.add_option("--record", opt.record, "Write the run's replay to FILE at exit (a few kilobytes)")
+        ->type_name("FILE")
+        ->check(option_checks::NotEmpty());
+    app.add_option("--replay", opt.replay,
+                   "Play back a replay exactly, on a private copy of its preferences (headless or in a window)")
+        ->type_name("FILE")
+        ->check(option_checks::NotEmpty());
     app.add_option("--ads", opt.ads, "Ad stand-in settings, e.g. fill=0.8,latency=200,showfail=0,reward=1")
         ->type_name("SETTINGS")
         ->check(option_checks::NotEmpty());

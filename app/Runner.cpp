@@ -5,13 +5,16 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include <fmt/format.h>
 
+#include "app/BestRunKeeper.h"
 #include "app/CounterReport.h"
 #include "app/Demo.h"
 #include "app/FrameStats.h"
 #include "app/OptionChecks.h"
+#include "app/Replays.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/AssetPreloader.h"
@@ -21,14 +24,18 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/QuitSignals.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/replay/ReplayPlayer.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "game/run/Autoplayer.h"
 #include "game/run/RunSummary.h"
+#include "game/run/WatchBestRunButton.h"
 #include "host/Host.h"
 
 namespace {
@@ -43,27 +50,50 @@ std::string AdsSettings(const Options& opt) {
     return opt.ads.empty() ? seed : seed + "," + opt.ads;
 }
 
-// Presses the pointer at the given frame numbers.
+// Presses the pointer at the given frames, where they say.
 class TapScript : public engine::EngineSystem {
 public:
-    TapScript(engine::Engine& engine, std::vector<long long> frames)
-        : EngineSystem(engine), frames_(std::move(frames)) {}
+    TapScript(engine::Engine& engine, std::vector<option_checks::Tap> taps)
+        : EngineSystem(engine), taps_(std::move(taps)) {}
     void OnEndOfFrame() override {
         // A tap queued now lands in the next frame's poll.
         const long long next = engine::Time::FrameCount() + 1;
-        for (long long f : frames_) {
-            if (f == next)
-                engine::Input::QueueFingerTap({engine::Screen::Width() * 0.5f, engine::Screen::Height() * 0.5f});
+        for (const auto& tap : taps_) {
+            if (tap.frame == next) engine::Input::QueueFingerTap(Where(tap));
         }
     }
 
 private:
-    std::vector<long long> frames_;
+    // Taps are given from the top-left, as a screenshot is read; the
+    // pointer counts from the bottom-left.
+    static engine::Vector2 Where(const option_checks::Tap& tap) {
+        const auto w = float(engine::Screen::Width()), h = float(engine::Screen::Height());
+        if (!tap.positioned) return {w * 0.5f, h * 0.5f};
+        if (tap.x <= 1 && tap.y <= 1) return {float(tap.x) * w, (1 - float(tap.y)) * h};
+        return {float(tap.x), h - float(tap.y)};
+    }
+    std::vector<option_checks::Tap> taps_;
 };
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "octaroll: %s\n", message.c_str());
     return 2;
+}
+
+struct SessionEnd {
+    int status = 0;
+    bool watchBestRun = false;  // the player asked for the kept best run
+};
+
+// One engine's life: a game played (and recorded), or a replay played back.
+SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& playback, bool watching,
+                       engine::SdlPlatform* window, std::optional<engine::AssetPreloader>& preload);
+
+// Every run is recorded, so it has a seed to replay.
+void EnsureSeed(Options& opt) {
+    if (opt.seedGiven) return;
+    opt.seed = (uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+    opt.seedGiven = true;
 }
 
 }  // namespace
@@ -81,17 +111,30 @@ std::filesystem::path AssetsDir() {
     return dir / "assets";
 }
 
-int RunGame(const Options& opt) {
+int RunGame(const Options& given) {
+    Options opt = given;
     if (opt.quiet) engine::Log::SetConsole(false);
     engine::Log::SetConsoleVerbose(opt.verbose);
+    // A playback takes how the run started from its replay.
+    std::optional<engine::Replay> playback;
+    if (!opt.replay.empty()) {
+        if (auto conflict = ReplayConflicts(opt)) return Fail(*conflict);
+        try {
+            playback = engine::Replay::Read(opt.replay);
+        } catch (const engine::ReplayError& e) {
+            return Fail(e.what());
+        }
+        TakeReplayOptions(*playback, opt);
+    }
+    EnsureSeed(opt);
     int width = 0, height = 0;
     if (!option_checks::ParseWindow(opt.window, width, height))
         return Fail(fmt::format("--window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not '{}'", opt.window));
-    engine::Rect safe;
     if (!opt.safeArea.empty()) {
         // Headless, the screen keeps its own size: a phone's.
         const int w = opt.headless ? engine::Screen::Width() : width;
         const int h = opt.headless ? engine::Screen::Height() : height;
+        engine::Rect safe;
         if (auto problem = option_checks::ParseSafeArea(opt.safeArea, w, h, safe); !problem.empty())
             return Fail(problem);
     }
@@ -127,12 +170,73 @@ int RunGame(const Options& opt) {
         if (!window) return Fail(error);
     }
 
-    const auto dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(opt.dataDir);
-    auto store = engine::PreferenceStore::Open(engine::PreferenceFile(dataDir));
+    SessionEnd end = PlaySession(opt, playback, false, window.get(), preload);
+    // The waiting screen's "WATCH BEST RUN": the kept run, then the waiting
+    // screen again, in a new session with a seed of its own.
+    while (end.watchBestRun && end.status == 0 && !engine::QuitSignals::Caught()) {
+        const auto dataDir = given.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(given.dataDir);
+        try {
+            Options watch;
+            watch.quiet = given.quiet;
+            watch.verbose = given.verbose;
+            watch.replay = (dataDir / BestRunKeeper::kFileName).string();
+            const std::optional<engine::Replay> best = engine::Replay::Read(watch.replay);
+            TakeReplayOptions(*best, watch);
+            std::optional<engine::AssetPreloader> noPreload;
+            if (PlaySession(watch, best, true, window.get(), noPreload).status != 0)
+                engine::Log::Warning("Replay: the best run could not be played to its end.");
+        } catch (const engine::ReplayError& e) {
+            engine::Log::Error(fmt::format("Replay: the best run cannot be watched: {}", e.what()));
+        }
+        Options again = given;
+        again.scene = "Game";
+        again.record.clear();
+        again.tapAt.clear();
+        again.seedGiven = false;
+        EnsureSeed(again);
+        std::optional<engine::AssetPreloader> noPreload;
+        end = PlaySession(again, std::nullopt, false, window.get(), noPreload);
+    }
+    // So is the window, when the process ends straight after (see main).
+    if (kExitLeavesTeardownToTheSystem) (void)window.release();
+    return end.status;
+}
+
+namespace {
+
+SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& playback, bool watching,
+                       engine::SdlPlatform* window, std::optional<engine::AssetPreloader>& preload) {
+    const auto Fail = [](const std::string& message) { return SessionEnd{::Fail(message)}; };
+    // The screen the run was recorded on, so the layout is the one the
+    // recorded taps met.
+    if (playback) engine::Screen::SetSize(playback->screenWidth, playback->screenHeight);
+    engine::Rect safe;
+    if (!opt.safeArea.empty()) {
+        const int w = engine::Screen::Width(), h = engine::Screen::Height();
+        if (auto problem = option_checks::ParseSafeArea(opt.safeArea, w, h, safe); !problem.empty())
+            return Fail(problem);
+    }
+
+    // A playback plays on a copy of its replay's preferences, in a folder of
+    // its own: the player's store, consent and reminders stay as they are.
+    std::optional<PlaybackFolder> privateFolder;
+    std::unique_ptr<engine::PreferenceStore> store;
+    std::filesystem::path dataDir;
+    if (playback) {
+        privateFolder.emplace(*playback);
+        if (privateFolder->Path().empty()) return Fail("a replay plays in a private folder, and none could be made");
+        dataDir = privateFolder->Path();
+        store = engine::PreferenceStore::InMemory();
+        playback->FillStore(*store);
+    } else {
+        dataDir = opt.dataDir.empty() ? engine::DefaultDataDir() : std::filesystem::path(opt.dataDir);
+        store = engine::PreferenceStore::Open(engine::PreferenceFile(dataDir));
+    }
     engine::Prefs::Use(store.get());
     // Linked shader programs are kept for the next start.
-    if (window) engine::ProgramCache::UseFolder(dataDir / "programs");
-    if (opt.seedGiven) engine::Random::InitState(opt.seed);
+    if (window && !playback) engine::ProgramCache::UseFolder(dataDir / "programs");
+    engine::Random::InitState(opt.seed);
+    const std::string ads = playback ? opt.ads : RecordableAds(AdsSettings(opt), opt.headless);
 
     engine::Resources::SetRoot(AssetsDir());
     // A scene that is not there is the command line's mistake: said before
@@ -146,26 +250,51 @@ int RunGame(const Options& opt) {
         }
     }
     int status = 0;
+    bool watchBestRun = false;
     std::string statsReport;
     {
         if (!opt.safeArea.empty()) engine::Screen::SetSafeArea(safe);
+        // First in the loop: the recorder sees the pointer as the platform
+        // left it, the player puts the recorded one in its place.
+        std::optional<engine::ReplayRecorder> recorder;
+        std::optional<engine::ReplayPlayer> player;
+        std::string replayProblem;
         host::HostConfig config;
-        config.platform = window.get();
+        config.platform = window;
         config.assetsDir = AssetsDir().string();
         config.dataDir = dataDir;
         // Headless plays its sounds silently: no device, no sound thread.
         config.sound.openDevice = !opt.headless;
-        config.ads = AdsSettings(opt);
+        config.ads = ads;
         config.language = opt.language;
         config.notifications = opt.notifications;
         config.openedFromNotification = opt.openedFromNotification;
-        config.botPlays = opt.autoplay;
+        config.botPlays = playback ? playback->autoplay : opt.autoplay;
+        // The stand-ins answer as they did in the recorded run, wherever it is watched.
+        if (playback) config.standInsHeadless = playback->headless;
+        config.first = [&](engine::Engine& eng) {
+            if (playback) {
+                try {
+                    player.emplace(eng, *playback, opt.replay);
+                    if (watching) player->Watch();
+                } catch (const engine::ReplayError& e) {
+                    replayProblem = e.what();
+                }
+                return;
+            }
+            engine::Replay start = ReplayStart(opt, ads, opt.safeArea.empty() ? std::nullopt : std::optional(safe),
+                                               dataDir, store->ToJson());
+            start.screenWidth = engine::Screen::Width();
+            start.screenHeight = engine::Screen::Height();
+            recorder.emplace(eng, std::move(start));
+        };
         std::optional<host::Host> host;
         try {
             host.emplace(std::move(config));
         } catch (const std::exception& ex) {
             return Fail(ex.what());
         }
+        if (!replayProblem.empty()) return Fail(replayProblem);
         engine::Engine& eng = host->Engine();
         RegisterDemoTypes();
         std::optional<FrameStats> stats;
@@ -180,6 +309,9 @@ int RunGame(const Options& opt) {
             // and closes advertisements too.
             autoplayer->SetOverlayPress([&host] { return host->OverlayPress(false); });
         }
+        // Watching a run shows no advertisement.
+        if (watching) host->AdOverlay().SetPainter(nullptr);
+        BestRunKeeper keeper(eng, recorder ? &*recorder : nullptr, dataDir / BestRunKeeper::kFileName);
         std::optional<CounterReport> counters;
         if (opt.counters > 0) counters.emplace(eng, opt.counters);
 
@@ -197,13 +329,15 @@ int RunGame(const Options& opt) {
         });
         // A scene the game cannot load is a broken install: staying in the
         // last scene would leave the player stuck there.
+        std::string fatal;
         eng.Scenes().sceneLoadFailed.AddListener([&](const std::string& error) {
-            std::fprintf(stderr, "octaroll: the game cannot go on: %s\n", error.c_str());
+            fatal = error;
             status = 1;
             eng.Quit();
         });
 
-        const float dt = opt.dt > 0 ? float(opt.dt) : (opt.headless ? 1.0f / 120 : 0.0f);
+        // A playback takes every frame's time from its replay.
+        const float dt = playback ? 0.0f : opt.dt > 0 ? float(opt.dt) : (opt.headless ? 1.0f / 120 : 0.0f);
         if (window && !opt.screenshot.empty() && opt.frames > 0) {
             // The last frame is the one in the picture.
             if (opt.frames > 1) eng.Run(opt.frames - 1, dt);
@@ -225,17 +359,48 @@ int RunGame(const Options& opt) {
         engine::Prefs::Save();
         // The game is closing: the sound device is left to the system, so
         // the exit does not wait for SDL's sound thread to stop.
-        host->Audio().LeaveDeviceForExit();
+        watchBestRun = !watching && WatchBestRunButton::TakeRequest();
+        if (!watching && !watchBestRun) host->Audio().LeaveDeviceForExit();
+        const std::string summary = RunSummaryJson();
+        if (!fatal.empty()) {
+            // The run that went wrong comes with its replay.
+            std::string report;
+            const auto file = dataDir / "last-error.replay";
+            std::string problem;
+            if (auto replay = recorder ? recorder->Snapshot(summary) : std::nullopt; !replay) {
+                report = playback ? "" : " (the session was too long to keep its replay)";
+            } else if (replay->Write(file, problem)) {
+                report = fmt::format(" (the run's replay: {})", file.string());
+            } else {
+                report = fmt::format(" (no replay kept: {})", problem);
+            }
+            std::fprintf(stderr, "octaroll: the game cannot go on: %s%s\n", fatal.c_str(), report.c_str());
+        }
         if (opt.summary) {
-            std::printf("%s\n", RunSummaryJson().c_str());
+            std::printf("%s\n", summary.c_str());
             std::fflush(stdout);
+        }
+        if (player && !player->ViewerLeft()) {
+            if (const std::string problem = player->Verify(summary); !problem.empty()) {
+                std::fprintf(stderr, "octaroll: %s: the playback is not the recorded run: %s\n", opt.replay.c_str(),
+                             problem.c_str());
+                status = 1;
+            }
+        }
+        if (recorder && !opt.record.empty()) {
+            std::string problem = "the session grew too long for a replay";
+            auto replay = recorder->Snapshot(summary);
+            if (!replay || !replay->Write(opt.record, problem)) {
+                std::fprintf(stderr, "octaroll: no replay written: %s\n", problem.c_str());
+                status = 1;
+            }
         }
         if (stats) statsReport = stats->Report();
     }
     engine::Prefs::Save();
     engine::Prefs::Use(nullptr);
-    // So is the window, when the process ends straight after (see main).
-    if (kExitLeavesTeardownToTheSystem) (void)window.release();
     if (opt.stats) std::fputs(statsReport.c_str(), stderr);
-    return status;
+    return SessionEnd{status, watchBestRun};
 }
+
+}  // namespace

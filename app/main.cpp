@@ -9,6 +9,7 @@
 #include "app/Engagement.h"
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
+#include "app/Replays.h"
 #include "app/Runner.h"
 #include "engine/platform/QuitSignals.h"
 

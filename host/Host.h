@@ -5,7 +5,8 @@
 // desktop app, the page, the tests and the benchmarks build the game's world
 // with it; only the platform under it differs.
 //
-// The systems run in the order they join: physics, sound, the scene's
+// The systems run in the order they join: what HostConfig::first makes
+// (a replay's recorder or player), physics, sound, the scene's
 // renderer (with a platform), the ad overlays, the permission card, then the
 // UI, so that a card or an advertisement takes the pointer before a button
 // under it. Systems a caller makes afterwards (a bot, a tap script) join
@@ -13,6 +14,7 @@
 // hop to the main-thread queue.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +42,12 @@ struct HostConfig {
     std::string notifications;  // the --notifications value
     bool openedFromNotification = false;
     bool botPlays = false;  // the autoplayer answers the consent form; its answer is never stored
+    // The stand-ins answer as they do headless; none: as the platform says.
+    // A replay plays with the stand-ins of its recording, in a window or not.
+    std::optional<bool> standInsHeadless;
+    // Made right after the engine, before any system joins: what must come
+    // first in the loop (a replay's recorder or player).
+    std::function<void(engine::Engine&)> first;
 };
 
 class Host {
@@ -72,7 +80,7 @@ private:
     // Made right after the engine, before any system: the scene types and
     // the services' start-up hooks.
     struct Registration {
-        explicit Registration(engine::Engine& engine);
+        Registration(engine::Engine& engine, const HostConfig& config);
     };
 
     engine::Engine engine_;

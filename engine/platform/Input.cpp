@@ -68,6 +68,13 @@ void Input::QueueFingerTap(Vector2 position) {
     state_.queuedPosition = position;
 }
 
+void Input::SetFrameState(bool down, bool up, bool held, Vector2 position) {
+    state_.down = down;
+    state_.up = up;
+    state_.held = held;
+    state_.position = position;
+}
+
 void Input::Reset() { state_ = InputState{}; }
 
 }  // namespace engine

@@ -56,6 +56,8 @@ public:
     static bool Captured() { return state_.captured; }
     static bool CapturedPointerDown() { return state_.down; }
     static bool CapturedPointerUp() { return state_.up; }
+    // Whether the platform holds the pointer down, captured or not (a replay keeps it).
+    static bool PlatformPointerHeld() { return state_.held; }
     static Vector2 PointerPosition() { return state_.position; }
 
     // Platform side: called once at the start of every frame.
@@ -87,6 +89,9 @@ public:
     static void ReportCommand(InputCommand c) { state_.commands |= Bit(c); }
     // A command injected by a script (tests): it lands in the next frame's poll.
     static void QueueCommand(InputCommand c) { state_.queuedCommands |= Bit(c); }
+    // A replay's frame: what the pointer did, in place of what the
+    // platform reported (after BeginFrame and the poll).
+    static void SetFrameState(bool down, bool up, bool held, Vector2 position);
 
     static void Reset();
 

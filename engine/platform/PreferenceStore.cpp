@@ -639,6 +639,11 @@ std::vector<std::string> PreferenceStore::Keys() const {
     return keys;
 }
 
+void PreferenceStore::Visit(
+    const std::function<void(std::string_view key, const int32_t* number, const std::string* text)>& fn) const {
+    for (const auto& [key, value] : values_) fn(key, std::get_if<int32_t>(&value), std::get_if<std::string>(&value));
+}
+
 std::string PreferenceStore::ToJson() const {
     nlohmann::json json = nlohmann::json::object();
     for (const auto& [key, value] : values_) {

@@ -164,8 +164,10 @@ void Engine::RunFrame(float dt) {
     for (EngineSystem* s : systems_) RunStep("late update", [s] { s->OnLateUpdate(); });
     // 7. Render: scene, UI, overlays.
     if (renderOrderDirty_) SortRenderOrder();
-    for (EngineSystem* s : renderOrder_) RunStep("render", [s] { s->OnRender(); });
-    platform_->Present();
+    if (drawing_) {
+        for (EngineSystem* s : renderOrder_) RunStep("render", [s] { s->OnRender(); });
+        platform_->Present();
+    }
     // 8. End of frame, then destructions.
     scheduler_.ResumeEndOfFrameRoutines();
     for (EngineSystem* s : systems_) RunStep("end of frame", [s] { s->OnEndOfFrame(); });
@@ -191,12 +193,13 @@ void Engine::Run(long long frames, float fixedDt) {
         if (dt <= 0) {
             const int fps = Application::TargetFrameRate();
             dt = ran == 0 ? 1.0f / float(fps > 0 ? fps : 60) : float(std::clamp(start - last, 0.0, 0.1));
+            if (frameTimeSource_) dt = frameTimeSource_(dt);
         }
         last = start;
         RunFrame(dt);
         ++ran;
         // After the last frame nothing is shown any more: no wait for its slot.
-        if (frames <= 0 || ran < frames) platform_->Pace(start, Application::TargetFrameRate());
+        if (drawing_ && (frames <= 0 || ran < frames)) platform_->Pace(start, Application::TargetFrameRate());
     }
 }
 

@@ -97,6 +97,14 @@ public:
     // Frames until `frames` ran (0: until the platform says stop). A fixed
     // dt > 0 gives every frame that time; otherwise the clock decides.
     void Run(long long frames, float fixedDt);
+    // Where Run takes a frame's time when the clock decides it (no fixed
+    // one): given what the clock measured, the time the frame gets. A replay
+    // records it or plays it back. Empty: the clock's own.
+    void SetFrameTimeSource(std::function<float(float measured)> source) { frameTimeSource_ = std::move(source); }
+    // Frames nobody sees (a replay played up to where watching starts) are
+    // stepped as always but neither drawn, presented nor paced.
+    void SetDrawing(bool on) { drawing_ = on; }
+    bool Drawing() const { return drawing_; }
     void Quit() { quit_ = true; }
     bool QuitRequested() const { return quit_; }
 
@@ -338,6 +346,8 @@ private:
     bool started_ = false;
     bool quit_ = false;
     size_t hookFailures_ = 0;
+    std::function<float(float)> frameTimeSource_;
+    bool drawing_ = true;
 };
 
 // Shortcuts for game code.

@@ -13,6 +13,7 @@
 #include "game/run/Player.h"
 #include "game/run/RunFeedback.h"
 #include "game/run/UIClick.h"
+#include "game/run/WatchBestRunButton.h"
 #include "tollwick/ui/ReviveScreen.h"
 
 void RegisterRunTypes() {
@@ -76,6 +77,8 @@ void RegisterRunTypes() {
         .Method("GemCollect", &AudioManager::GemCollect)
         .Method("Jump", &AudioManager::Jump);
     TypeRegistry::Register<UIClick>("UIClick");
+    TypeRegistry::Register<WatchBestRunButton>("WatchBestRunButton").Method("Watch", &WatchBestRunButton::Watch);
+    engine::Engine::AddProcessReset("watch best run", [] { WatchBestRunButton::ResetStatics(); });
     TypeRegistry::Register<PauseScreen>("PauseScreen")
         .Field("game", &PauseScreen::game)
         .Required()

@@ -25,6 +25,9 @@ TEST(CommandLine, NonsenseValuesAreRefusedWithAShortMessage) {
         {{"--tap-at", "-5"}, "--tap-at"},
         {{"--tap-at", "1,,2"}, "--tap-at"},
         {{"--tap-at", "3,"}, "--tap-at"},
+        {{"--tap-at", "5@0.5"}, "FRAME@X,Y"},
+        {{"--tap-at", "5@left,0.5"}, "FRAME@X,Y"},
+        {{"--tap-at", "5@-1,3"}, "FRAME@X,Y"},
         {{"--data-dir", ""}, "--data-dir"},
         {{"--seed", ""}, "--seed"},
         {{"--seed", "-1"}, "--seed"},
@@ -65,6 +68,7 @@ TEST(CommandLine, EdgeValuesThatMakeSenseAreTaken) {
         {"--dt", "0.0001"},
         {"--seed", "18446744073709551615"},
         {"--tap-at", "1,2", "--tap-at", "3"},
+        {"--tap-at", "1@0.5,0.25,2@540,900,3"},
         {"--safe-area", "0,100,1080,1700"},
     };
     for (const auto& extra : cases) {

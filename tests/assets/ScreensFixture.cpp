@@ -4,8 +4,10 @@
 
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Prefs.h"
 #include "game/run/GameManager.h"
 #include "game/run/GameOverScreen.h"
+#include "game/run/WatchBestRunButton.h"
 #include "services/ads/ScreenMetrics.h"
 #include "services/localization/Localization.h"
 #include "tollwick/ads/BannerSize.h"
@@ -107,6 +109,8 @@ services::ads::AdPresentation Banner() {
 void ScreensTest::WalkScreens(const ScreenCase& screen, const std::string& language,
                               const std::function<void(const ShownScreen&)>& look) {
     engine::Random::InitState(7);  // the same track every time
+    // A player with a best run kept: the waiting screen offers to watch it.
+    engine::Prefs::SetInt(WatchBestRunButton::kKeptKey, 1);
     Open("Game", screen, language);
     look(WithCard("consent", {}, services::consent::ConsentFormCard{}));
     {
