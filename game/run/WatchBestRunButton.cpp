@@ -1,9 +1,12 @@
 #include "game/run/WatchBestRunButton.h"
 
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Screen.h"
 
 void WatchBestRunButton::OnStart() {
-    if (engine::Prefs::GetInt(kKeptKey) == 0) Owner().SetActive(false);
+    // On a screen held sideways the banner covers the room under SHOP.
+    const bool sideways = engine::Screen::Width() > engine::Screen::Height();
+    if (engine::Prefs::GetInt(kKeptKey) == 0 || sideways) Owner().SetActive(false);
 }
 
 void WatchBestRunButton::Watch() {

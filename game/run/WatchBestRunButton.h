@@ -10,7 +10,7 @@ class WatchBestRunButton : public engine::Component {
 public:
     static constexpr const char* kKeptKey = "bestRunKept";
 
-    // Hidden while no best run is kept.
+    // Hidden while no best run is kept, and on a screen held sideways.
     void OnStart() override;
     // Bound to the button's onClick.
     void Watch();

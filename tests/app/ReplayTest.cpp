@@ -232,7 +232,7 @@ TEST(Replay, TheBestRunIsKeptAndWatchedChangingNothingStored) {
     AppRun app;
     const fs::path best = app.Data() / "best-run.replay";
     const std::vector<std::string> waiting = {"--headless", "--scene",  "Game",         "--frames",   "100",
-                                              "--summary",  "--tap-at", "60@0.5,0.665", "--data-dir", app.DataArg()};
+                                              "--summary",  "--tap-at", "60@0.5,0.835", "--data-dir", app.DataArg()};
     // Nothing kept yet: the tap meets the track, and the one session plays on.
     auto r = app.Run(waiting);
     ASSERT_EQ(r.status, 0) << r.err;
