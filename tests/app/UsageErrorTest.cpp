@@ -99,7 +99,8 @@ TEST(UsageErrors, NoSoundCardIsOneQuietLine) {
     WriteText(config, "");
     const auto r = test_support::RunChild(
         app.Args({"--frames", "30", "--data-dir", app.DataArg()}), std::chrono::seconds(30),
-        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + config.string()});
+        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + config.string(),
+         "ASAN_OPTIONS=detect_leaks=0"});  // the GL driver's own
     ASSERT_TRUE(r.exited && r.status == 0) << r.err;
     EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Warning: No sound"), std::string::npos) << r.err;

@@ -122,7 +122,9 @@ TEST_F(HostTest, ThePermissionCardIsPressedBeforeTheAdOverlays) {
 // by the time the game scene opens.
 TEST_F(HostTest, TheShippedGameReachesItsSceneWithTheAdsLoaded) {
     host::HostConfig config = Headless();
-    config.ads = "latency=0";  // the stand-in's thread still answers in its own time
+    // Every load filled (a random no-fill would wait for the next trigger);
+    // the stand-in's thread still answers in its own time.
+    config.ads = "latency=0,fill=1";
     host::Host host(std::move(config));
     engine::Engine& eng = host.Engine();
     eng.Scenes().LoadBuildList();
