@@ -1,16 +1,15 @@
 #include "engine/render/ProgramCache.h"
 
 #include <GLES3/gl3.h>
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ReadFile.h"
 #include "engine/platform/AtomicWrite.h"
 
 namespace engine {
@@ -53,29 +52,13 @@ uint64_t KeyOf(std::string_view name, const char* vertex, const char* fragment) 
     return Fnv(h, fragment);
 }
 
-// The whole file if it is a regular one of a sane size; false when it is
-// missing or anything else (a folder, a device, too large).
+// The whole file if it is a regular one of a sane size; Missing when there
+// is none, NotAFile for anything else (a folder, a device, too large).
 enum class Read { Missing, Ok, NotAFile };
 Read ReadBounded(const std::filesystem::path& file, std::vector<unsigned char>& out) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? Read::Missing : Read::NotAFile;
-    struct stat info {};
-    Read result = Read::NotAFile;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        size_t(info.st_size) <= ProgramCache::kMaxBytes + sizeof(Header)) {
-        out.resize(size_t(info.st_size));
-        size_t have = 0;
-        while (have < out.size()) {
-            const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            have += size_t(n);
-        }
-        out.resize(have);
-        result = Read::Ok;
-    }
-    ::close(fd);
-    return result;
+    std::string why;
+    if (ReadWholeFile(file, out, ProgramCache::kMaxBytes + sizeof(Header), why)) return Read::Ok;
+    return errno == ENOENT || errno == ENOTDIR ? Read::Missing : Read::NotAFile;
 }
 
 GLint BinaryFormats() {
