@@ -85,9 +85,7 @@ std::string DidYouMean(const std::string& typed, const std::vector<std::string>&
 }
 
 // What a player typed, cut short: a pasted wall of text stays off the terminal.
-std::string Shown(const std::string& text) {
-    return text.size() <= 40 ? text : text.substr(0, 37) + "...";
-}
+std::string Shown(const std::string& text) { return text.size() <= 40 ? text : text.substr(0, 37) + "..."; }
 
 // An option written with one dash and a word ("-headless"): the parser
 // would read it as a row of one-letter flags, and "-h" among them is help.

@@ -10,9 +10,7 @@
 #include "engine/ui/UIAtlas.h"
 
 namespace {
-double Now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 }  // namespace
 
 void FrameStats::OnFrameStart() {

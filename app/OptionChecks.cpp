@@ -30,9 +30,7 @@ bool ReadFinite(const std::string& text, double& out) {
 
 // Values as a player types them: at most 40 characters, so a pasted wall of
 // digits does not fill the terminal.
-std::string Shown(const std::string& text) {
-    return text.size() <= 40 ? text : text.substr(0, 37) + "...";
-}
+std::string Shown(const std::string& text) { return text.size() <= 40 ? text : text.substr(0, 37) + "..."; }
 
 }  // namespace
 
@@ -108,9 +106,7 @@ CLI::Validator TapList() {
     return CLI::Validator([](std::string& text) { return ReadTaps(text, nullptr); }, "");
 }
 
-void AppendTaps(const std::string& list, std::vector<Tap>& out) {
-    (void)ReadTaps(list, &out);
-}
+void AppendTaps(const std::string& list, std::vector<Tap>& out) { (void)ReadTaps(list, &out); }
 
 CLI::Validator Seed() {
     return CLI::Validator(

@@ -32,8 +32,8 @@ struct Options {
     std::string notifications;  // the notification stand-in's settings
     bool openedFromNotification = false;
     bool quiet = false;
-    bool verbose = false;          // debug lines too: what means nothing on this platform
-    long long counters = 0;        // every N frames a line of engine counters (soak runs)
+    bool verbose = false;    // debug lines too: what means nothing on this platform
+    long long counters = 0;  // every N frames a line of engine counters (soak runs)
     bool stats = false;
     // Samples per pixel in a window. None by default: on the machines measured
     // 4x cost three times the CPU of a frame and 20 MiB more memory.

@@ -192,16 +192,19 @@ void OverBareCommit(benchmark::State& state, Save save, Between between) {
 void PurchaseOverBareCommit(benchmark::State& state) {
     TempFolder dir;
     Shopper shopper(dir.Path() / "prefs.sqlite3");
-    OverBareCommit(state, [&] { return shopper.Buy(); }, [&] {
-        if (shopper.Full()) shopper.Refill();
-    });
+    OverBareCommit(
+        state, [&] { return shopper.Buy(); },
+        [&] {
+            if (shopper.Full()) shopper.Refill();
+        });
 }
 BENCHMARK(PurchaseOverBareCommit)->UseRealTime();
 
 void FinalResultOverBareCommit(benchmark::State& state) {
     TempFolder dir;
     Finisher finisher(dir.Path() / "prefs.sqlite3");
-    OverBareCommit(state, [&] { return finisher.Finish(); }, [] {});
+    OverBareCommit(
+        state, [&] { return finisher.Finish(); }, [] {});
 }
 BENCHMARK(FinalResultOverBareCommit)->UseRealTime();
 

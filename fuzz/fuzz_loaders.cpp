@@ -48,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             throw;
         }
         e.AbortBatch();  // loaded: thrown away again, so inputs never meet
-    } catch (const engine::DataError&) {
-    }
+    } catch (const engine::DataError&) {}
     if (!scene.roots.empty()) __builtin_trap();  // something was left behind
     return 0;
 }

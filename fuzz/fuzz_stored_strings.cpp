@@ -14,8 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path file = [] {
         engine::Log::SetConsole(false);
-        return std::filesystem::temp_directory_path() / ("octaroll-fuzz-" + std::to_string(getpid())) /
-               "prefs.sqlite3";
+        return std::filesystem::temp_directory_path() / ("octaroll-fuzz-" + std::to_string(getpid())) / "prefs.sqlite3";
     }();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const size_t split = bytes.find('\0');

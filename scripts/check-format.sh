@@ -14,6 +14,14 @@ else
   mapfile -t files < <(find . -path './build*' -prune -o -path ./node_modules -prune -o \
     \( -name '*.cpp' -o -name '*.h' -o -name '*.c' -o -name '*.hpp' \) -print)
 fi
+# clang-format reads the page's JavaScript as C++ and breaks it ('=>' becomes
+# '= >'), so every EM_JS and EM_ASM body must sit between clang-format off/on.
+unguarded=$(awk '/clang-format off/ { off = 1 } /clang-format on/ { off = 0 }
+  /^[[:space:]]*(EM_JS|EM_ASM)/ && !off { print FILENAME ":" FNR ": JavaScript outside clang-format off" }' "${files[@]}")
+if [[ -n $unguarded ]]; then
+  printf 'check-format: %s\n' "$unguarded" >&2
+  exit 1
+fi
 # One run over every file; each file it would change is named in its report.
 report=$(clang-format --dry-run --Werror "${files[@]}" 2>&1 >/dev/null) && status=0 || status=$?
 mapfile -t changed < <(printf '%s\n' "$report" | sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error: .*/\1/p' | sort -u)

@@ -28,6 +28,7 @@
 
 namespace {
 
+// clang-format off
 // The page copies the file system to lasting storage; calls that come while
 // a copy runs are folded into one more copy after it.
 EM_JS(void, PersistFiles, (), {
@@ -63,7 +64,6 @@ EM_JS(void, SafeAreaInsets, (double* out), {
 // The screen stays on during a run. The browser lets the lock go whenever
 // the page hides, so it is taken again each time the page shows while the
 // game still wants it.
-// clang-format off
 EM_JS(void, KeepScreenOnInPage, (int on), {
     const wake = Module.octarollWake || (Module.octarollWake = {want: false, lock: null, asking: false});
     wake.want = !!on;
@@ -99,8 +99,8 @@ void UpdateSafeArea() {
     const float left = float(inset[0] * ratio), top = float(inset[1] * ratio);
     const float right = float(inset[2] * ratio), bottom = float(inset[3] * ratio);
     // Pixels from the bottom left, as the screen counts them.
-    engine::Screen::SetSafeArea(engine::Rect(left, bottom, std::max(1.0f, w - left - right),
-                                             std::max(1.0f, h - top - bottom)));
+    engine::Screen::SetSafeArea(
+        engine::Rect(left, bottom, std::max(1.0f, w - left - right), std::max(1.0f, h - top - bottom)));
 }
 
 }  // namespace

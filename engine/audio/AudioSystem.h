@@ -16,9 +16,9 @@ namespace engine {
 class AudioSource;
 
 struct AudioSystemConfig {
-    std::string driver;          // empty: dummy when headless, else SDL's choice
+    std::string driver;  // empty: dummy when headless, else SDL's choice
     bool openDevice = true;
-    bool startPaused = false;    // tests start paused and mix with Render
+    bool startPaused = false;  // tests start paused and mix with Render
     int bufferFrames = 512;
 };
 

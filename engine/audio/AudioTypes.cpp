@@ -19,9 +19,8 @@ void RegisterAudioTypes() {
         .Property("playOnAwake", &AudioSource::PlayOnAwake, &AudioSource::SetPlayOnAwake)
         .Method("Play", &AudioSource::Play)
         .Method("Stop", &AudioSource::Stop);
-    Resources::RegisterLoader(".wav", [](const std::filesystem::path& file) -> std::unique_ptr<Asset> {
-        return AudioClip::LoadWav(file);
-    });
+    Resources::RegisterLoader(
+        ".wav", [](const std::filesystem::path& file) -> std::unique_ptr<Asset> { return AudioClip::LoadWav(file); });
     Engine::AddProcessReset("audio", [] { AudioListener::SetVolume(1); });
 }
 

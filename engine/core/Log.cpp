@@ -142,8 +142,8 @@ bool LogCapture::Contains(std::string_view exactLine) const { return Count(exact
 
 size_t LogCapture::Count(std::string_view exactLine) const {
     std::lock_guard lock(mutex_);
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                             [&](const Entry& e) { return e.text == exactLine; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.text == exactLine; }));
 }
 
 bool LogCapture::ContainsSubstring(std::string_view part) const {
@@ -154,8 +154,8 @@ bool LogCapture::ContainsSubstring(std::string_view part) const {
 
 size_t LogCapture::CountLevel(LogLevel level) const {
     std::lock_guard lock(mutex_);
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
-                                             [&](const Entry& e) { return e.level == level; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.level == level; }));
 }
 
 void LogCapture::Clear() {

@@ -55,7 +55,6 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
 }
 
 
-
 namespace {
 
 // Cofactor expansion by 2x2 minors, in double so long chains of transforms

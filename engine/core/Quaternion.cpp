@@ -51,10 +51,22 @@ void SinCosDeg(double deg, double& s, double& c) {
     const double rem = (r - static_cast<double>(quadrant) * 90.0) * kDeg2Rad;
     const double rs = std::sin(rem), rc = std::cos(rem);
     switch (((quadrant % 4) + 4) % 4) {
-        case 0: s = rs; c = rc; break;
-        case 1: s = rc; c = -rs; break;
-        case 2: s = -rs; c = -rc; break;
-        default: s = -rc; c = rs; break;
+        case 0:
+            s = rs;
+            c = rc;
+            break;
+        case 1:
+            s = rc;
+            c = -rs;
+            break;
+        case 2:
+            s = -rs;
+            c = -rc;
+            break;
+        default:
+            s = -rc;
+            c = rs;
+            break;
     }
 }
 
@@ -174,15 +186,12 @@ void Quaternion::ToAngleAxis(float& degrees, Vector3& axis) const {
 }
 
 
-
-
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     const Q qa = Unit(ToQ(a)), qb = Unit(ToQ(b));
     const Q r = Mul({-qa.x, -qa.y, -qa.z, qa.w}, qb);
     const double s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
     return static_cast<float>(2.0 * std::atan2(s, std::fabs(r.w)) * kRad2Deg);
 }
-
 
 
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
@@ -253,8 +262,6 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
     return SlerpUnclamped(from, to, t);
 }
 
-bool operator==(const Quaternion& a, const Quaternion& b) {
-    return std::fabs(Quaternion::Dot(a, b)) > 1.0f - 1e-6f;
-}
+bool operator==(const Quaternion& a, const Quaternion& b) { return std::fabs(Quaternion::Dot(a, b)) > 1.0f - 1e-6f; }
 
 }  // namespace engine

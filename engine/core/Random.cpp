@@ -95,8 +95,7 @@ Vector3 Rng::OnUnitSphere() {
     const double z = 2.0 * Value() - 1.0;
     const double phi = kTwoPi * Value();
     const double r = std::sqrt(std::max(0.0, 1.0 - z * z));
-    return Vector3(static_cast<float>(r * std::cos(phi)), static_cast<float>(r * std::sin(phi)),
-                   static_cast<float>(z))
+    return Vector3(static_cast<float>(r * std::cos(phi)), static_cast<float>(r * std::sin(phi)), static_cast<float>(z))
         .Normalized();
 }
 

@@ -123,7 +123,7 @@ size_t AssetPreloader::DecodedCount() {
             if (it->path().extension() == ".json") add(it->path().lexically_relative(root).generic_string());
         }
     };
-    auto parse = [&](const std::string& rel) __attribute__((cold)) -> const Json* {
+    auto parse = [&](const std::string& rel) __attribute__((cold))->const Json* {
         const fs::path file = root / rel;
         try {
             Json& held = json[Key(file)];

@@ -36,10 +36,10 @@ public:
     using Decoder = std::function<std::any(const std::filesystem::path& file)>;
 
     struct Settings {
-        std::filesystem::path root;                // the assets folder
-        std::string scene;                         // name or path; empty: build index 0
-        std::map<std::string, Decoder> decoders;   // by extension, ".png"
-        std::chrono::milliseconds bound{5000};     // longest wait for the thread
+        std::filesystem::path root;               // the assets folder
+        std::string scene;                        // name or path; empty: build index 0
+        std::map<std::string, Decoder> decoders;  // by extension, ".png"
+        std::chrono::milliseconds bound{5000};    // longest wait for the thread
     };
 
     // Starts the thread; one preloader at a time is asked by the loaders.

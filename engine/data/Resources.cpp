@@ -102,9 +102,7 @@ void Resources::SetRoot(fs::path assetsDir) {
     S().resolvedFolders.clear();
 }
 
-const fs::path& Resources::Root() {
-    return S().root;
-}
+const fs::path& Resources::Root() { return S().root; }
 
 void Resources::RegisterLoader(std::string extension, Loader loader) {
     S().loaders[std::move(extension)] = std::move(loader);

@@ -15,7 +15,7 @@ namespace engine {
 namespace {
 
 const std::unordered_set<std::string>& ObjectKeys() {
-    static const std::unordered_set<std::string> keys = {"name",  "id",       "tag",        "layer",   "active",
+    static const std::unordered_set<std::string> keys = {"name",     "id",       "tag",   "layer",      "active",
                                                          "position", "rotation", "scale", "components", "children"};
     return keys;
 }
@@ -45,8 +45,9 @@ struct Builder {
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (!ObjectKeys().count(it.key())) {
                 auto s = ctx.Push(it.key());
-                ctx.Fail("unknown key; an object has name, id, tag, layer, active, position, rotation, scale, "
-                         "components, children");
+                ctx.Fail(
+                    "unknown key; an object has name, id, tag, layer, active, position, rotation, scale, "
+                    "components, children");
             }
         }
         // Reads an optional key of the object through its codec.

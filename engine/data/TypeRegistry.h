@@ -86,9 +86,8 @@ public:
     TypeBuilder& Method(std::string name, R (C::*fn)()) {
         static_assert(std::is_base_of_v<C, T>);
         if (!info_->FindMethod(name)) {
-            info_->methods.push_back({std::move(name), ArgKind::None, [fn](Object& o, const MethodArg&) {
-                                          (static_cast<T&>(o).*fn)();
-                                      }});
+            info_->methods.push_back(
+                {std::move(name), ArgKind::None, [fn](Object& o, const MethodArg&) { (static_cast<T&>(o).*fn)(); }});
         }
         return *this;
     }
@@ -148,8 +147,7 @@ TypeInfo* TypeRegistry::Make(std::string name) {
                 static_cast<T&>(to) = static_cast<const T&>(from);
             };
         }
-    } else if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> &&
-                         !std::is_abstract_v<T>) {
+    } else if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         info->createAsset = [] { return std::unique_ptr<Object>(new T()); };
     }
     if constexpr (std::is_base_of_v<StorageHooks, T>) {
@@ -229,13 +227,12 @@ template <class M, class C>
 TypeBuilder<T>& TypeBuilder<T>::Field(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
     if (info_->FindField(name)) return *this;
-    FieldInfo field{std::move(name),
-                    [member](void* obj, const Json& j, LoadContext& ctx) {
-                        Codec<M>::Read(j, SelfFrom<T>(obj)->*member, ctx);
-                    },
-                    [member](const void* obj, Json& out, SaveContext& ctx) {
-                        Codec<M>::Write(SelfFrom<T>(obj)->*member, out, ctx);
-                    }};
+    FieldInfo field{
+        std::move(name),
+        [member](void* obj, const Json& j, LoadContext& ctx) { Codec<M>::Read(j, SelfFrom<T>(obj)->*member, ctx); },
+        [member](const void* obj, Json& out, SaveContext& ctx) {
+            Codec<M>::Write(SelfFrom<T>(obj)->*member, out, ctx);
+        }};
     if constexpr (detail::RefTarget<M>::ref) {
         field.remap = [member](void* obj, RemapFn map, void* context) {
             detail::RemapRef(SelfFrom<T>(obj)->*member, map, context);

@@ -13,9 +13,9 @@
 namespace engine {
 
 struct BoundCall {
-    Handle target;                   // a component or a scene object
+    Handle target;  // a component or a scene object
     const MethodInfo* method = nullptr;
-    MethodArg fixedArg;              // used unless passEventArg
+    MethodArg fixedArg;  // used unless passEventArg
     bool passEventArg = false;
 };
 

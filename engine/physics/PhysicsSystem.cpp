@@ -108,7 +108,7 @@ struct PhysicsNode {
     std::vector<std::unique_ptr<btCollisionObject>> singles;
     std::vector<PhysicsPart> parts;  // the body's children first, in child order
     Vector3 builtScale;
-    unsigned long long syncedAt = 0;  // the change clock when last placed
+    unsigned long long syncedAt = 0;      // the change clock when last placed
     unsigned long long placedInStep = 0;  // the step whose sync last placed a body
     // A resting node that moved is placed only when a ray or a body may meet
     // it: until then Bullet still holds the old placement, which no query
@@ -120,9 +120,9 @@ struct PhysicsNode {
     // walk down the hierarchy to tell where the node roughly is.
     const Transform* boundTop = nullptr;
     const Transform* boundAnchor = nullptr;  // the top's child on the way down
-    Vector3 topLocal;       // the sphere's centre in the top's unscaled frame
-    float boundRadius = 0;  // less the allowance for where the top stands
-    bool tight = false;     // centred on the node itself, not on the anchor
+    Vector3 topLocal;                        // the sphere's centre in the top's unscaled frame
+    float boundRadius = 0;                   // less the allowance for where the top stands
+    bool tight = false;                      // centred on the node itself, not on the anchor
     Vector3 boundTopScale;
     unsigned long long boundAt = 0;
     // A stale node found far from every body may be passed over until the
@@ -386,7 +386,7 @@ struct PhysicsSystem::Impl {
     bool stepping = false;
     unsigned long long steps = 0;
     unsigned long long step = 0;  // the step whose sync is running, or 0
-    bool emptied = false;  // a node lost its last part while stepping
+    bool emptied = false;         // a node lost its last part while stepping
     // Whether anything may need a look: a node changed, or some transform
     // moved since the last sync.
     bool changed = true;
@@ -403,7 +403,8 @@ struct PhysicsSystem::Impl {
     std::vector<Begin> begins;
 
     const std::vector<PhysicsNode*>& Bodies() {
-        if (bodiesChanged) [[unlikely]] FindBodies();
+        if (bodiesChanged) [[unlikely]]
+            FindBodies();
         return withBody;
     }
     [[gnu::noinline]] void FindBodies() {
@@ -1139,8 +1140,8 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), engine_(&en
     s.dispatcher->setNearCallback(&NearCallback);
     s.broadphase = std::make_unique<btDbvtBroadphase>();
     s.solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    s.world = std::make_unique<Counted<btDiscreteDynamicsWorld>>(s.dispatcher.get(), s.broadphase.get(),
-                                                                  s.solver.get(), s.config.get());
+    s.world = std::make_unique<Counted<btDiscreteDynamicsWorld>>(s.dispatcher.get(), s.broadphase.get(), s.solver.get(),
+                                                                 s.config.get());
     s.world->getPairCache()->setOverlapFilterCallback(&s.filter);
     // Only awake objects get new bounds in a step; the sync keeps the rest.
     s.world->setForceUpdateAllAabbs(false);

@@ -49,11 +49,13 @@ std::string LowerScheme(std::string_view url) {
 
 #ifdef __EMSCRIPTEN__
 // In a browser a link opens in a new tab, which gets no hold on the game's page.
+// clang-format off
 EM_JS(int, OpenInNewTab, (const char* url), {
     // With noopener the browser hands back no tab even when it opened one.
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
     return 1;
 });
+// clang-format on
 
 bool OpenWithSystem(const std::string& url) { return OpenInNewTab(url.c_str()) != 0; }
 #else
@@ -70,9 +72,9 @@ bool OpenWithSystem(const std::string& url) {
     const int rc = posix_spawnp(&pid, "xdg-open", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
-        Log::Warning(rc == ENOENT ? std::string("Could not open the link: xdg-open is not available.")
-                                  : fmt::format("Could not open the link: starting xdg-open failed ({}).",
-                                                std::strerror(rc)));
+        Log::Warning(rc == ENOENT
+                         ? std::string("Could not open the link: xdg-open is not available.")
+                         : fmt::format("Could not open the link: starting xdg-open failed ({}).", std::strerror(rc)));
         return false;
     }
     // Reap the opener without blocking the frame, so no zombie is left.

@@ -60,9 +60,7 @@ private:
 
 // SQLite's messages may quote bytes of a path or of the file itself; the
 // log takes only UTF-8.
-std::string CleanUtf8(std::string_view text) {
-    return Utf8Text::Clean(text);
-}
+std::string CleanUtf8(std::string_view text) { return Utf8Text::Clean(text); }
 
 std::string ErrorText(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : nullptr;
@@ -180,9 +178,7 @@ int ReadRows(sqlite3* db, const char* sql, Values& values, std::vector<std::stri
 }
 
 // A key as the log shows it: quoted, in UTF-8.
-std::string KeyName(std::string_view key) {
-    return "\"" + CleanUtf8(key) + "\"";
-}
+std::string KeyName(std::string_view key) { return "\"" + CleanUtf8(key) + "\""; }
 
 bool BindText(sqlite3_stmt* st, int index, std::string_view text) {
     return sqlite3_bind_text64(st, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8) == SQLITE_OK;
@@ -467,9 +463,7 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem:
     return OpenResult::Ok;
 }
 
-PreferenceStore::~PreferenceStore() {
-    CloseDatabase();
-}
+PreferenceStore::~PreferenceStore() { CloseDatabase(); }
 
 void PreferenceStore::CloseDatabase() {
     sqlite3_finalize(upsert_);
@@ -524,9 +518,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     MarkChanged(key);
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
-}
+bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 bool PreferenceStore::HoldsInt(std::string_view key) const {
     const auto it = values_.find(key);
@@ -556,13 +548,9 @@ void PreferenceStore::MarkChanged(std::string_view key) {
     if (at == changed_.end() || *at != key) changed_.emplace(at, key);
 }
 
-bool PreferenceStore::HasUnsavedChanges() const {
-    return clearAll_ || !changed_.empty();
-}
+bool PreferenceStore::HasUnsavedChanges() const { return clearAll_ || !changed_.empty(); }
 
-void PreferenceStore::BeginBatch() {
-    ++batchDepth_;
-}
+void PreferenceStore::BeginBatch() { ++batchDepth_; }
 
 bool PreferenceStore::EndBatch() {
     if (batchDepth_ == 0) {
@@ -658,13 +646,9 @@ std::string PreferenceStore::ToJson() const {
     return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-const std::filesystem::path& PreferenceStore::File() const {
-    return file_;
-}
+const std::filesystem::path& PreferenceStore::File() const { return file_; }
 
-bool PreferenceStore::IsInMemory() const {
-    return db_ == nullptr;
-}
+bool PreferenceStore::IsInMemory() const { return db_ == nullptr; }
 
 void PreferenceStore::SetBusyTimeout(std::chrono::milliseconds timeout) {
     if (db_) sqlite3_busy_timeout(db_, static_cast<int>(timeout.count()));

@@ -72,7 +72,8 @@ public:
     std::vector<std::string> Keys() const;  // sorted
     // Every key in order with its value: a number or a text, the other null.
     // Takes no memory (a replay's checksum walks it once a second).
-    void Visit(const std::function<void(std::string_view key, const int32_t* number, const std::string* text)>& fn) const;
+    void Visit(
+        const std::function<void(std::string_view key, const int32_t* number, const std::string* text)>& fn) const;
     std::string ToJson() const;
 
     // The database file; empty for a store kept in memory.

@@ -60,9 +60,7 @@ void QuitSignals::Install() {
     });
 }
 
-int QuitSignals::Caught() {
-    return g_caught.load();
-}
+int QuitSignals::Caught() { return g_caught.load(); }
 
 void QuitSignals::Finish() {
     g_finished.store(true);

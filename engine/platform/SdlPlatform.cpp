@@ -31,9 +31,7 @@ bool DriverAskedFor() {
 }
 
 // Drivers that draw nowhere a player could see.
-bool IsInvisibleDriver(const std::string& name) {
-    return name == "offscreen" || name == "dummy";
-}
+bool IsInvisibleDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
 
 void SetContextAttributes(int samples) {
     SDL_GL_ResetAttributes();
@@ -291,7 +289,8 @@ void SdlPlatform::ClosePad(int instanceId) {
 
 void SdlPlatform::PadStick(int instanceId, int axis, int value) {
     if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
-    auto stick = std::find_if(sticks_.begin(), sticks_.end(), [&](const Stick& s) { return s.instanceId == instanceId; });
+    auto stick =
+        std::find_if(sticks_.begin(), sticks_.end(), [&](const Stick& s) { return s.instanceId == instanceId; });
     if (stick == sticks_.end()) stick = sticks_.insert(sticks_.end(), Stick{instanceId});
     int& side = axis == SDL_CONTROLLER_AXIS_LEFTX ? stick->x : stick->y;
     constexpr int kPushed = 16384, kBack = 8192;  // of 32767
@@ -336,9 +335,7 @@ void SdlPlatform::WaitForDrawnFrame() {
     frameFence_ = drawn;
 }
 
-double SdlPlatform::Now() const {
-    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-}
+double SdlPlatform::Now() const { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
 void SdlPlatform::Pace(double frameStart, int targetFps) {
     int fps = targetFps;

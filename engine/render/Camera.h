@@ -28,8 +28,8 @@ enum class CameraClear {
 class Camera : public Component {
 public:
     bool orthographic = false;
-    float fieldOfView = 60.0f;       // vertical, degrees (perspective)
-    float orthographicSize = 5.0f;   // half the visible height (orthographic)
+    float fieldOfView = 60.0f;      // vertical, degrees (perspective)
+    float orthographicSize = 5.0f;  // half the visible height (orthographic)
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     float depth = 0.0f;

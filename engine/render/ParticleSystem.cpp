@@ -31,8 +31,8 @@ void ParticleSystem::Play() {
 void ParticleSystem::ReserveCycle() {
     // One cycle's particles at once, when it starts: a burst (a gem's
     // sparkle) then never grows the list in the middle of a run.
-    const float cycle = std::max(0.0f, float(emission.burstCount)) +
-                        std::ceil(std::max(0.0f, emission.rateOverTime * main.duration));
+    const float cycle =
+        std::max(0.0f, float(emission.burstCount)) + std::ceil(std::max(0.0f, emission.rateOverTime * main.duration));
     const int wanted = std::min(main.maxParticles, int(std::min(cycle, 1e6f)));
     if (wanted > 0) particles_.reserve(size_t(wanted));
 }

@@ -137,9 +137,8 @@ struct EnumNames<ParticleStopAction> {
 template <>
 struct EnumNames<ParticleShape> {
     static constexpr bool named = true;
-    static constexpr std::pair<const char*, ParticleShape> values[] = {{"Sphere", ParticleShape::Sphere},
-                                                                       {"Hemisphere", ParticleShape::Hemisphere},
-                                                                       {"Cone", ParticleShape::Cone}};
+    static constexpr std::pair<const char*, ParticleShape> values[] = {
+        {"Sphere", ParticleShape::Sphere}, {"Hemisphere", ParticleShape::Hemisphere}, {"Cone", ParticleShape::Cone}};
 };
 
 }  // namespace engine

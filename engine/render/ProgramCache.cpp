@@ -74,9 +74,7 @@ void ProgramCache::UseFolder(std::filesystem::path f) {
     warnedWrite = false;
 }
 
-const std::filesystem::path& ProgramCache::Folder() {
-    return folder;
-}
+const std::filesystem::path& ProgramCache::Folder() { return folder; }
 
 bool ProgramCache::Enabled() {
 #ifdef __EMSCRIPTEN__
@@ -86,9 +84,7 @@ bool ProgramCache::Enabled() {
 #endif
 }
 
-std::filesystem::path ProgramCache::FileOf(std::string_view name) {
-    return folder / fmt::format("{}.program", name);
-}
+std::filesystem::path ProgramCache::FileOf(std::string_view name) { return folder / fmt::format("{}.program", name); }
 
 ProgramCache::Found ProgramCache::Load(unsigned program, std::string_view name, const char* vertex,
                                        const char* fragment) {

@@ -71,11 +71,11 @@ private:
     };
     struct Command {
         enum class Type { OpaqueMesh, ClearMesh, Quads } type;
-        int shape;           // meshes
-        int first;           // first instance, or first quad
+        int shape;  // meshes
+        int first;  // first instance, or first quad
         int count;
-        unsigned texture;    // quads
-        bool fog;            // quads
+        unsigned texture;  // quads
+        bool fog;          // quads
     };
     struct ClearItem {
         Renderer* renderer;

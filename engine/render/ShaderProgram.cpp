@@ -38,9 +38,7 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 
 }  // namespace
 
-ShaderProgram::~ShaderProgram() {
-    Release();
-}
+ShaderProgram::~ShaderProgram() { Release(); }
 
 void ShaderProgram::Release() {
     if (program_) glDeleteProgram(program_);
@@ -92,8 +90,6 @@ bool ShaderProgram::Build(const char* name, const char* vertexSource, const char
     return true;
 }
 
-int ShaderProgram::Uniform(const char* name) const {
-    return program_ ? glGetUniformLocation(program_, name) : -1;
-}
+int ShaderProgram::Uniform(const char* name) const { return program_ ? glGetUniformLocation(program_, name) : -1; }
 
 }  // namespace engine

@@ -101,11 +101,11 @@ private:
     Transform* restingOn_ = nullptr;  // while set, the engine skips OnUpdate
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;     // OnCreated has run
-    bool live_ = false;        // OnEnabled has run without a matching OnDisabled
+    bool created_ = false;  // OnCreated has run
+    bool live_ = false;     // OnEnabled has run without a matching OnDisabled
     bool started_ = false;
     bool pendingStart_ = false;
-    int updateSlot_ = -1;      // index in the engine's per-frame list, or -1
+    int updateSlot_ = -1;  // index in the engine's per-frame list, or -1
 };
 
 }  // namespace engine

@@ -489,8 +489,8 @@ void Engine::UnloadScene(Scene& scene) {
 void Engine::HookFailed(Component& c, const char* hook, const char* what) {
     ++hookFailures_;
     const std::string type = c.Type() ? c.Type()->name : std::string("a component");
-    Log::Error(fmt::format("{} of {} on '{}' failed; the component is switched off: {}", hook, type,
-                           c.Owner().Name(), what));
+    Log::Error(
+        fmt::format("{} of {} on '{}' failed; the component is switched off: {}", hook, type, c.Owner().Name(), what));
     // Off without OnDisabled: the component is in a state its hooks did not
     // expect, and running more of them would only repeat the error.
     c.enabled_ = false;
@@ -828,10 +828,10 @@ Object* Engine::MapToClone(Object* from, void* self) {
     if (!from) return nullptr;
     // Sorted by prototype before the remap starts.
     const auto& map = static_cast<Engine*>(self)->cloneMap_;
-    const auto it = std::lower_bound(map.begin(), map.end(), from,
-                                     [](const std::pair<Object*, Object*>& e, const Object* key) {
-                                         return std::less<const Object*>()(e.first, key);
-                                     });
+    const auto it =
+        std::lower_bound(map.begin(), map.end(), from, [](const std::pair<Object*, Object*>& e, const Object* key) {
+            return std::less<const Object*>()(e.first, key);
+        });
     return it != map.end() && it->first == from ? it->second : nullptr;
 }
 
@@ -875,9 +875,8 @@ SceneObject* Engine::TakeRetired(Handle templ, const SceneObject& prototype, Sce
     if (!scene) scene = &scenes_->CreateEmpty("Untitled");
     cloneMap_.clear();
     ResetTree(*root, prototype);
-    std::sort(cloneMap_.begin(), cloneMap_.end(), [](const auto& a, const auto& b) {
-        return std::less<const Object*>()(a.first, b.first);
-    });
+    std::sort(cloneMap_.begin(), cloneMap_.end(),
+              [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
     RemapTree(*root);
     cloneMap_.clear();
     UnparkTree(*root, scene);

@@ -337,8 +337,8 @@ private:
         SceneObject* limb;
     };
     std::vector<Limb> limbs_;
-    std::vector<std::unique_ptr<SceneObject>> parked_;  // every object of a retired tree
-    std::vector<std::pair<Object*, Object*>> cloneMap_; // prototype -> clone, while reviving
+    std::vector<std::unique_ptr<SceneObject>> parked_;   // every object of a retired tree
+    std::vector<std::pair<Object*, Object*>> cloneMap_;  // prototype -> clone, while reviving
     bool closing_ = false;
     bool paused_ = false;
     bool pausable_ = false;

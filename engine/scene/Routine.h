@@ -29,9 +29,9 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        bool started = false;       // ran up to its first wait
-        double until = 0;           // time at which a seconds wait is over
-        long long frame = 0;        // frame in which the wait began
+        bool started = false;  // ran up to its first wait
+        double until = 0;      // time at which a seconds wait is over
+        long long frame = 0;   // frame in which the wait began
         std::function<bool()> condition;
         engine::coro::coroutine_handle<promise_type> child;
         std::exception_ptr error;
@@ -149,7 +149,7 @@ struct EndOfFrame {
 class WaitUntil {
 public:
     template <class F>
-        requires std::is_invocable_r_v<bool, F&>
+    requires std::is_invocable_r_v<bool, F&>
     explicit WaitUntil(F&& condition) : condition_(std::forward<F>(condition)) {
 #if defined(__GNUC__) && !defined(__clang__)
         static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>,

@@ -15,7 +15,7 @@ struct Scene {
     int buildIndex = -1;  // -1 for scenes outside the build list
     unsigned id = 0;      // unique per load
     std::vector<Transform*> roots;
-    Json settings;        // the file's "settings" object (render settings, ...)
+    Json settings;  // the file's "settings" object (render settings, ...)
     bool IsValid() const { return id != 0; }
 };
 

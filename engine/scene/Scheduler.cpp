@@ -47,9 +47,8 @@ void Scheduler::Invoke(Component& target, const MethodInfo& method, float second
 }
 
 void Scheduler::CancelInvoke(const Component& target, const MethodInfo* method) {
-    std::erase_if(delayed_, [&](const DelayedCall& d) {
-        return d.target.Get() == &target && (!method || d.method == method);
-    });
+    std::erase_if(delayed_,
+                  [&](const DelayedCall& d) { return d.target.Get() == &target && (!method || d.method == method); });
 }
 
 bool Scheduler::IsInvoking(const Component& target, const MethodInfo* method) const {

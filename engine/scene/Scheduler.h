@@ -55,7 +55,7 @@ private:
         unsigned long long id;
         Routine::Handle handle;  // innermost running coroutine is found via child links
         Ref<Component> owner;
-        bool owned;              // has an owner component
+        bool owned;  // has an owner component
         bool dead;
     };
 

@@ -86,9 +86,7 @@ void Transform::WorkOutPosition() const {
     dirty_ &= ~kPositionDirty;
 }
 
-void Transform::SetPosition(Vector3 p) {
-    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(Vector3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
 
 void Transform::WorkOutRotation() const {
     worldRotation_ = (parent_->Rotation() * localRotation_).Normalized();

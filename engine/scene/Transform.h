@@ -141,7 +141,7 @@ private:
     static constexpr unsigned char kRotationDirty = 2;  // worldRotation_
     static constexpr unsigned char kPositionDirty = 4;  // worldPosition_
     static constexpr unsigned char kAllDirty = 7;
-    static constexpr unsigned char kLocalDirty = 8;     // local_, set only by a change of the own values
+    static constexpr unsigned char kLocalDirty = 8;  // local_, set only by a change of the own values
     mutable unsigned char dirty_ = kAllDirty | kLocalDirty;
 };
 

@@ -26,9 +26,9 @@ template <>
 struct EnumNames<AC::ConditionMode> {
     static constexpr bool named = true;
     static constexpr std::pair<const char*, AC::ConditionMode> values[] = {
-        {"If", AC::ConditionMode::If},         {"IfNot", AC::ConditionMode::IfNot},
+        {"If", AC::ConditionMode::If},           {"IfNot", AC::ConditionMode::IfNot},
         {"Greater", AC::ConditionMode::Greater}, {"Less", AC::ConditionMode::Less},
-        {"Equals", AC::ConditionMode::Equals}, {"NotEqual", AC::ConditionMode::NotEqual}};
+        {"Equals", AC::ConditionMode::Equals},   {"NotEqual", AC::ConditionMode::NotEqual}};
 };
 
 void AnimatorController::Register() {

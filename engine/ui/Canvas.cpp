@@ -29,8 +29,8 @@ struct EnumNames<Canvas::ScaleMode> {
 
 float Canvas::ScaleFactor() const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1.0f;
-    const ScaleKey key{uiScaleMode, referenceResolution, matchWidthOrHeight, scaleFactor, Screen::Width(),
-                       Screen::Height()};
+    const ScaleKey key{uiScaleMode, referenceResolution, matchWidthOrHeight,
+                       scaleFactor, Screen::Width(),     Screen::Height()};
     if (hasScale_ && key == scaleKey_) return scale_;
     const float w = static_cast<float>(key.width), h = static_cast<float>(key.height);
     float s = 1.0f;

@@ -25,9 +25,9 @@ public:
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080, 1920};
     float matchWidthOrHeight = 0;
-    float scaleFactor = 1;             // the scale with ConstantPixelSize
+    float scaleFactor = 1;               // the scale with ConstantPixelSize
     float referencePixelsPerUnit = 100;  // sprite pixels that make one UI unit
-    int sortingOrder = 0;              // higher canvases draw later, on top
+    int sortingOrder = 0;                // higher canvases draw later, on top
 
     // Reference units to screen pixels, as applied now.
     float ScaleFactor() const;
@@ -99,8 +99,8 @@ private:
         return placement_.placed && !t->Parent() && k.transformStamp == t->LocalChangeStamp() &&
                k.rectChanges == RectTransform::CanvasRectChanges() && k.width == Screen::Width() &&
                k.height == Screen::Height() && k.reference == BitsOf<uint64_t>(referenceResolution) &&
-               k.match == BitsOf<uint32_t>(matchWidthOrHeight) &&
-               k.constant == BitsOf<uint32_t>(scaleFactor) && k.mode == uiScaleMode;
+               k.match == BitsOf<uint32_t>(matchWidthOrHeight) && k.constant == BitsOf<uint32_t>(scaleFactor) &&
+               k.mode == uiScaleMode;
     }
     Ref<RectTransform> rect_;  // looked up once: asked for twice a frame
     Placement placement_;

@@ -96,12 +96,8 @@ Font* Font::Default(bool bold) {
     return nullptr;
 }
 
-float Font::Ascent(float size) const {
-    return static_cast<float>(impl_->ascent) * impl_->emScale * size;
-}
-float Font::Descent(float size) const {
-    return static_cast<float>(impl_->descent) * impl_->emScale * size;
-}
+float Font::Ascent(float size) const { return static_cast<float>(impl_->ascent) * impl_->emScale * size; }
+float Font::Descent(float size) const { return static_cast<float>(impl_->descent) * impl_->emScale * size; }
 float Font::LineHeight(float size) const {
     return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->emScale * size;
 }
@@ -116,9 +112,7 @@ float Font::Kerning(uint32_t left, uint32_t right, float size) const {
     return static_cast<float>(stbtt_GetGlyphKernAdvance(&impl_->info, a, b)) * impl_->emScale * size;
 }
 
-bool Font::HasGlyph(uint32_t codepoint) const {
-    return impl_->GlyphOf(codepoint).index != 0;
-}
+bool Font::HasGlyph(uint32_t codepoint) const { return impl_->GlyphOf(codepoint).index != 0; }
 
 Font::Box Font::BitmapBox(uint32_t codepoint, float pixelSize) const {
     Box b;

@@ -55,9 +55,7 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos) {
     child.SetInsetFromParentEdge(axis == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top, pos);
 }
 
-void LayoutGroup::OnEnabled() {
-    LayoutRebuilder::MarkLayoutDirty(&GetRectTransform());
-}
+void LayoutGroup::OnEnabled() { LayoutRebuilder::MarkLayoutDirty(&GetRectTransform()); }
 
 void LayoutGroup::OnDisabled() { LayoutRebuilder::MarkLayoutDirtyAt(*this); }
 

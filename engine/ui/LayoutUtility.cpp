@@ -36,20 +36,26 @@ float Property(const RectTransform& rect, Get get, float fallback) {
 }  // namespace
 
 float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? Property(rect, [](const LayoutProvider& p) { return p.MinWidth(); }, 0)
-                     : Property(rect, [](const LayoutProvider& p) { return p.MinHeight(); }, 0);
+    return axis == 0 ? Property(
+                           rect, [](const LayoutProvider& p) { return p.MinWidth(); }, 0)
+                     : Property(
+                           rect, [](const LayoutProvider& p) { return p.MinHeight(); }, 0);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
-    const float pref = axis == 0 ? Property(rect, [](const LayoutProvider& p) { return p.PreferredWidth(); }, 0)
-                                 : Property(rect, [](const LayoutProvider& p) { return p.PreferredHeight(); }, 0);
+    const float pref = axis == 0 ? Property(
+                                       rect, [](const LayoutProvider& p) { return p.PreferredWidth(); }, 0)
+                                 : Property(
+                                       rect, [](const LayoutProvider& p) { return p.PreferredHeight(); }, 0);
     const float min = GetMinSize(rect, axis);
     return pref > min ? pref : min;
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
-    return axis == 0 ? Property(rect, [](const LayoutProvider& p) { return p.FlexibleWidth(); }, 0)
-                     : Property(rect, [](const LayoutProvider& p) { return p.FlexibleHeight(); }, 0);
+    return axis == 0 ? Property(
+                           rect, [](const LayoutProvider& p) { return p.FlexibleWidth(); }, 0)
+                     : Property(
+                           rect, [](const LayoutProvider& p) { return p.FlexibleHeight(); }, 0);
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {

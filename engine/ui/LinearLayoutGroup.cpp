@@ -82,8 +82,8 @@ void LinearLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
     const float surplus = size - TotalPreferred(axis);
     if (surplus > 0) {
         if (TotalFlexible(axis) == 0) {
-            pos = GetStartOffset(axis, TotalPreferred(axis) -
-                                           static_cast<float>(axis == 0 ? padding.Horizontal() : padding.Vertical()));
+            pos = GetStartOffset(
+                axis, TotalPreferred(axis) - static_cast<float>(axis == 0 ? padding.Horizontal() : padding.Vertical()));
         } else {
             itemFlexibleMultiplier = surplus / TotalFlexible(axis);
         }

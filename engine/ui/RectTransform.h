@@ -112,7 +112,7 @@ private:
     mutable Vector2 sizeDelta_{100, 100};
     mutable Vector2 pendingOffsetMin_, pendingOffsetMax_;
     mutable bool hasPendingMin_ = false, hasPendingMax_ = false;
-    Vector2 written_;          // the local x, y this rectangle last gave its Transform
+    Vector2 written_;  // the local x, y this rectangle last gave its Transform
     bool hasWritten_ = false;
     bool drivenByCanvas_ = false;
     static inline unsigned long long canvasRectChanges_ = 0;

@@ -154,8 +154,8 @@ int Text::LineCount() const {
     if (!font || text_.empty()) return 0;
     TextLayout& measure = Measure();
     measure.Build(*font, text_,
-                   {static_cast<float>(fontSize_), lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap,
-                    GetRectTransform().Size().x});
+                  {static_cast<float>(fontSize_), lineSpacing_, horizontalOverflow_ == HorizontalOverflow::Wrap,
+                   GetRectTransform().Size().x});
     heightForWidth_ = -1;
     return static_cast<int>(measure.Lines().size());
 }

@@ -62,10 +62,10 @@ std::optional<std::vector<int>> SkinManager::ReadStoredOwned() const {
     const std::string text = PrefKeys::UNLOCKED_SKINS.Get();
     std::optional<std::vector<int>> owned = ParseOwned(text);
     if (!owned) {
-        engine::Log::Warning(fmt::format(
-            "The stored \"{}\" text \"{}\" is not a list of skin numbers; only skin 0 counts as owned "
-            "and no skin can be bought until it reads again.",
-            PrefKeys::UNLOCKED_SKINS.Name(), text));
+        engine::Log::Warning(
+            fmt::format("The stored \"{}\" text \"{}\" is not a list of skin numbers; only skin 0 counts as owned "
+                        "and no skin can be bought until it reads again.",
+                        PrefKeys::UNLOCKED_SKINS.Name(), text));
     }
     return owned;
 }

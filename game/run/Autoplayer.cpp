@@ -47,8 +47,7 @@ float Autoplayer::LongestJump(const GameManager& game, float dt) {
     const float slowest = std::clamp(game.speed, 0.0f, game.maxSpeed);
     const float longest = game.initialJumpDuration + (slowest - game.initialSpeed) * -0.03f;
     const float frames = std::min(std::max(longest, 0.0f) / dt * 1.01f + 2, 10000.0f);
-    const float fastest =
-        std::min(std::max(game.speed, 0.0f) + frames * 0.05f * dt + 1e-3f, game.maxSpeed);
+    const float fastest = std::min(std::max(game.speed, 0.0f) + frames * 0.05f * dt + 1e-3f, game.maxSpeed);
     return frames * dt * fastest * 1.01f;
 }
 

@@ -120,5 +120,4 @@ private:
     // Every plank on the track was placed here, each further along than the
     // one before it; Prune then reads only the oldest.
     bool planksInOrder_ = true;
-
 };

@@ -20,9 +20,8 @@ void GameOverScreen::Show(int score) {
     if (!ads || GameManager::GamesPlayed() < ads->LevelsToShowInterstitialAd()) return;
     ++interstitialRequests;
     // The answer may come on the advertising SDK's thread, or at once.
-    ads->ShowInterstitialAdIfLoaded([](bool adOpened) {
-        engine::MainThreadQueue::Post([adOpened] { OnInterstitialAnswer(adOpened); });
-    });
+    ads->ShowInterstitialAdIfLoaded(
+        [](bool adOpened) { engine::MainThreadQueue::Post([adOpened] { OnInterstitialAnswer(adOpened); }); });
 }
 
 void GameOverScreen::OnInterstitialAnswer(bool adOpened) {

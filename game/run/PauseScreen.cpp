@@ -7,9 +7,7 @@
 namespace {
 
 // A run between its first tap and its final result.
-bool InProgress(RunState state) {
-    return state != RunState::Waiting && state != RunState::Final;
-}
+bool InProgress(RunState state) { return state != RunState::Waiting && state != RunState::Final; }
 
 }  // namespace
 

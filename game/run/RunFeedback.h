@@ -16,9 +16,9 @@ class RunFeedback : public engine::Component {
 public:
     engine::Ref<GameManager> game;
     engine::Ref<engine::RectTransform> scoreLabel;
-    engine::Ref<engine::Text> gemsLabel;          // the run's gems, shown from the first pickup
+    engine::Ref<engine::Text> gemsLabel;  // the run's gems, shown from the first pickup
     engine::Ref<engine::RectTransform> newBestMark;
-    float punch = 0.22f;                          // extra scale at the start of a pulse
+    float punch = 0.22f;  // extra scale at the start of a pulse
     float pulseSeconds = 0.2f;
 
     void OnUpdate() override;

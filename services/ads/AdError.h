@@ -14,7 +14,7 @@ enum class AdErrorCode {
     AlreadyShown,    // a full-screen ad shows once
     AnotherAdShowing,
     AdDestroyed,
-    ShutDown,        // the SDK object has gone
+    ShutDown,  // the SDK object has gone
 };
 
 struct AdError {

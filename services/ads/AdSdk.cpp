@@ -11,9 +11,7 @@ std::atomic<AdSdk*> current{nullptr};
 
 }  // namespace
 
-AdSdk::AdSdk(AdsConfig config) : core_(std::make_shared<SdkCore>(std::move(config))), script_(core_) {
-    core_->Start();
-}
+AdSdk::AdSdk(AdsConfig config) : core_(std::make_shared<SdkCore>(std::move(config))), script_(core_) { core_->Start(); }
 
 AdSdk::~AdSdk() {
     AdSdk* self = this;

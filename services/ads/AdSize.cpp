@@ -11,9 +11,7 @@ float Density(const ScreenMetrics& screen) { return screen.density > 0 ? screen.
 
 }  // namespace
 
-AdSize AdSize::Fixed(int widthDp, int heightDp) {
-    return AdSize(Kind::Fixed, Orientation::Current, widthDp, heightDp);
-}
+AdSize AdSize::Fixed(int widthDp, int heightDp) { return AdSize(Kind::Fixed, Orientation::Current, widthDp, heightDp); }
 
 AdSize AdSize::AnchoredAdaptive(Orientation orientation, int widthDp) {
     return AdSize(Kind::AnchoredAdaptive, orientation, widthDp, 0);
@@ -35,8 +33,8 @@ int AdSize::HeightDpOn(const ScreenMetrics& screen) const {
     if (kind_ == Kind::Fixed) return height_;
     const int width = WidthDpOn(screen);
     int height = std::clamp(static_cast<int>(std::lround(width * 50.0 / 320.0)), 50, 90);
-    const bool landscape = orientation_ == Orientation::Landscape ||
-                           (orientation_ == Orientation::Current && screen.IsLandscape());
+    const bool landscape =
+        orientation_ == Orientation::Landscape || (orientation_ == Orientation::Current && screen.IsLandscape());
     if (landscape) {
         const int screenHeightDp = static_cast<int>(static_cast<float>(screen.height) / Density(screen));
         height = std::clamp(std::min(height, screenHeightDp / 5), 32, 90);

@@ -80,8 +80,7 @@ AdUnit ParseUnit(std::string_view text, const std::string& where) {
         unit.format = AdFormatFromName(formatName);
         if (!unit.format) {
             Fail(Kind::BadValue,
-                 fmt::format("{}: unknown format '{}' (banner, interstitial, rewarded or native)", where,
-                             formatName));
+                 fmt::format("{}: unknown format '{}' (banner, interstitial, rewarded or native)", where, formatName));
         }
     }
     if (id.empty()) Fail(Kind::BadValue, fmt::format("{} needs a unit id", where));
@@ -193,8 +192,9 @@ AdsConfig AdsConfig::LoadFile(const std::filesystem::path& path) { return LoadFi
 AdsConfig AdsConfig::ParseOption(std::string_view text, AdsConfig base) {
     const auto entries = engine::OptionList::Split(text);
     if (entries.empty()) {
-        Fail(Kind::Syntax, "--ads: the value is empty; write key=value pairs separated by commas, "
-                           "e.g. fill=0.8,latency=200");
+        Fail(Kind::Syntax,
+             "--ads: the value is empty; write key=value pairs separated by commas, "
+             "e.g. fill=0.8,latency=200");
     }
     std::set<std::string, std::less<>> seen;
     for (const auto& [index, entry, key, value, bare] : entries) {
@@ -275,8 +275,8 @@ std::string AdsConfig::Describe() const {
         "mode={},fill={},latency={},eventlatency={},showfail={},reward={},countdown={},closedelay={},"
         "autoclose={},rewardtype={},rewardamount={}",
         mode == AdsMode::Live ? "live" : "scripted", fillRate, loadLatencyMs, eventLatencyMs, showFailRate,
-        rewardGranted ? 1 : 0, rewardedCountdownSeconds, interstitialCloseDelaySeconds, autoClose ? 1 : 0,
-        rewardType, rewardAmount);
+        rewardGranted ? 1 : 0, rewardedCountdownSeconds, interstitialCloseDelaySeconds, autoClose ? 1 : 0, rewardType,
+        rewardAmount);
     if (seed) s += fmt::format(",seed={}", *seed);
     for (const AdUnit& unit : units) {
         s += fmt::format(",unit={}", unit.id);

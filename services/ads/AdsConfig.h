@@ -31,18 +31,18 @@ inline constexpr bool kThreadsAvailable = true;
 
 struct AdsConfig {
     AdsMode mode = AdsMode::Live;
-    double fillRate = 1.0;             // chance that a known production unit fills
-    int loadLatencyMs = 200;           // from a load request to its result
-    int eventLatencyMs = 0;            // from a show, countdown end or close to its report
-    double showFailRate = 0.0;         // chance that a show fails instead of opening
-    bool rewardGranted = true;         // whether a watched rewarded ad pays out
+    double fillRate = 1.0;      // chance that a known production unit fills
+    int loadLatencyMs = 200;    // from a load request to its result
+    int eventLatencyMs = 0;     // from a show, countdown end or close to its report
+    double showFailRate = 0.0;  // chance that a show fails instead of opening
+    bool rewardGranted = true;  // whether a watched rewarded ad pays out
     float rewardedCountdownSeconds = 5.0f;
     float interstitialCloseDelaySeconds = 0.0f;  // before the close control of a full-screen ad
-    bool autoClose = false;            // close a full-screen ad once its countdown has run (no player)
+    bool autoClose = false;                      // close a full-screen ad once its countdown has run (no player)
     std::string rewardType = "coins";
     double rewardAmount = 1.0;
-    std::optional<uint32_t> seed;      // none: a different sequence each run
-    std::vector<AdUnit> units;         // production units that fill at fillRate
+    std::optional<uint32_t> seed;  // none: a different sequence each run
+    std::vector<AdUnit> units;     // production units that fill at fillRate
     // Reports come from the SDK's own thread; without one (a build with no
     // threads) the frame loop delivers them through AdSdk::Pump.
     bool reportThread = kThreadsAvailable;

@@ -10,12 +10,12 @@ namespace services::ads {
 class AdsConfigError : public std::runtime_error {
 public:
     enum class Kind {
-        Syntax,      // not "key=value", an empty entry or empty text
+        Syntax,  // not "key=value", an empty entry or empty text
         UnknownKey,
-        BadValue,    // wrong type or out of range
-        Duplicate,   // the same key twice in one --ads value
-        File,        // the settings file cannot be read
-        Json,        // the settings file is not JSON
+        BadValue,   // wrong type or out of range
+        Duplicate,  // the same key twice in one --ads value
+        File,       // the settings file cannot be read
+        Json,       // the settings file is not JSON
     };
 
     AdsConfigError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}

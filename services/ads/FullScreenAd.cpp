@@ -4,8 +4,7 @@
 
 namespace services::ads {
 
-FullScreenAd::FullScreenAd(AdObjectKey, std::shared_ptr<SdkCore> core, uint64_t id, AdFormat format,
-                           std::string unitId)
+FullScreenAd::FullScreenAd(AdObjectKey, std::shared_ptr<SdkCore> core, uint64_t id, AdFormat format, std::string unitId)
     : core_(std::move(core)), id_(id), format_(format), unitId_(std::move(unitId)) {}
 
 bool FullScreenAd::CanShow() const { return core_->CanShow(id_); }

@@ -16,9 +16,9 @@ struct FullScreenOverlay {
     std::string unitId;
     static constexpr const char* kTitle = "Advertisement";
     std::string title = kTitle;
-    bool testAd = false;        // a published test unit: the card says so
-    float secondsLeft = 0;      // of the countdown; 0 once it has run
-    float countdownSeconds = 0; // the whole countdown, for a progress bar
+    bool testAd = false;         // a published test unit: the card says so
+    float secondsLeft = 0;       // of the countdown; 0 once it has run
+    float countdownSeconds = 0;  // the whole countdown, for a progress bar
     bool closeAvailable = false;
     bool rewardEarned = false;  // rewarded only: the countdown ran with a reward to give
 };

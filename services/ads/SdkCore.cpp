@@ -53,7 +53,9 @@ PixelRect PlaceBanner(int w, int h, AdPosition position, const ScreenMetrics& sc
 }  // namespace
 
 SdkCore::SdkCore(AdsConfig config)
-    : config_(std::move(config)), rng_(SeededGenerator(config_.seed)), reward_{config_.rewardType, config_.rewardAmount} {
+    : config_(std::move(config)),
+      rng_(SeededGenerator(config_.seed)),
+      reward_{config_.rewardType, config_.rewardAmount} {
     // The room a session's reports need, made before the first frame.
     freeNodes_.reserve(4 * REPORT_ROOM);
     for (size_t i = 0; i < REPORT_ROOM; ++i) freeNodes_.push_back(FreeNodeLocked());
@@ -189,11 +191,10 @@ void SdkCore::Pump() {
 
 void SdkCore::Deliver(Report& r) {
     switch (r.kind) {
-        case ReportKind::Initialized:
-            {
-                std::lock_guard lock(mutex_);
-                initialized_ = true;
-            }
+        case ReportKind::Initialized: {
+            std::lock_guard lock(mutex_);
+            initialized_ = true;
+        }
             if (r.onInitialized) r.onInitialized(InitializationStatus{true, "Ready."});
             return;
         case ReportKind::Loaded:
@@ -201,8 +202,8 @@ void SdkCore::Deliver(Report& r) {
                 r.onRewardedLoaded(std::static_pointer_cast<RewardedAd>(MakeFullScreen(r.format, r.unitId)),
                                    std::nullopt);
             } else {
-                r.onInterstitialLoaded(
-                    std::static_pointer_cast<InterstitialAd>(MakeFullScreen(r.format, r.unitId)), std::nullopt);
+                r.onInterstitialLoaded(std::static_pointer_cast<InterstitialAd>(MakeFullScreen(r.format, r.unitId)),
+                                       std::nullopt);
             }
             return;
         case ReportKind::LoadFailed:
@@ -327,8 +328,8 @@ AdScript::LoadOutcome SdkCore::DecideLoadLocked(AdFormat format, const std::stri
                                          AdFormatName(*testFormat), AdFormatName(format)),
                              AdErrorCode::InvalidRequest);
     }
-    const auto unit = std::find_if(config_.units.begin(), config_.units.end(),
-                                   [&](const AdUnit& u) { return u.id == unitId; });
+    const auto unit =
+        std::find_if(config_.units.begin(), config_.units.end(), [&](const AdUnit& u) { return u.id == unitId; });
     if (unit == config_.units.end()) {
         return Outcome::Fail(fmt::format("Ad unit '{}' is not known; use a test unit or list it under "
                                          "units in the ad settings.",
@@ -493,8 +494,8 @@ void SdkCore::ShowLocked(const std::shared_ptr<FullScreenAd>& ad, Record& record
     shown.ad = ad;
     shown.onReward = std::move(onReward);
     shown.format = record.format;
-    shown.countdown = record.format == AdFormat::Rewarded ? config_.rewardedCountdownSeconds
-                                                          : config_.interstitialCloseDelaySeconds;
+    shown.countdown =
+        record.format == AdFormat::Rewarded ? config_.rewardedCountdownSeconds : config_.interstitialCloseDelaySeconds;
     shown.secondsLeft = shown.countdown;
     // A rewarded ad can always be closed; early, that forfeits the reward.
     shown.closeAvailable = record.format == AdFormat::Rewarded;
@@ -558,8 +559,7 @@ bool SdkCore::SwallowsTaps() const { return showing_.load(std::memory_order_acqu
 
 // --- banners --------------------------------------------------------------
 
-std::shared_ptr<BannerView> SdkCore::CreateBanner(const std::string& unitId, const AdSize& size,
-                                                  AdPosition position) {
+std::shared_ptr<BannerView> SdkCore::CreateBanner(const std::string& unitId, const AdSize& size, AdPosition position) {
     uint64_t id = 0;
     {
         std::lock_guard lock(mutex_);
@@ -743,7 +743,8 @@ bool SdkCore::WaitIdle(std::chrono::milliseconds timeout) {
         return false;
     }
     std::unique_lock lock(mutex_);
-    return WaitLocked(lock, [&] { return stopping_ || (due_.empty() && !deliveringSeq_); }, Clock::now() + timeout);
+    return WaitLocked(
+        lock, [&] { return stopping_ || (due_.empty() && !deliveringSeq_); }, Clock::now() + timeout);
 }
 
 std::thread::id SdkCore::WorkerThread() const { return workerId_; }

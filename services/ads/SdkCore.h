@@ -71,8 +71,7 @@ public:
     bool IsInitialized() const;
 
     void LoadRewarded(const std::string& unitId, const AdRequest& request, RewardedAd::LoadCallback onResult);
-    void LoadInterstitial(const std::string& unitId, const AdRequest& request,
-                          InterstitialAd::LoadCallback onResult);
+    void LoadInterstitial(const std::string& unitId, const AdRequest& request, InterstitialAd::LoadCallback onResult);
     bool CanShow(uint64_t id) const;
     void Show(const std::shared_ptr<FullScreenAd>& ad, std::function<void(const Reward&)> onReward);
 
@@ -123,8 +122,8 @@ private:
         AdFormat format = AdFormat::Banner;
         std::string unitId;
         bool destroyed = false;
-        bool loaded = false;   // full-screen: loaded; banner: showing a loaded ad
-        bool used = false;     // a full-screen ad shows once
+        bool loaded = false;  // full-screen: loaded; banner: showing a loaded ad
+        bool used = false;    // a full-screen ad shows once
         bool expired = false;
         AdSize size = AdSize::Banner();
         AdPosition position = AdPosition::Top;
@@ -148,9 +147,9 @@ private:
         uint64_t objectId = 0;
         std::string unitId;
         AdFormat format = AdFormat::Interstitial;  // of a full-screen load
-        std::shared_ptr<FullScreenAd> ad;           // a show event's
-        std::shared_ptr<BannerView> banner;         // a banner load's
-        AdError error;                              // a failed load or show
+        std::shared_ptr<FullScreenAd> ad;          // a show event's
+        std::shared_ptr<BannerView> banner;        // a banner load's
+        AdError error;                             // a failed load or show
         std::function<void(const InitializationStatus&)> onInitialized;
         RewardedAd::LoadCallback onRewardedLoaded;
         InterstitialAd::LoadCallback onInterstitialLoaded;

@@ -70,13 +70,13 @@ void ConsentInformation::Update(const ConsentRequestParameters& parameters, Call
         if (std::find(ids.begin(), ids.end(), s.settings.deviceId) != ids.end()) {
             inEea = parameters.debugSettings->debugGeography == DebugGeography::Eea;
         } else {
-            engine::Log::Info(fmt::format("Consent: the debug geography is ignored on this device; add \"{}\" "
-                                          "to the test device ids to use it.",
-                                          s.settings.deviceId));
+            engine::Log::Info(
+                fmt::format("Consent: the debug geography is ignored on this device; add \"{}\" "
+                            "to the test device ids to use it.",
+                            s.settings.deviceId));
         }
     }
-    const bool required =
-        s.script.FormRequired().value_or(inEea && !parameters.tagForUnderAgeOfConsent);
+    const bool required = s.script.FormRequired().value_or(inEea && !parameters.tagForUnderAgeOfConsent);
     ConsentStatus next = ConsentStatus::NotRequired;
     if (required) next = s.store.Answer() ? ConsentStatus::Obtained : ConsentStatus::Required;
     OnMainThread([state = state_, next, onUpdated = std::move(onUpdated)] {

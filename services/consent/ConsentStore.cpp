@@ -48,9 +48,7 @@ std::optional<bool> ReadAnswer(const std::filesystem::path& path, std::string& p
 
 }  // namespace
 
-ConsentStore ConsentStore::InMemory() {
-    return ConsentStore();
-}
+ConsentStore ConsentStore::InMemory() { return ConsentStore(); }
 
 ConsentStore ConsentStore::AtPath(std::filesystem::path path) {
     ConsentStore store;

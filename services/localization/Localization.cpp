@@ -89,13 +89,9 @@ Localization::~Localization() {
     if (current == this) current = nullptr;
 }
 
-Localization* Localization::Current() {
-    return current;
-}
+Localization* Localization::Current() { return current; }
 
-void Localization::SetCurrent(Localization* service) {
-    current = service;
-}
+void Localization::SetCurrent(Localization* service) { current = service; }
 
 const StringTable* Localization::Table(std::string_view table, std::string_view code) {
     const std::string id = fmt::format("{}.{}", table, code);
@@ -130,9 +126,7 @@ bool Localization::Has(std::string_view table, std::string_view key, const Langu
     return t && t->Find(key);
 }
 
-std::string Localization::Get(std::string_view table, std::string_view key) {
-    return std::string(View(table, key));
-}
+std::string Localization::Get(std::string_view table, std::string_view key) { return std::string(View(table, key)); }
 
 std::string_view Localization::View(std::string_view table, std::string_view key) {
     if (const StringTable* t = Table(table, language_.code)) {
@@ -162,9 +156,7 @@ StringHandle Localization::Resolve(std::string_view table, std::string_view key)
     return StringHandle(state);
 }
 
-std::string Localize(std::string_view table, std::string_view key) {
-    return std::string(LocalizeView(table, key));
-}
+std::string Localize(std::string_view table, std::string_view key) { return std::string(LocalizeView(table, key)); }
 
 std::string_view LocalizeView(std::string_view table, std::string_view key) {
     if (Localization* service = Localization::Current()) return service->View(table, key);

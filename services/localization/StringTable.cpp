@@ -36,8 +36,8 @@ StringTable StringTable::LoadFile(const std::filesystem::path& file) {
 
 StringTable StringTable::Parse(std::string_view text, std::string_view source) {
     if (const size_t at = engine::JsonNesting::TooDeepAt(text); at != std::string::npos) {
-        throw LocalizationError(fmt::format("{}: nested deeper than {} levels (at byte {})", source,
-                                            engine::JsonNesting::kLimit, at));
+        throw LocalizationError(
+            fmt::format("{}: nested deeper than {} levels (at byte {})", source, engine::JsonNesting::kLimit, at));
     }
     nlohmann::json json;
     try {

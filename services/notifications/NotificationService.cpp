@@ -65,9 +65,10 @@ int NotificationService::SendNotification(LocalNotification notification, std::s
     const bool known =
         std::any_of(s.channels.begin(), s.channels.end(), [&](const auto& c) { return c.id == channelId; });
     if (!known) {
-        engine::Log::Warning(fmt::format("Notifications: channel '{}' is not registered; the phone would not show "
-                                         "this notification.",
-                                         channelId));
+        engine::Log::Warning(
+            fmt::format("Notifications: channel '{}' is not registered; the phone would not show "
+                        "this notification.",
+                        channelId));
     }
     notification.id = s.nextId++;
     notification.channel = std::string(channelId);

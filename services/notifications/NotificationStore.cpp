@@ -153,9 +153,7 @@ NotificationSchedule Parse(const std::filesystem::path& path) {
 
 }  // namespace
 
-NotificationStore NotificationStore::InMemory() {
-    return NotificationStore();
-}
+NotificationStore NotificationStore::InMemory() { return NotificationStore(); }
 
 NotificationStore NotificationStore::AtPath(std::filesystem::path path) {
     NotificationStore store;
@@ -175,9 +173,10 @@ NotificationStore NotificationStore::AtPath(std::filesystem::path path) {
             return store;
         }
         const auto aside = engine::MoveAside(*store.path_);
-        engine::Log::Warning(fmt::format("Notifications: the schedule was unreadable ({}); it was moved to '{}' and "
-                                         "a new one is started.",
-                                         e.what(), aside ? aside->string() : "nowhere"));
+        engine::Log::Warning(
+            fmt::format("Notifications: the schedule was unreadable ({}); it was moved to '{}' and "
+                        "a new one is started.",
+                        e.what(), aside ? aside->string() : "nowhere"));
     }
     return store;
 }

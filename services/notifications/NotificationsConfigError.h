@@ -10,10 +10,10 @@ namespace services::notifications {
 class NotificationsConfigError : public std::runtime_error {
 public:
     enum class Kind {
-        Syntax,      // an empty entry or empty text
+        Syntax,  // an empty entry or empty text
         UnknownKey,
-        BadValue,    // an unknown answer or a latency out of range
-        Duplicate,   // the same setting twice
+        BadValue,   // an unknown answer or a latency out of range
+        Duplicate,  // the same setting twice
     };
 
     NotificationsConfigError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}

@@ -21,8 +21,8 @@ private:
     friend class NotificationService;
     struct State {
         PermissionStatus status = PermissionStatus::RequestPending;
-        double waited = 0;   // seconds since the request, for a scripted answer
-        bool asks = false;   // the player answers it on a card
+        double waited = 0;  // seconds since the request, for a scripted answer
+        bool asks = false;  // the player answers it on a card
     };
     explicit PermissionRequest(std::shared_ptr<State> state) : state_(std::move(state)) {}
     std::shared_ptr<State> state_;

@@ -9,9 +9,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The line the run printed with --summary.
-std::string SummaryOf(const test_support::ChildResult& r) {
-    return r.out.substr(0, r.out.find('\n'));
-}
+std::string SummaryOf(const test_support::ChildResult& r) { return r.out.substr(0, r.out.find('\n')); }
 
 // Every file of a folder with its bytes.
 std::map<std::string, std::string> Contents(const fs::path& dir) {

@@ -9,9 +9,7 @@ struct Usage {
     const char* firstLine;  // the whole of stderr's first line
 };
 
-std::string FirstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 }  // namespace
 

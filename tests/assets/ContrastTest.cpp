@@ -57,12 +57,8 @@ std::unique_ptr<engine::SdlPlatform> Window(const ScreenCase& screen) {
     return engine::SdlPlatform::Create(opt, error);
 }
 
-float Channel(float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-float Luminance(Color c) {
-    return 0.2126f * Channel(c.r) + 0.7152f * Channel(c.g) + 0.0722f * Channel(c.b);
-}
+float Channel(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float Luminance(Color c) { return 0.2126f * Channel(c.r) + 0.7152f * Channel(c.g) + 0.0722f * Channel(c.b); }
 float Ratio(Color a, Color b) {
     const float la = Luminance(a), lb = Luminance(b);
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
@@ -276,9 +272,7 @@ protected:
     Contrast() : DrawnScreens(kPhone) {}
 };
 
-TEST_P(Contrast, EveryTextStandsOutFromWhatIsBehindIt) {
-    ExpectEveryTextReadable(GetParam());
-}
+TEST_P(Contrast, EveryTextStandsOutFromWhatIsBehindIt) { ExpectEveryTextReadable(GetParam()); }
 
 // The same screens in a landscape desktop window: the prompt over the track.
 class ContrastInALandscapeWindow : public DrawnScreens {
@@ -286,9 +280,7 @@ protected:
     ContrastInALandscapeWindow() : DrawnScreens(kDesktop) {}
 };
 
-TEST_F(ContrastInALandscapeWindow, EveryTextStandsOutFromWhatIsBehindIt) {
-    ExpectEveryTextReadable("en");
-}
+TEST_F(ContrastInALandscapeWindow, EveryTextStandsOutFromWhatIsBehindIt) { ExpectEveryTextReadable("en"); }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Contrast, ::testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param); });

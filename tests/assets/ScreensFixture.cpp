@@ -29,9 +29,7 @@ ScreensTest::ScreensTest(std::unique_ptr<engine::SdlPlatform> w)
     eng.Scenes().SetBuildList({"scenes/Game.scene.json", "scenes/Shop.scene.json"});
 }
 
-ScreensTest::~ScreensTest() {
-    test_support::ResetProcessState();
-}
+ScreensTest::~ScreensTest() { test_support::ResetProcessState(); }
 
 void ScreensTest::Open(const char* scene, const ScreenCase& screen, const std::string& language) {
     engine::Screen::SetSize(screen.width, screen.height);

@@ -19,13 +19,13 @@ extern char** environ;
 namespace test_support {
 
 struct ChildResult {
-    bool exited = false;   // by exit(), with `status`
+    bool exited = false;  // by exit(), with `status`
     int status = -1;
-    int signal = 0;        // killed by this signal
+    int signal = 0;  // killed by this signal
     bool timedOut = false;
     std::string out;
     std::string err;
-    double seconds = 0;    // from start to end
+    double seconds = 0;  // from start to end
 };
 
 class ChildProcess {
@@ -93,8 +93,7 @@ public:
     // Waits for the end; past the limit the child is killed.
     ChildResult Wait(std::chrono::milliseconds limit) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (Pump(deadline)) {
-        }
+        while (Pump(deadline)) {}
         int status = 0;
         if (std::chrono::steady_clock::now() >= deadline && waitpid(pid_, &status, WNOHANG) == 0) {
             result_.timedOut = true;

@@ -123,8 +123,7 @@ const OverlayLayout& AdOverlaySystem::Layout() {
             screen.insetBottom = std::max(0, static_cast<int>(safeArea.y));
         }
         sdk_->Presentation(screen, ads_);
-    }
-    else ads_ = {};
+    } else ads_ = {};
     OverlayLayout::Build(ads_, consent_ ? consent_->Form() : std::nullopt, width, height, safeArea, layout_);
     return layout_;
 }

@@ -65,29 +65,15 @@ void AdmobAdManager::OnActiveSceneChanged_Initialization(const engine::Scene&, c
     engine::Engine::Current().CreateObject("AdmobAdManager")->AddComponent<AdmobAdManager>();
 }
 
-AdmobAdManager* AdmobAdManager::Instance() {
-    return instance.Get();
-}
+AdmobAdManager* AdmobAdManager::Instance() { return instance.Get(); }
 
-long long AdmobAdManager::RewardedAdsOpened() {
-    return rewardedOpened.load();
-}
-long long AdmobAdManager::InterstitialAdsOpened() {
-    return interstitialOpened.load();
-}
+long long AdmobAdManager::RewardedAdsOpened() { return rewardedOpened.load(); }
+long long AdmobAdManager::InterstitialAdsOpened() { return interstitialOpened.load(); }
 
-void AdmobAdManager::DisableInterstitialAds() {
-    interstitialAdsDisabled.store(true);
-}
-void AdmobAdManager::DisableBannerAds() {
-    bannerAdsDisabled.store(true);
-}
-bool AdmobAdManager::InterstitialAdsDisabled() {
-    return interstitialAdsDisabled.load();
-}
-bool AdmobAdManager::BannerAdsDisabled() {
-    return bannerAdsDisabled.load();
-}
+void AdmobAdManager::DisableInterstitialAds() { interstitialAdsDisabled.store(true); }
+void AdmobAdManager::DisableBannerAds() { bannerAdsDisabled.store(true); }
+bool AdmobAdManager::InterstitialAdsDisabled() { return interstitialAdsDisabled.load(); }
+bool AdmobAdManager::BannerAdsDisabled() { return bannerAdsDisabled.load(); }
 
 AdmobAdSettings& AdmobAdManager::Settings() {
     if (AdmobAdSettings* s = settings.Get()) return *s;
@@ -105,9 +91,7 @@ AdmobAdManager::Clock loadClock = WallSeconds;
 
 }  // namespace
 
-void AdmobAdManager::SetLoadClock(Clock clock) {
-    loadClock = clock ? clock : WallSeconds;
-}
+void AdmobAdManager::SetLoadClock(Clock clock) { loadClock = clock ? clock : WallSeconds; }
 
 void AdmobAdManager::ResetStatics() {
     loadClock = WallSeconds;
@@ -253,29 +237,19 @@ void AdmobAdManager::DestroyBanner() {
 
 // ------------------------------------------------------------ showing
 
-int AdmobAdManager::LevelsToShowInterstitialAd() const {
-    return Settings().levelsToShowInterstitialAd;
-}
+int AdmobAdManager::LevelsToShowInterstitialAd() const { return Settings().levelsToShowInterstitialAd; }
 
-bool AdmobAdManager::IsRewardedAdReady() const {
-    return rewardedAd && rewardedAd->Ready();
-}
+bool AdmobAdManager::IsRewardedAdReady() const { return rewardedAd && rewardedAd->Ready(); }
 
 std::shared_ptr<InterstitialAd> AdmobAdManager::InterstitialAdHeld() const {
     return interstitialAd ? interstitialAd->Held() : nullptr;
 }
 
-std::shared_ptr<RewardedAd> AdmobAdManager::RewardedAdHeld() const {
-    return rewardedAd ? rewardedAd->Held() : nullptr;
-}
+std::shared_ptr<RewardedAd> AdmobAdManager::RewardedAdHeld() const { return rewardedAd ? rewardedAd->Held() : nullptr; }
 
-bool AdmobAdManager::InterstitialAdLoading() const {
-    return interstitialAd && interstitialAd->Loading();
-}
+bool AdmobAdManager::InterstitialAdLoading() const { return interstitialAd && interstitialAd->Loading(); }
 
-bool AdmobAdManager::RewardedAdLoading() const {
-    return rewardedAd && rewardedAd->Loading();
-}
+bool AdmobAdManager::RewardedAdLoading() const { return rewardedAd && rewardedAd->Loading(); }
 
 void AdmobAdManager::ShowRewardedAdIfLoaded(engine::BoolCallback callback) {
     const std::shared_ptr<RewardedAd> ad = RewardedAdHeld();

@@ -68,9 +68,8 @@ struct PrivacyRequest : std::enable_shared_from_this<PrivacyRequest> {
 
     void ShowForm(ConsentInformation& consent) {
         formShown = true;
-        consent.ShowPrivacyOptionsForm([self = shared_from_this()](const std::optional<FormError>& error) {
-            self->Finish(error);
-        });
+        consent.ShowPrivacyOptionsForm(
+            [self = shared_from_this()](const std::optional<FormError>& error) { self->Finish(error); });
     }
 
     // Checks the bound once a frame until an answer has come.
@@ -140,9 +139,10 @@ engine::Routine AdmobUMPManager::Watchdog() {
         return now - quietSince >= ANSWER_TIMEOUT_SECONDS;
     }};
     if (finished_) co_return;
-    engine::Log::Warning(fmt::format("The consent SDK did not answer within {} seconds; the game goes on as if it "
-                                     "had failed.",
-                                     ANSWER_TIMEOUT_SECONDS));
+    engine::Log::Warning(
+        fmt::format("The consent SDK did not answer within {} seconds; the game goes on as if it "
+                    "had failed.",
+                    ANSWER_TIMEOUT_SECONDS));
     Finish();
 }
 

@@ -110,8 +110,8 @@ public:
         uint64_t expected = load;
         // Only the load still in flight is given up, and only once.
         if (!loadNumber_.compare_exchange_strong(expected, load + 1)) return;
-        engine::Log::Warning(fmt::format("{} ad failed to load with error: no answer within {} seconds.", kind_,
-                                         LOAD_TIMEOUT_SECONDS));
+        engine::Log::Warning(
+            fmt::format("{} ad failed to load with error: no answer within {} seconds.", kind_, LOAD_TIMEOUT_SECONDS));
         loading_.store(false);
     }
 

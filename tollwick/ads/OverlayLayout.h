@@ -19,7 +19,7 @@ namespace Tollwick::AdmobAdManager {
 struct OverlayItem {
     engine::Rect rect;
     engine::Color colour;
-    std::string text;        // empty: a filled rectangle; else text centred in rect
+    std::string text;  // empty: a filled rectangle; else text centred in rect
     float textHeight = 0;
     float cornerRadius = 0;  // of a filled rectangle
 };
@@ -27,7 +27,7 @@ struct OverlayItem {
 struct OverlayLayout {
     std::vector<OverlayItem> items;  // back to front
     std::vector<engine::Rect> banners;
-    bool coversGame = false;         // a card over the whole game: it gets no taps
+    bool coversGame = false;  // a card over the whole game: it gets no taps
     std::optional<engine::Rect> closeButton;
     bool closeForfeitsReward = false;  // a rewarded ad whose countdown still runs
     std::optional<engine::Rect> consentButton;
@@ -38,8 +38,8 @@ struct OverlayLayout {
 
     // safeArea keeps the controls clear of notches.
     static OverlayLayout Build(const services::ads::AdPresentation& ads,
-                               const std::optional<services::consent::ConsentFormCard>& consentForm,
-                               int screenWidth, int screenHeight, const engine::Rect& safeArea);
+                               const std::optional<services::consent::ConsentFormCard>& consentForm, int screenWidth,
+                               int screenHeight, const engine::Rect& safeArea);
     // The same, laid over `out`: an ad counting down is laid out every frame,
     // and its items and texts keep their room.
     static void Build(const services::ads::AdPresentation& ads,

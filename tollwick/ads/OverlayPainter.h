@@ -17,8 +17,7 @@ public:
     // cornerRadius 0: square corners.
     virtual void FillRect(const engine::Rect& rect, engine::Color colour, float cornerRadius) = 0;
     // Text centred in `area`, wrapped to its width, lines `pixelHeight` high.
-    virtual void DrawText(const engine::Rect& area, std::string_view text, float pixelHeight,
-                          engine::Color colour) = 0;
+    virtual void DrawText(const engine::Rect& area, std::string_view text, float pixelHeight, engine::Color colour) = 0;
     // The ring that shows which button keys and pads would press.
     virtual void FocusRing(const engine::Rect& /*around*/) {}
     // After the last shape of a frame.

@@ -139,8 +139,8 @@ void EditorVariables::CopyLabels(std::vector<std::string>& labelNames) const { l
 void EditorVariables::RemoveLabel(const std::string& label) {
     // Its keys would be appended to its own list while that list is read.
     if (label == DEFAULT_LABEL)
-        throw VariableError(fmt::format("The label '{}' receives the keys of removed labels and cannot be removed.",
-                                        DEFAULT_LABEL));
+        throw VariableError(
+            fmt::format("The label '{}' receives the keys of removed labels and cannot be removed.", DEFAULT_LABEL));
     const Label& removed = labels.At(label);
     if (!removed.keys.empty()) {
         Label& target = labels.At(DEFAULT_LABEL);

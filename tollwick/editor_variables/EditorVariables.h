@@ -37,8 +37,8 @@ public:
 
     // Any value AddValue may be given; it is converted to the value type of
     // the table it goes into.
-    using Value = std::variant<bool, int32_t, int64_t, float, double, engine::Color, engine::Vector2,
-                               engine::Vector3, SpriteRef, Label>;
+    using Value = std::variant<bool, int32_t, int64_t, float, double, engine::Color, engine::Vector2, engine::Vector3,
+                               SpriteRef, Label>;
 
     SerializableDictionary<std::string, float> floats;
     SerializableDictionary<std::string, engine::Color> colors;

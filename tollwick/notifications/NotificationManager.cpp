@@ -56,8 +56,8 @@ engine::Routine NotificationManager::Start() {
         engine::Log::Info("The game was opened from a notification.");
     }
     service->CancelAllNotifications();
-    service->RegisterNotificationChannel({NOTIFICATION_CHANNEL_ID, "Notifications", "Reminder",
-                                          services::notifications::Importance::Default});
+    service->RegisterNotificationChannel(
+        {NOTIFICATION_CHANNEL_ID, "Notifications", "Reminder", services::notifications::Importance::Default});
     if (PrefKeys::NOTIFICATIONS_REQUESTED.Get() != 1) StartRoutine(RequestNotificationPermission());
 
     // Entries may be read while routines wait: the asset outlives the manager.

@@ -22,8 +22,8 @@ void FitToScreen::OnStart() {
                              "' needs a main camera and a sprite; it stays as it is.");
         return;
     }
-    const engine::Vector3 c = camera->ScreenToWorldPoint(
-        {float(engine::Screen::Width()), float(engine::Screen::Height()), 0});
+    const engine::Vector3 c =
+        camera->ScreenToWorldPoint({float(engine::Screen::Width()), float(engine::Screen::Height()), 0});
 
     // Centred, at 100 pixels per unit, drawn sliced so any size can be set.
     engine::Sprite* sprite = engine::Sprite::Create(old->GetTexture(), old->GetRect(), {0.5f, 0.5f}, 100.0f);

@@ -5,9 +5,7 @@
 
 namespace Tollwick {
 
-bool VibrationSwitch::IsVibrationOff() {
-    return PrefKeys::VIBRATION_OFF.Get();
-}
+bool VibrationSwitch::IsVibrationOff() { return PrefKeys::VIBRATION_OFF.Get(); }
 
 void VibrationSwitch::Buzz(int milliseconds) {
     if (!IsVibrationOff()) engine::Application::Vibrate(milliseconds);

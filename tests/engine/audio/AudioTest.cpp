@@ -70,8 +70,8 @@ void WriteWav(const std::filesystem::path& file, int channels, int rate, int bit
     std::ofstream out(file, std::ios::binary);
     out << "RIFF" << le(uint32_t(36 + data.size()), 4) << "WAVE"
         << "fmt " << le(16, 4) << le(1, 2) << le(uint32_t(channels), 2) << le(uint32_t(rate), 4)
-        << le(uint32_t(rate * block), 4) << le(uint32_t(block), 2) << le(uint32_t(bits), 2)
-        << "data" << le(uint32_t(data.size()), 4) << data;
+        << le(uint32_t(rate * block), 4) << le(uint32_t(block), 2) << le(uint32_t(bits), 2) << "data"
+        << le(uint32_t(data.size()), 4) << data;
 }
 
 // What SDL's own loader and converter make of the file: stereo floats at the mixer's rate.

@@ -27,16 +27,16 @@ TEST_P(ColorHsv, RoundTrips) {
     EXPECT_EQ(back.a, 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ColorHsv,
-    ::testing::Values(HsvCase{Color::red, 0, 1, 1}, HsvCase{Color::green, 1.0f / 3, 1, 1},
-                      HsvCase{Color::blue, 2.0f / 3, 1, 1}, HsvCase{Color::magenta, 5.0f / 6, 1, 1},
-                      HsvCase{{0.2f, 0.4f, 0.6f}, 7.0f / 12, 2.0f / 3, 0.6f},
-                      // greys and black have no hue
-                      HsvCase{Color::gray, 0, 0, 0.5f}, HsvCase{Color::black, 0, 0, 0},
-                      HsvCase{Color::white, 0, 0, 1},
-                      // brighter than white keeps v above 1
-                      HsvCase{{2, 1, 0}, 1.0f / 12, 1, 2}, HsvCase{{3, 3, 3}, 0, 0, 3}));
+INSTANTIATE_TEST_SUITE_P(Cases, ColorHsv,
+                         ::testing::Values(HsvCase{Color::red, 0, 1, 1}, HsvCase{Color::green, 1.0f / 3, 1, 1},
+                                           HsvCase{Color::blue, 2.0f / 3, 1, 1},
+                                           HsvCase{Color::magenta, 5.0f / 6, 1, 1},
+                                           HsvCase{{0.2f, 0.4f, 0.6f}, 7.0f / 12, 2.0f / 3, 0.6f},
+                                           // greys and black have no hue
+                                           HsvCase{Color::gray, 0, 0, 0.5f}, HsvCase{Color::black, 0, 0, 0},
+                                           HsvCase{Color::white, 0, 0, 1},
+                                           // brighter than white keeps v above 1
+                                           HsvCase{{2, 1, 0}, 1.0f / 12, 1, 2}, HsvCase{{3, 3, 3}, 0, 0, 3}));
 
 TEST(Color, HsvIgnoresAlphaAndCanClamp) {
     float h, s, v;

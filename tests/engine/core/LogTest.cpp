@@ -241,7 +241,7 @@ TEST(Log, SinksMayLogAddAndRemoveSinksFromInsideTheirCall) {
 
     // The capture was added first, so it saw "trigger" before the echo.
     EXPECT_EQ(capture.Lines(), (std::vector<std::string>{"trigger", "echo from a sink", "later"}));
-    EXPECT_EQ(selfCalls, 2);  // "trigger" and the echo it wrote, then gone
+    EXPECT_EQ(selfCalls, 2);   // "trigger" and the echo it wrote, then gone
     EXPECT_EQ(addedCalls, 1);  // added during "trigger": first line is "later"
 }
 

@@ -22,16 +22,17 @@ TEST_P(MathfApproximately, UsesRelativeToleranceWithAFloorNearZero) {
     EXPECT_EQ(Mathf::Approximately(c.b, c.a), c.expected) << "symmetric";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MathfApproximately,
-    ::testing::Values(ApproxCase{1.0f, 1.0f, true}, ApproxCase{1.0f, std::nextafter(1.0f, 2.0f), true},
-                      ApproxCase{1.0f, 1.00001f, false},
-                      // the tolerance grows with the values...
-                      ApproxCase{1e6f, 1e6f + 0.5f, true}, ApproxCase{1e6f, 1e6f + 2.0f, false},
-                      ApproxCase{-1e6f, -1e6f - 0.5f, true},
-                      // ...and near zero it bottoms out at eight of the smallest floats
-                      ApproxCase{0.0f, 7 * Mathf::Epsilon, true}, ApproxCase{0.0f, 8 * Mathf::Epsilon, false},
-                      ApproxCase{0.0f, 1e-40f, false}, ApproxCase{0.0f, -0.0f, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, MathfApproximately,
+                         ::testing::Values(ApproxCase{1.0f, 1.0f, true},
+                                           ApproxCase{1.0f, std::nextafter(1.0f, 2.0f), true},
+                                           ApproxCase{1.0f, 1.00001f, false},
+                                           // the tolerance grows with the values...
+                                           ApproxCase{1e6f, 1e6f + 0.5f, true}, ApproxCase{1e6f, 1e6f + 2.0f, false},
+                                           ApproxCase{-1e6f, -1e6f - 0.5f, true},
+                                           // ...and near zero it bottoms out at eight of the smallest floats
+                                           ApproxCase{0.0f, 7 * Mathf::Epsilon, true},
+                                           ApproxCase{0.0f, 8 * Mathf::Epsilon, false}, ApproxCase{0.0f, 1e-40f, false},
+                                           ApproxCase{0.0f, -0.0f, true}));
 
 struct RoundCase {
     float v;
@@ -50,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MathfRoundToInt,
                                            RoundCase{-2.5f, -2}, RoundCase{2.4f, 2}, RoundCase{2.6f, 3},
                                            RoundCase{-2.6f, -3},
                                            // out of range saturates instead of wrapping
-                                           RoundCase{1e10f, INT_MAX}, RoundCase{-1e10f, INT_MIN},
-                                           RoundCase{NAN, 0}));
+                                           RoundCase{1e10f, INT_MAX}, RoundCase{-1e10f, INT_MIN}, RoundCase{NAN, 0}));
 
 TEST(Mathf, FloorAndCeilGoTheRightWayForNegatives) {
     EXPECT_EQ(Mathf::FloorToInt(-0.5f), -1);

@@ -39,21 +39,22 @@ TEST_P(QuaternionEuler, ReadsBackInZeroTo360) {
     EXPECT_TRUE(Quaternion::Euler(e) == q) << "read-back angles give the same rotation";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QuaternionEuler,
-    ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{0, 0, -45}, {0, 0, 315}},
-                      EulerCase{{0, -45, 0}, {0, 315, 0}}, EulerCase{{-30, 0, 0}, {330, 0, 0}},
-                      EulerCase{{0, 0, 360}, {0, 0, 0}}, EulerCase{{360, 360, 360}, {0, 0, 0}},
-                      EulerCase{{0, 0, 720.5f}, {0, 0, 0.5f}}, EulerCase{{-0.0f, -0.0f, -0.0f}, {0, 0, 0}},
-                      // noise just under a full turn reads as 0, never 360
-                      EulerCase{{0, 0, -0.00003f}, {0, 0, 0}}, EulerCase{{0, -1e-6f, 0}, {0, 0, 0}},
-                      EulerCase{{30, 60, 90}, {30, 60, 90}}, EulerCase{{10, 200, 300}, {10, 200, 300}},
-                      EulerCase{{-20, -100, -170}, {340, 260, 190}},
-                      // x beyond a quarter turn comes back as the equivalent within it
-                      EulerCase{{120, 0, 0}, {60, 180, 180}},
-                      // looking straight down or up: the roll folds into y
-                      EulerCase{{90, 30, 0}, {90, 30, 0}}, EulerCase{{90, 0, 40}, {90, 320, 0}},
-                      EulerCase{{270, 0, 40}, {270, 40, 0}}));
+INSTANTIATE_TEST_SUITE_P(Cases, QuaternionEuler,
+                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{0, 0, -45}, {0, 0, 315}},
+                                           EulerCase{{0, -45, 0}, {0, 315, 0}}, EulerCase{{-30, 0, 0}, {330, 0, 0}},
+                                           EulerCase{{0, 0, 360}, {0, 0, 0}}, EulerCase{{360, 360, 360}, {0, 0, 0}},
+                                           EulerCase{{0, 0, 720.5f}, {0, 0, 0.5f}},
+                                           EulerCase{{-0.0f, -0.0f, -0.0f}, {0, 0, 0}},
+                                           // noise just under a full turn reads as 0, never 360
+                                           EulerCase{{0, 0, -0.00003f}, {0, 0, 0}},
+                                           EulerCase{{0, -1e-6f, 0}, {0, 0, 0}}, EulerCase{{30, 60, 90}, {30, 60, 90}},
+                                           EulerCase{{10, 200, 300}, {10, 200, 300}},
+                                           EulerCase{{-20, -100, -170}, {340, 260, 190}},
+                                           // x beyond a quarter turn comes back as the equivalent within it
+                                           EulerCase{{120, 0, 0}, {60, 180, 180}},
+                                           // looking straight down or up: the roll folds into y
+                                           EulerCase{{90, 30, 0}, {90, 30, 0}}, EulerCase{{90, 0, 40}, {90, 320, 0}},
+                                           EulerCase{{270, 0, 40}, {270, 40, 0}}));
 
 TEST(Quaternion, EulerTurnsZThenXThenY) {
     // z first, then x, then y: forward pitched down stays down under the yaw
@@ -152,8 +153,7 @@ TEST(Quaternion, LookRotationFacesForwardAndKeepsUp) {
 
 TEST(Quaternion, FromToRotationIncludingOpposites) {
     ExpectVecNear(Quaternion::FromToRotation(Vector3::right, Vector3::up) * Vector3::right, Vector3::up, 1e-6f);
-    ExpectVecNear(Quaternion::FromToRotation(Vector3::forward, Vector3::back) * Vector3::forward, Vector3::back,
-                  1e-6f);
+    ExpectVecNear(Quaternion::FromToRotation(Vector3::forward, Vector3::back) * Vector3::forward, Vector3::back, 1e-6f);
     const Vector3 a = Vector3(1, 2, 3).Normalized(), b = Vector3(-3, 1, 0.5f).Normalized();
     ExpectVecNear(Quaternion::FromToRotation(a, b) * a, b, 1e-6f);
     ExpectVecNear(Quaternion::FromToRotation(a, -a) * a, -a, 1e-6f);

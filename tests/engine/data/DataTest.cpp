@@ -64,9 +64,7 @@ protected:
         Resources::UnloadAll();
         fs::remove_all(dir);
     }
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
     fs::path dir;
 };
 
@@ -96,9 +94,8 @@ TEST_F(DataTest, ClonedTemplateRunsHooksAtOnceAndStartNextFrame) {
 
 TEST_F(DataTest, TemplatePrototypeIsReadableAndDormant) {
     Write("templates/Plank.template.json", kTemplate);
-    Write(
-        "scenes/Main.scene.json",
-        R"({"objects": [{"name": "H", "components": [{"type": "Holder",
+    Write("scenes/Main.scene.json",
+          R"({"objects": [{"name": "H", "components": [{"type": "Holder",
             "fields": {"spawn": "templates/Plank.template.json"}}]}]})");
     engine.Scenes().LoadNow("scenes/Main.scene.json", 0);
     Journal::Lines().clear();

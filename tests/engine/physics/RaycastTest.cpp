@@ -54,9 +54,8 @@ TEST_P(RolledPlankTest, RayFindsThePlankOnlyWhenItLiesUnderTheRay) {
 
 INSTANTIATE_TEST_SUITE_P(Rolls, RolledPlankTest,
                          ::testing::Values(RollCase{0, 0, true}, RollCase{0, 45, false}, RollCase{0, -45, false},
-                                           RollCase{-45, 45, true}, RollCase{45, 45, false},
-                                           RollCase{45, 315, true}, RollCase{90, -90, true},
-                                           RollCase{-90, 45, false}));
+                                           RollCase{-45, 45, true}, RollCase{45, 45, false}, RollCase{45, 315, true},
+                                           RollCase{90, -90, true}, RollCase{-90, 45, false}));
 
 TEST_F(PhysicsTest, LayerMaskHidesANearerBoxAndTheRayGoesOn) {
     BoxCollider* upper = Box("Upper", {0, 0, 0}, {1, 1, 1});
@@ -253,19 +252,31 @@ TEST_P(ChainMoveTest, RayFindsTheBoxWhereItNowIsAndNothingWhereItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Links, ChainMoveTest,
-    ::testing::Values(
-        ChainMove{"the box", [](Transform&, Transform&, Transform& b) { b.SetLocalPosition({0, -2, -50}); }},
-        ChainMove{"its carrier", [](Transform&, Transform& c, Transform&) { c.SetLocalPosition({0, 0, 0}); }},
-        ChainMove{"the root", [](Transform& r, Transform&, Transform&) { r.SetPosition({0, 0, -50}); }},
-        ChainMove{"the root's turn",
-                  [](Transform& r, Transform&, Transform&) { r.SetRotation(Quaternion::Euler(0, 90, 0)); }},
-        ChainMove{"the root's scale", [](Transform& r, Transform&, Transform&) { r.SetLocalScale({2, 2, 2}); }},
-        ChainMove{"the carrier, then the root's turn",
-                  [](Transform& r, Transform& c, Transform&) {
-                      c.SetLocalPosition({0, 0, 20});
-                      r.SetRotation(Quaternion::Euler(0, 180, 0));
-                  }},
-        ChainMove{"a new parent", [](Transform&, Transform&, Transform& b) { b.SetParent(nullptr, false); }}),
+    ::testing::Values(ChainMove{"the box",
+                                [](Transform&, Transform&, Transform& b) {
+                                    b.SetLocalPosition({0, -2, -50});
+                                }},
+                      ChainMove{"its carrier",
+                                [](Transform&, Transform& c, Transform&) {
+                                    c.SetLocalPosition({0, 0, 0});
+                                }},
+                      ChainMove{"the root",
+                                [](Transform& r, Transform&, Transform&) {
+                                    r.SetPosition({0, 0, -50});
+                                }},
+                      ChainMove{"the root's turn", [](Transform& r, Transform&,
+                                                      Transform&) { r.SetRotation(Quaternion::Euler(0, 90, 0)); }},
+                      ChainMove{"the root's scale",
+                                [](Transform& r, Transform&, Transform&) {
+                                    r.SetLocalScale({2, 2, 2});
+                                }},
+                      ChainMove{"the carrier, then the root's turn",
+                                [](Transform& r, Transform& c, Transform&) {
+                                    c.SetLocalPosition({0, 0, 20});
+                                    r.SetRotation(Quaternion::Euler(0, 180, 0));
+                                }},
+                      ChainMove{"a new parent",
+                                [](Transform&, Transform&, Transform& b) { b.SetParent(nullptr, false); }}),
     [](const ::testing::TestParamInfo<ChainMove>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

@@ -227,35 +227,48 @@ TEST_P(FarTriggerTest, BeginsInTheFramesTheBallComesToOverlapIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, FarTriggerTest,
-    ::testing::Values(
-        Approach{"the ball rolls up to it", {-3, 0.1f, -20}, 420,
-                 [](const FarGem& s, int i) {
-                     if (i >= kStill) s.ball->SetPosition({-3, 0.1f, -20.0f + 0.071f * float(i - kStill)});
-                 }},
-        Approach{"the ball is put onto it", {-3, 0.1f, -20}, 160,
-                 [](const FarGem& s, int i) {
-                     if (i == 100) s.ball->SetPosition(s.gem->Position() + Vector3{0, 0.1f, 0.2f});
-                     if (i == 130) s.ball->SetPosition({-3, 0.1f, -20});
-                 }},
-        Approach{"the ball passes where the world last held it", {0, 3.1f, -20}, 420,
-                 [](const FarGem& s, int i) {
-                     if (i >= kStill && i < 400) s.ball->SetPosition({0, 3.1f, -20.0f + 0.071f * float(i - kStill)});
-                     if (i == 400) s.ball->SetPosition(s.gem->Position() + Vector3{0, 0.1f, 0.2f});
-                 }},
-        Approach{"its carrier brings it to the ball", {-3, 0.1f, -10}, 300,
-                 [](const FarGem& s, int i) {
-                     if (i >= kStill) s.carrier->SetLocalPosition({0, 0, -0.053f * float(i - kStill)});
-                 }},
-        Approach{"its root shrinks it onto the ball", {-1.2f, 0.1f, 8}, 260,
-                 [](const FarGem& s, int i) {
-                     if (i == 0) s.carrier->SetLocalPosition({0, 0, 20});
-                     const float scale = 1 - 0.0037f * float(std::max(0, i - kStill));
-                     s.root->SetLocalScale({scale, scale, scale});
-                 }},
-        Approach{"its root is hung under one beside the ball", {-3, 0.1f, -30.1f}, 90,
-                 [](const FarGem& s, int i) {
-                     if (i == kStill) s.root->SetParent(s.otherRoot, false);
-                 }}),
+    ::testing::Values(Approach{"the ball rolls up to it",
+                               {-3, 0.1f, -20},
+                               420,
+                               [](const FarGem& s, int i) {
+                                   if (i >= kStill)
+                                       s.ball->SetPosition({-3, 0.1f, -20.0f + 0.071f * float(i - kStill)});
+                               }},
+                      Approach{"the ball is put onto it",
+                               {-3, 0.1f, -20},
+                               160,
+                               [](const FarGem& s, int i) {
+                                   if (i == 100) s.ball->SetPosition(s.gem->Position() + Vector3{0, 0.1f, 0.2f});
+                                   if (i == 130) s.ball->SetPosition({-3, 0.1f, -20});
+                               }},
+                      Approach{"the ball passes where the world last held it",
+                               {0, 3.1f, -20},
+                               420,
+                               [](const FarGem& s, int i) {
+                                   if (i >= kStill && i < 400)
+                                       s.ball->SetPosition({0, 3.1f, -20.0f + 0.071f * float(i - kStill)});
+                                   if (i == 400) s.ball->SetPosition(s.gem->Position() + Vector3{0, 0.1f, 0.2f});
+                               }},
+                      Approach{"its carrier brings it to the ball",
+                               {-3, 0.1f, -10},
+                               300,
+                               [](const FarGem& s, int i) {
+                                   if (i >= kStill) s.carrier->SetLocalPosition({0, 0, -0.053f * float(i - kStill)});
+                               }},
+                      Approach{"its root shrinks it onto the ball",
+                               {-1.2f, 0.1f, 8},
+                               260,
+                               [](const FarGem& s, int i) {
+                                   if (i == 0) s.carrier->SetLocalPosition({0, 0, 20});
+                                   const float scale = 1 - 0.0037f * float(std::max(0, i - kStill));
+                                   s.root->SetLocalScale({scale, scale, scale});
+                               }},
+                      Approach{"its root is hung under one beside the ball",
+                               {-3, 0.1f, -30.1f},
+                               90,
+                               [](const FarGem& s, int i) {
+                                   if (i == kStill) s.root->SetParent(s.otherRoot, false);
+                               }}),
     [](const ::testing::TestParamInfo<Approach>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';

@@ -21,9 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Big enough that a kill lands inside a write far more often than between two.
-std::string Filled(char c) {
-    return std::string(8 << 20, c);
-}
+std::string Filled(char c) { return std::string(8 << 20, c); }
 
 TEST(AtomicWrite, AKillMidWriteLeavesTheOldFileOrTheNewOneWhole) {
     TestDir dir;

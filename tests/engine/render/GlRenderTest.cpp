@@ -197,14 +197,16 @@ TEST_F(SceneDraw, FogSwallowsWhatLiesBeyondItsEnd) {
     Camera* cam = FoggyCamera();
     cam->clearFlags = CameraClear::FogColor;
     MakeMesh(MeshShape::Box, {-0.5f, 0, 3}, Glow(Color::green), {0.5f, 0.5f, 0.5f});  // before the fog starts
-    MakeMesh(MeshShape::Box, {1, 0, 25}, Glow(Color::green), {2, 2, 2});            // past its end
-    MakeMesh(MeshShape::Box, {0, 1.5f, 12.5f}, Glow(Color::green), {1, 1, 1});      // half way
+    MakeMesh(MeshShape::Box, {1, 0, 25}, Glow(Color::green), {2, 2, 2});              // past its end
+    MakeMesh(MeshShape::Box, {0, 1.5f, 12.5f}, Glow(Color::green), {1, 1, 1});        // half way
     const Picture pic = Capture();
-    auto at = [&](Vector3 p) { const Vector3 s = cam->WorldToScreenPoint(p); return pic.At(s.x, s.y); };
+    auto at = [&](Vector3 p) {
+        const Vector3 s = cam->WorldToScreenPoint(p);
+        return pic.At(s.x, s.y);
+    };
     EXPECT_TRUE(Near(at({-0.5f, 0, 3}), Color::green)) << Describe(at({-0.5f, 0, 3}));
     EXPECT_TRUE(Near(at({1, 0, 24}), kFog)) << Describe(at({1, 0, 24}));
-    EXPECT_TRUE(Near(at({0, 1.5f, 12}), Color::Lerp(Color::green, kFog, 0.5f), 0.04f))
-        << Describe(at({0, 1.5f, 12}));
+    EXPECT_TRUE(Near(at({0, 1.5f, 12}), Color::Lerp(Color::green, kFog, 0.5f), 0.04f)) << Describe(at({0, 1.5f, 12}));
     EXPECT_TRUE(Near(pic.At(1, 1), kFog));  // and the sky is the fog
 }
 
@@ -260,7 +262,10 @@ TEST_F(SceneDraw, SlicedSpriteKeepsItsCorners) {
     sr->SetSize({2.2f, 1.0f});
     sr->color = Color::yellow;
     const Picture pic = Capture();
-    auto at = [&](float x, float y) { const Vector3 s = cam->WorldToScreenPoint({x, y, 0}); return pic.At(s.x, s.y); };
+    auto at = [&](float x, float y) {
+        const Vector3 s = cam->WorldToScreenPoint({x, y, 0});
+        return pic.At(s.x, s.y);
+    };
     EXPECT_TRUE(Near(at(0, 0), Color::yellow));
     EXPECT_TRUE(Near(at(-1.08f, 0.48f), Color::black)) << "the very corner is rounded off";
     // 0.45 units in from the left, near the top edge: inside with slicing;

@@ -338,13 +338,29 @@ TEST_P(RestTest, RestingComponentSkipsUpdatesUntilWhatItWatchesChanges) {
 INSTANTIATE_TEST_SUITE_P(
     Moves, RestTest,
     ::testing::Values(
-        WakeCase{"position", [](Transform& t, Transform&) { t.SetLocalPosition({0, 1, 0}); }, true},
+        WakeCase{"position",
+                 [](Transform& t, Transform&) {
+                     t.SetLocalPosition({0, 1, 0});
+                 },
+                 true},
         WakeCase{"rotation", [](Transform& t, Transform&) { t.SetLocalRotation(Quaternion::Euler(0, 0, 45)); }, true},
-        WakeCase{"scale", [](Transform& t, Transform&) { t.SetLocalScale({2, 2, 2}); }, true},
+        WakeCase{"scale",
+                 [](Transform& t, Transform&) {
+                     t.SetLocalScale({2, 2, 2});
+                 },
+                 true},
         WakeCase{"newParent", [](Transform& t, Transform& o) { t.SetParent(&o, false); }, true},
         WakeCase{"samePosition", [](Transform& t, Transform&) { t.SetLocalPosition(t.LocalPosition()); }, false},
-        WakeCase{"parentMoves", [](Transform& t, Transform&) { t.Parent()->SetLocalPosition({5, 0, 0}); }, false},
-        WakeCase{"otherMoves", [](Transform&, Transform& o) { o.SetLocalPosition({5, 0, 0}); }, false}),
+        WakeCase{"parentMoves",
+                 [](Transform& t, Transform&) {
+                     t.Parent()->SetLocalPosition({5, 0, 0});
+                 },
+                 false},
+        WakeCase{"otherMoves",
+                 [](Transform&, Transform& o) {
+                     o.SetLocalPosition({5, 0, 0});
+                 },
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, OneRestingComponentPerTransformAndWakeTakesItBack) {

@@ -33,8 +33,8 @@ TEST(EngineSystems, RunInJoinOrderAndDrawByRenderOrder) {
     Recorder ui(engine, journal, "ui", 100);
     Recorder scene(engine, journal, "scene", 0);
     engine.RunFrame(test_support::kFrameStep);
-    const std::vector<std::string> expected = {"overlay.start", "ui.start",   "scene.start",
-                                               "scene.render",  "ui.render",  "overlay.render"};
+    const std::vector<std::string> expected = {"overlay.start", "ui.start",  "scene.start",
+                                               "scene.render",  "ui.render", "overlay.render"};
     EXPECT_EQ(journal, expected);
 }
 

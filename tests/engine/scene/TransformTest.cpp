@@ -104,10 +104,12 @@ TEST_F(EngineTest, AMatrixKeptWhileTheParentMovedFollowsEveryChangeOfTheOwnValue
         void (*change)(Transform& t, Transform& parent, Transform& other);
     };
     const Case cases[] = {
-        {"scale", [](Transform& t, Transform&, Transform&) { t.SetLocalScale({2, 1, 0.5f}); }},
+        {"scale",
+         [](Transform& t, Transform&, Transform&) {
+             t.SetLocalScale({2, 1, 0.5f});
+         }},
         {"turn", [](Transform& t, Transform&, Transform&) { t.SetLocalRotation(Quaternion::Euler(0, 30, 10)); }},
-        {"new parent, same world place",
-         [](Transform& t, Transform&, Transform& other) { t.SetParent(&other, true); }},
+        {"new parent, same world place", [](Transform& t, Transform&, Transform& other) { t.SetParent(&other, true); }},
         {"made a root, same world place", [](Transform& t, Transform&, Transform&) { t.SetParent(nullptr, true); }},
     };
     for (const Case& c : cases) {

@@ -28,7 +28,8 @@ AC::Key K(float t, std::vector<float> v) { return {t, std::move(v)}; }
 
 AC MakeController() {
     AC c;
-    c.parameters = {{"GemsAdded", AC::ParameterType::Bool}, {"Pop", AC::ParameterType::Trigger},
+    c.parameters = {{"GemsAdded", AC::ParameterType::Bool},
+                    {"Pop", AC::ParameterType::Trigger},
                     {"Speed", AC::ParameterType::Float, 2.5f}};
     c.states.push_back({"Idle", 1, true, 1, {}});
     c.states.push_back(
@@ -145,8 +146,8 @@ TEST_P(AnimatorWayOutTable, IsTakenAfterAnIdleStretch) {
                     {"Go", AC::ParameterType::Trigger},
                     {"Level", AC::ParameterType::Float},
                     {"Count", AC::ParameterType::Int}};
-    c.states = {{"Idle", 1, false, 1, {}},   {"Flagged", 1, false, 1, {}}, {"Gone", 1, false, 1, {}},
-                {"High", 1, false, 1, {}},   {"Many", 1, false, 1, {}},    {"Waiting", 0.5f, false, 1, {}},
+    c.states = {{"Idle", 1, false, 1, {}}, {"Flagged", 1, false, 1, {}}, {"Gone", 1, false, 1, {}},
+                {"High", 1, false, 1, {}}, {"Many", 1, false, 1, {}},    {"Waiting", 0.5f, false, 1, {}},
                 {"Done", 1, false, 1, {}}};
     c.transitions = {{"Idle", "Flagged", {{"Flag", AC::ConditionMode::If, 0}}},
                      {"Idle", "Gone", {{"Go", AC::ConditionMode::If, 0}}},

@@ -191,8 +191,8 @@ TEST_F(DrawTest, PainterDrawsOverTheFrame) {
     } overlay;
     eng->AddSystem(&overlay);
     Frame();
-    EXPECT_EQ(readback.At(110, 160)[0], 255);   // red inside, away from the corners
-    EXPECT_EQ(readback.At(101, 101)[0], 0);     // the rounded corner stays clear
+    EXPECT_EQ(readback.At(110, 160)[0], 255);  // red inside, away from the corners
+    EXPECT_EQ(readback.At(101, 101)[0], 0);    // the rounded corner stays clear
     int white = 0;
     for (int y = 100; y < 220; ++y) {
         for (int x = 100; x < 300; ++x) white += readback.At(x, y)[1] > 200;

@@ -290,8 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScopedChange{"ShorterText", [](ScopedPassTest& t) { t.labels[3]->SetText(""); }, false},
         ScopedChange{"BiggerFont", [](ScopedPassTest& t) { t.labels[5]->SetFontSize(80); }, true},
         ScopedChange{"IconHidden", [](ScopedPassTest& t) { t.icons[7]->Owner().SetActive(false); }, false},
-        ScopedChange{"RowHidden", [](ScopedPassTest& t) { t.icons[7]->ParentRect()->Owner().SetActive(false); },
-                     false},
+        ScopedChange{"RowHidden", [](ScopedPassTest& t) { t.icons[7]->ParentRect()->Owner().SetActive(false); }, false},
         ScopedChange{"IconDestroyed", [](ScopedPassTest& t) { t.Destroy(&t.icons[2]->Owner()); }, false},
         ScopedChange{"ManyAtOnce",
                      [](ScopedPassTest& t) {
@@ -313,9 +312,8 @@ TEST_F(ScopedPassTest, AHiddenRowComingBackIsLaidOutInItsPlace) {
 }
 
 TEST_F(ScopedPassTest, ALabelOutsideEveryGroupCostsNoPassOfItsNeighbours) {
-    auto* score = MakeRect(canvas, "Score", {0.5f, 1}, {0.5f, 1}, {-100, -200}, {100, 0})
-                      ->Owner()
-                      .AddComponent<engine::Text>();
+    auto* score =
+        MakeRect(canvas, "Score", {0.5f, 1}, {0.5f, 1}, {-100, -200}, {100, 0})->Owner().AddComponent<engine::Text>();
     Frame();
     const int panelBefore = panelPasses->passes, otherBefore = otherPasses->passes;
     for (int i = 0; i < 10; ++i) {

@@ -54,14 +54,13 @@ TEST_P(CornerTable, WorldCornersFollowAnchorsPivotAndOffsets) {
     EXPECT_NEAR(rt->OffsetMax().y, c.offsetMax.y, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layout, CornerTable, ::testing::ValuesIn(kCornerCases),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Layout, CornerTable, ::testing::ValuesIn(kCornerCases), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return n;
+});
 
 TEST_F(UITest, PivotMovesTheRectangleAboutItsAnchoredPosition) {
     auto* canvas = MakeCanvas();
@@ -194,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
         Unplaced{"screen", [](engine::Canvas&) { engine::Screen::SetSize(540, 1200); }, {540, 1200}, 0.5f},
         Unplaced{"match", [](engine::Canvas& c) { c.matchWidthOrHeight = 1; }, {1080, 2400}, 1.25f},
         Unplaced{"reference",
-                 [](engine::Canvas& c) { c.referenceResolution = {540, 960}; },
+                 [](engine::Canvas& c) {
+                     c.referenceResolution = {540, 960};
+                 },
                  {1080, 2400},
                  2},
         Unplaced{"constant scale",
@@ -204,18 +205,34 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {1080, 2400},
                  3},
-        Unplaced{"moved", [](engine::Canvas& c) { c.GetTransform().SetLocalPosition({7, 9, 0}); }, {1080, 2400}, 1},
-        Unplaced{"scaled", [](engine::Canvas& c) { c.GetTransform().SetLocalScale({2, 2, 1}); }, {1080, 2400}, 1},
+        Unplaced{"moved",
+                 [](engine::Canvas& c) {
+                     c.GetTransform().SetLocalPosition({7, 9, 0});
+                 },
+                 {1080, 2400},
+                 1},
+        Unplaced{"scaled",
+                 [](engine::Canvas& c) {
+                     c.GetTransform().SetLocalScale({2, 2, 1});
+                 },
+                 {1080, 2400},
+                 1},
         Unplaced{"resized rectangle",
-                 [](engine::Canvas& c) { c.GetRectTransform().SetSizeDelta({10, 10}); },
+                 [](engine::Canvas& c) {
+                     c.GetRectTransform().SetSizeDelta({10, 10});
+                 },
                  {1080, 2400},
                  1},
         Unplaced{"pivoted rectangle",
-                 [](engine::Canvas& c) { c.GetRectTransform().SetPivot({0, 0}); },
+                 [](engine::Canvas& c) {
+                     c.GetRectTransform().SetPivot({0, 0});
+                 },
                  {1080, 2400},
                  1},
         Unplaced{"anchored rectangle",
-                 [](engine::Canvas& c) { c.GetRectTransform().SetAnchorMax({1, 1}); },
+                 [](engine::Canvas& c) {
+                     c.GetRectTransform().SetAnchorMax({1, 1});
+                 },
                  {1080, 2400},
                  1},
         Unplaced{"under a plain object",

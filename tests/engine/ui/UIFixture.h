@@ -40,9 +40,7 @@ protected:
         test_support::ResetProcessState();
         engine::RegisterUITypes();
     }
-    ~UITest() override {
-        test_support::ResetProcessState();
-    }
+    ~UITest() override { test_support::ResetProcessState(); }
 
     void Frame(int n = 1) { test_support::RunFrames(engine, n); }
     // Pointer events land in the poll of the next frame.

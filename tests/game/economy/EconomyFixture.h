@@ -31,9 +31,7 @@ protected:
         engine::Screen::SetSize(540, 960);
         RegisterEverything();
     }
-    ~EconomyTest() override {
-        test_support::ResetProcessState();
-    }
+    ~EconomyTest() override { test_support::ResetProcessState(); }
 
     void Frame(int n = 1) { test_support::RunFrames(eng, n); }
     // A press and its lift at a screen point (pixels, origin bottom-left).

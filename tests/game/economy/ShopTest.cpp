@@ -54,8 +54,8 @@ protected:
 }  // namespace
 
 TEST_F(ShopTest, ThreeCellsToARow) {
-    for (auto [skins, rows] : std::vector<std::pair<int, std::vector<size_t>>>{
-             {7, {3, 3, 1}}, {6, {3, 3}}, {1, {1}}, {0, {}}}) {
+    for (auto [skins, rows] :
+         std::vector<std::pair<int, std::vector<size_t>>>{{7, {3, 3, 1}}, {6, {3, 3}}, {1, {1}}, {0, {}}}) {
         SCOPED_TRACE(skins);
         SkinListAdapter& shop = Open(skins);
         const engine::Transform& grid = shop.container->GetTransform();

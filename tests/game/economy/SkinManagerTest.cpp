@@ -34,20 +34,19 @@ TEST_P(OwnedSkins, ReadsTheStoredTextStrictly) {
     EXPECT_EQ(Owned(), c.stored.value_or("(absent)")) << "reading never writes";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, OwnedSkins,
-    testing::Values(OwnedCase{"FreshInstall", std::nullopt, false, {0}, true},
-                    OwnedCase{"InPurchaseOrderWithRepeats", "0,3,1,3", false, {0, 3, 1, 3}, true},
-                    OwnedCase{"OutsideTheCatalogueKept", "0,99,-2", false, {0, 99, -2}, true},
-                    OwnedCase{"UnlockAllIgnoresTheStore", "0,,3", true, {0, 1, 2, 3}, true},
-                    OwnedCase{"EmptyPiece", "0,,3", false, {0}, false},
-                    OwnedCase{"NotANumber", "0,x", false, {0}, false},
-                    OwnedCase{"TrailingComma", "0,3,", false, {0}, false},
-                    OwnedCase{"EmptyText", "", false, {0}, false},
-                    OwnedCase{"SpaceBeforeANumber", "0, 3", false, {0}, false},
-                    OwnedCase{"PlusSign", "0,+3", false, {0}, false},
-                    OwnedCase{"BeyondThirtyTwoBits", "0,2147483648", false, {0}, false}),
-    [](const testing::TestParamInfo<OwnedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, OwnedSkins,
+                         testing::Values(OwnedCase{"FreshInstall", std::nullopt, false, {0}, true},
+                                         OwnedCase{"InPurchaseOrderWithRepeats", "0,3,1,3", false, {0, 3, 1, 3}, true},
+                                         OwnedCase{"OutsideTheCatalogueKept", "0,99,-2", false, {0, 99, -2}, true},
+                                         OwnedCase{"UnlockAllIgnoresTheStore", "0,,3", true, {0, 1, 2, 3}, true},
+                                         OwnedCase{"EmptyPiece", "0,,3", false, {0}, false},
+                                         OwnedCase{"NotANumber", "0,x", false, {0}, false},
+                                         OwnedCase{"TrailingComma", "0,3,", false, {0}, false},
+                                         OwnedCase{"EmptyText", "", false, {0}, false},
+                                         OwnedCase{"SpaceBeforeANumber", "0, 3", false, {0}, false},
+                                         OwnedCase{"PlusSign", "0,+3", false, {0}, false},
+                                         OwnedCase{"BeyondThirtyTwoBits", "0,2147483648", false, {0}, false}),
+                         [](const testing::TestParamInfo<OwnedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EconomyTest, UnlockingAppendsInOrderAndRepeatsAreStoredAgain) {
     SkinManager& skins = Manager();
@@ -108,15 +107,16 @@ TEST_P(Selection, AnInvalidSelectionFallsBackToSkinZeroAndIsWrittenBack) {
     EXPECT_FALSE(engine::Prefs::Store().HasUnsavedChanges());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stored, Selection,
-    testing::Values(SelectionCase{"FreshInstall", 5, std::nullopt, std::nullopt, 0, std::nullopt},
-                    SelectionCase{"OwnedAndInRange", 5, 3, "0,3", 3, 3},
-                    SelectionCase{"PastTheCatalogue", 5, 5, "0,5", 0, 0},
-                    SelectionCase{"NotOwned", 5, 2, "0,3", 0, 0},
-                    SelectionCase{"Negative", 5, -1, "0,-1", 0, 0},
-                    SelectionCase{"OwnedListUnreadableKeepsTheChoice", 5, 3, "0,3,", 0, 3}),
-    [](const testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stored, Selection,
+                         testing::Values(SelectionCase{"FreshInstall", 5, std::nullopt, std::nullopt, 0, std::nullopt},
+                                         SelectionCase{"OwnedAndInRange", 5, 3, "0,3", 3, 3},
+                                         SelectionCase{"PastTheCatalogue", 5, 5, "0,5", 0, 0},
+                                         SelectionCase{"NotOwned", 5, 2, "0,3", 0, 0},
+                                         SelectionCase{"Negative", 5, -1, "0,-1", 0, 0},
+                                         SelectionCase{"OwnedListUnreadableKeepsTheChoice", 5, 3, "0,3,", 0, 3}),
+                         [](const testing::TestParamInfo<SelectionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(EconomyTest, ASelectionIsStoredUncheckedAndRepairedOnTheNextRead) {
     SkinManager& skins = Manager(5);
@@ -162,10 +162,9 @@ TEST_P(Buying, PaysAndGrantsTogetherOrNotAtAll) {
     EXPECT_FALSE(engine::Prefs::Store().HasUnsavedChanges()) << "durable when the call returns";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Balances, Buying,
-    testing::Values(BuyCase{"ExactlyThePrice", 100, "0", true, 0, "0,2"},
-                    BuyCase{"OneGemShort", 99, "0", false, 99, "0"},
-                    BuyCase{"OwnedListUnreadable", 500, "0,x", false, 500, "0,x"},
-                    BuyCase{"NegativeBalance", -5, "0", false, -5, "0"}),
-    [](const testing::TestParamInfo<BuyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Balances, Buying,
+                         testing::Values(BuyCase{"ExactlyThePrice", 100, "0", true, 0, "0,2"},
+                                         BuyCase{"OneGemShort", 99, "0", false, 99, "0"},
+                                         BuyCase{"OwnedListUnreadable", 500, "0,x", false, 500, "0,x"},
+                                         BuyCase{"NegativeBalance", -5, "0", false, -5, "0"}),
+                         [](const testing::TestParamInfo<BuyCase>& info) { return std::string(info.param.name); });

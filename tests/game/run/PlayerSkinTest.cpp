@@ -12,9 +12,8 @@ TEST_F(RunTest, TheBallWearsTheSelectedSkinWhenItStarts) {
         std::optional<int> selected;
         size_t worn;
     };
-    for (const Case& c : std::vector<Case>{{"FreshInstall", std::nullopt, std::nullopt, 0},
-                                           {"Owned", "0,3", 3, 3},
-                                           {"NotOwned", "0,3", 2, 0}}) {
+    for (const Case& c : std::vector<Case>{
+             {"FreshInstall", std::nullopt, std::nullopt, 0}, {"Owned", "0,3", 3, 3}, {"NotOwned", "0,3", 2, 0}}) {
         SCOPED_TRACE(c.name);
         engine::Prefs::DeleteAll();
         if (c.owned) engine::Prefs::SetString("unlockedSkins", *c.owned);

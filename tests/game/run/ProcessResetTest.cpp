@@ -49,12 +49,18 @@ TEST(ProcessReset, AFreshEngineSeesNothingAnEarlierOneLeft) {
     test_support::ResetProcessState();
     const bool fogAtStart = engine::RenderSettings::Fog();
     const std::vector<Leftover> leftovers = {
-        {"pointer", [] { engine::Input::ReportPointerDown({10, 10}); },
+        {"pointer",
+         [] {
+             engine::Input::ReportPointerDown({10, 10});
+         },
          [] { return !engine::Input::RawPointerDown() && !engine::Input::PointerHeld(); }},
         {"quit request", [] { engine::Application::Quit(); }, [] { return !engine::Application::QuitRequested(); }},
         {"ray casts and triggers", [] { engine::Physics::queriesHitTriggers = false; },
          [] { return engine::Physics::queriesHitTriggers; }},
-        {"gravity", [] { engine::Physics::SetGravity({0, 3, 0}); },
+        {"gravity",
+         [] {
+             engine::Physics::SetGravity({0, 3, 0});
+         },
          [] { return engine::Physics::Gravity().y == -9.81f && engine::Physics::Gravity().x == 0; }},
         {"fog", [=] { engine::RenderSettings::SetFog(!fogAtStart); },
          [=] { return engine::RenderSettings::Fog() == fogAtStart; }},

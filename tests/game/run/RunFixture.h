@@ -45,14 +45,10 @@ protected:
         RegisterEverything();
         eng.Scenes().SetBuildList({kGameScene});
     }
-    ~RunTest() override {
-        test_support::ResetProcessState();
-    }
+    ~RunTest() override { test_support::ResetProcessState(); }
 
     // Opens the game scene; its start-up runs with the first frame.
-    void Load() {
-        eng.Scenes().LoadScene(0);
-    }
+    void Load() { eng.Scenes().LoadScene(0); }
     void Frame(int n = 1) { test_support::RunFrames(eng, n, dt); }
     void Seconds(float s) { test_support::RunSeconds(eng, s, dt); }
     // A finger's press lands in the next frame and lifts in the one after.

@@ -21,8 +21,8 @@ struct Placed {
 
 void Collect(const engine::Transform& t, std::vector<Placed>& out) {
     if (const auto* rt = t.Owner().GetComponent<engine::RectTransform>()) {
-        out.push_back({rt, rt->AnchoredPosition(), rt->SizeDelta(), rt->AnchorMin(), rt->AnchorMax(),
-                       t.LocalPosition()});
+        out.push_back(
+            {rt, rt->AnchoredPosition(), rt->SizeDelta(), rt->AnchorMin(), rt->AnchorMax(), t.LocalPosition()});
     }
     for (const engine::Transform* c : t.Children()) Collect(*c, out);
 }

@@ -143,13 +143,18 @@ TEST_P(RestingPlankTest, DisturbedRestingPlankEasesBack) {
     EXPECT_TRUE(q.x == 0 && q.y == 0 && q.z == 0 && std::fabs(q.w) == 1);
     EXPECT_TRUE(c.Resting());
 }
-INSTANTIATE_TEST_SUITE_P(
-    Disturbances, RestingPlankTest,
-    ::testing::Values(
-        Disturbance{"pushed", [](Cube& c) { c.cubePosition->SetLocalPosition({0.5f, 0, 0}); }},
-        Disturbance{"twisted", [](Cube& c) { c.cubePosition->SetLocalRotation(engine::Quaternion::Euler(0, 0, 30)); }},
-        Disturbance{"lengthened", [](Cube& c) { c.SetLength(2.5f); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Disturbances, RestingPlankTest,
+                         ::testing::Values(Disturbance{"pushed",
+                                                       [](Cube& c) {
+                                                           c.cubePosition->SetLocalPosition({0.5f, 0, 0});
+                                                       }},
+                                           Disturbance{"twisted",
+                                                       [](Cube& c) {
+                                                           c.cubePosition->SetLocalRotation(
+                                                               engine::Quaternion::Euler(0, 0, 30));
+                                                       }},
+                                           Disturbance{"lengthened", [](Cube& c) { c.SetLength(2.5f); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, PlankTurnedAwayFromTheTopIsNotUnderTheBall) {
     Load();

@@ -87,38 +87,37 @@ TEST_P(AdRewardedOrder, TheGameHearsEventsInTheScriptedOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ad, AdRewardedOrder,
-    testing::Values(
-        OrderCase{"RewardThenClose",
-                  std::nullopt,
-                  {Step::Show, Step::ReleaseOpened, Step::TickCountdown, Step::PressClose, Step::ReleaseReward,
-                   Step::ReleaseClosed},
-                  {"opened", "reward#1:coins:1", "closed"}},
-        OrderCase{"CloseThenLateReward",
-                  std::nullopt,
-                  {Step::Show, Step::ReleaseOpened, Step::TickCountdown, Step::PressClose, Step::ReleaseClosed,
-                   Step::ReleaseReward},
-                  {"opened", "closed", "reward#1:coins:1"}},
-        OrderCase{"CloseBeforeTheCountdownHasRun",
-                  std::nullopt,
-                  {Step::Show, Step::TickSecond, Step::PressClose, Step::Flush},
-                  {"opened", "closed"}},
-        OrderCase{"CountdownRunsOverSeveralFrames",
-                  std::nullopt,
-                  {Step::Show, Step::TickSecond, Step::TickSecond, Step::TickSecond, Step::TickSecond,
-                   Step::TickSecond, Step::PressClose, Step::Flush},
-                  {"opened", "reward#1:coins:1", "closed"}},
-        OrderCase{"WatchedButNoReward",
-                  AdScript::ShowOutcome::OpenWithoutReward(),
-                  {Step::Show, Step::TickCountdown, Step::PressClose, Step::Flush},
-                  {"opened", "closed"}},
-        OrderCase{"FailsToShow",
-                  AdScript::ShowOutcome::Fail("No video."),
-                  {Step::Show, Step::Flush},
-                  {"failed:No video."}},
-        OrderCase{"SecondShowWhileShowing",
-                  std::nullopt,
-                  {Step::Show, Step::ShowAgain, Step::TickCountdown, Step::PressClose, Step::Flush},
-                  {"opened", "failed:The ad has already been shown.", "reward#1:coins:1", "closed"}}),
+    testing::Values(OrderCase{"RewardThenClose",
+                              std::nullopt,
+                              {Step::Show, Step::ReleaseOpened, Step::TickCountdown, Step::PressClose,
+                               Step::ReleaseReward, Step::ReleaseClosed},
+                              {"opened", "reward#1:coins:1", "closed"}},
+                    OrderCase{"CloseThenLateReward",
+                              std::nullopt,
+                              {Step::Show, Step::ReleaseOpened, Step::TickCountdown, Step::PressClose,
+                               Step::ReleaseClosed, Step::ReleaseReward},
+                              {"opened", "closed", "reward#1:coins:1"}},
+                    OrderCase{"CloseBeforeTheCountdownHasRun",
+                              std::nullopt,
+                              {Step::Show, Step::TickSecond, Step::PressClose, Step::Flush},
+                              {"opened", "closed"}},
+                    OrderCase{"CountdownRunsOverSeveralFrames",
+                              std::nullopt,
+                              {Step::Show, Step::TickSecond, Step::TickSecond, Step::TickSecond, Step::TickSecond,
+                               Step::TickSecond, Step::PressClose, Step::Flush},
+                              {"opened", "reward#1:coins:1", "closed"}},
+                    OrderCase{"WatchedButNoReward",
+                              AdScript::ShowOutcome::OpenWithoutReward(),
+                              {Step::Show, Step::TickCountdown, Step::PressClose, Step::Flush},
+                              {"opened", "closed"}},
+                    OrderCase{"FailsToShow",
+                              AdScript::ShowOutcome::Fail("No video."),
+                              {Step::Show, Step::Flush},
+                              {"failed:No video."}},
+                    OrderCase{"SecondShowWhileShowing",
+                              std::nullopt,
+                              {Step::Show, Step::ShowAgain, Step::TickCountdown, Step::PressClose, Step::Flush},
+                              {"opened", "failed:The ad has already been shown.", "reward#1:coins:1", "closed"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class AdShow : public testing::Test {
@@ -296,10 +295,10 @@ TEST_F(AdShow, ACountdownReadOverTheLastFrameIsFreshAndAllocatesNothing) {
                 return false;
         }
         if (fresh.fullScreen.has_value() != p.fullScreen.has_value()) return false;
-        return !fresh.fullScreen || (fresh.fullScreen->adId == p.fullScreen->adId &&
-                                     fresh.fullScreen->unitId == p.fullScreen->unitId &&
-                                     fresh.fullScreen->secondsLeft == p.fullScreen->secondsLeft &&
-                                     fresh.fullScreen->rewardEarned == p.fullScreen->rewardEarned);
+        return !fresh.fullScreen ||
+               (fresh.fullScreen->adId == p.fullScreen->adId && fresh.fullScreen->unitId == p.fullScreen->unitId &&
+                fresh.fullScreen->secondsLeft == p.fullScreen->secondsLeft &&
+                fresh.fullScreen->rewardEarned == p.fullScreen->rewardEarned);
     };
     EXPECT_TRUE(same());
     const long long before = engine::HeapCounter::Allocations();

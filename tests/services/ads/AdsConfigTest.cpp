@@ -90,27 +90,23 @@ TEST_P(AdsConfigBadOption, IsRefusedWithAClearError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ad, AdsConfigBadOption,
-    testing::Values(BadOption{"", Kind::Syntax, "empty"}, BadOption{"  ", Kind::Syntax, "empty"},
-                    BadOption{"fill", Kind::Syntax, "has no value; write fill=<value>"},
-                    BadOption{"fill=0.8,,latency=2", Kind::Syntax, "entry 2 is empty"},
-                    BadOption{"fill=0.8,", Kind::Syntax, "entry 2 is empty"},
-                    BadOption{"=3", Kind::Syntax, "no key"},
-                    BadOption{"fil=0.8", Kind::UnknownKey, "unknown key 'fil'"},
-                    BadOption{"fill=", Kind::BadValue, "empty value"},
-                    BadOption{"fill=1.5", Kind::BadValue, "from 0 to 1"},
-                    BadOption{"fill=nan", Kind::BadValue, "from 0 to 1"},
-                    BadOption{"fill=abc", Kind::BadValue, "must be a number"},
-                    BadOption{"fill=0.5x", Kind::BadValue, "must be a number"},
-                    BadOption{"latency=-5", Kind::BadValue, "whole milliseconds"},
-                    BadOption{"latency=2.5", Kind::BadValue, "whole milliseconds"},
-                    BadOption{"showfail=2", Kind::BadValue, "from 0 to 1"},
-                    BadOption{"countdown=-1", Kind::BadValue, "seconds"},
-                    BadOption{"reward=maybe", Kind::BadValue, "1 or 0"},
-                    BadOption{"mode=fast", Kind::BadValue, "live or scripted"},
-                    BadOption{"seed=-1", Kind::BadValue, "whole number"},
-                    BadOption{"unit=ca-app-pub-1/2:video", Kind::BadValue, "unknown format 'video'"},
-                    BadOption{"unit=:banner", Kind::BadValue, "needs a unit id"},
-                    BadOption{"fill=0.5,fill=0.6", Kind::Duplicate, "fill is given twice"}));
+    testing::Values(
+        BadOption{"", Kind::Syntax, "empty"}, BadOption{"  ", Kind::Syntax, "empty"},
+        BadOption{"fill", Kind::Syntax, "has no value; write fill=<value>"},
+        BadOption{"fill=0.8,,latency=2", Kind::Syntax, "entry 2 is empty"},
+        BadOption{"fill=0.8,", Kind::Syntax, "entry 2 is empty"}, BadOption{"=3", Kind::Syntax, "no key"},
+        BadOption{"fil=0.8", Kind::UnknownKey, "unknown key 'fil'"}, BadOption{"fill=", Kind::BadValue, "empty value"},
+        BadOption{"fill=1.5", Kind::BadValue, "from 0 to 1"}, BadOption{"fill=nan", Kind::BadValue, "from 0 to 1"},
+        BadOption{"fill=abc", Kind::BadValue, "must be a number"},
+        BadOption{"fill=0.5x", Kind::BadValue, "must be a number"},
+        BadOption{"latency=-5", Kind::BadValue, "whole milliseconds"},
+        BadOption{"latency=2.5", Kind::BadValue, "whole milliseconds"},
+        BadOption{"showfail=2", Kind::BadValue, "from 0 to 1"}, BadOption{"countdown=-1", Kind::BadValue, "seconds"},
+        BadOption{"reward=maybe", Kind::BadValue, "1 or 0"}, BadOption{"mode=fast", Kind::BadValue, "live or scripted"},
+        BadOption{"seed=-1", Kind::BadValue, "whole number"},
+        BadOption{"unit=ca-app-pub-1/2:video", Kind::BadValue, "unknown format 'video'"},
+        BadOption{"unit=:banner", Kind::BadValue, "needs a unit id"},
+        BadOption{"fill=0.5,fill=0.6", Kind::Duplicate, "fill is given twice"}));
 
 class AdsConfigFile : public testing::Test {
 protected:

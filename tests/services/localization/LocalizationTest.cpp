@@ -60,11 +60,11 @@ TEST_F(LocalizationFolder, FallsBackToEnglishThenToTheKey) {
     struct Case {
         std::string table, key, expected;
     } cases[] = {
-        {"UI", "SCORE", "PUNKTE"},               // the player's language
-        {"UI", "ONLY_EN", "English only"},       // missing in German: English
-        {"UI", "NOWHERE", "NOWHERE"},            // missing everywhere: the key
-        {"Shop", "SCORE", "SCORE"},              // no such table: the key
-        {"../UI", "SCORE", "SCORE"},             // not a table name: never a path
+        {"UI", "SCORE", "PUNKTE"},          // the player's language
+        {"UI", "ONLY_EN", "English only"},  // missing in German: English
+        {"UI", "NOWHERE", "NOWHERE"},       // missing everywhere: the key
+        {"Shop", "SCORE", "SCORE"},         // no such table: the key
+        {"../UI", "SCORE", "SCORE"},        // not a table name: never a path
     };
     for (const Case& c : cases) EXPECT_EQ(german.Get(c.table, c.key), c.expected) << c.table << "/" << c.key;
     EXPECT_TRUE(log_.ContainsSubstring("'../UI' is not a table name"));
@@ -130,9 +130,8 @@ TEST(Language, IsFoundByCodeLocaleOrName) {
         const char* text;
         const char* code;  // nullptr: none
     } cases[] = {
-        {"de", "de"},     {"de_DE.UTF-8", "de"}, {"pt-BR", "pt"},  {"Russian", "ru"},
-        {"TURKISH", "tr"}, {"Français", "fr"},  {"it", "it"},     {"ja", nullptr},
-        {"", nullptr},    {"Klingon", nullptr},
+        {"de", "de"},       {"de_DE.UTF-8", "de"}, {"pt-BR", "pt"}, {"Russian", "ru"}, {"TURKISH", "tr"},
+        {"Français", "fr"}, {"it", "it"},          {"ja", nullptr}, {"", nullptr},     {"Klingon", nullptr},
     };
     for (const Case& c : cases) {
         const auto found = FindLanguage(c.text);

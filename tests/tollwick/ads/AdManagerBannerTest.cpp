@@ -100,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                         false,
                         {{"Game", true, 1}, {"Shop", false, 1}, {"Start", false, 1}, {"Arena", true, 2}}},
         BannerSceneCase{"OnEverySceneItStays", true, {{"Game", true, 1}, {"Shop", true, 1}, {"Arena", true, 1}}},
-        BannerSceneCase{"DisabledKeepsTheBannerUntilASceneWithoutOne",
-                        false,
-                        {{"Game", true, 1}, {"disable", true, 1}, {"Arena", true, 1}, {"Shop", false, 1},
-                         {"Game", false, 1}}}),
+        BannerSceneCase{
+            "DisabledKeepsTheBannerUntilASceneWithoutOne",
+            false,
+            {{"Game", true, 1}, {"disable", true, 1}, {"Arena", true, 1}, {"Shop", false, 1}, {"Game", false, 1}}}),
     [](const testing::TestParamInfo<BannerSceneCase>& info) { return std::string(info.param.name); });

@@ -53,8 +53,8 @@ TEST_F(AdLoad, MissingAssetsStillGiveTheGameAManager) {
     StartEngine({"scenes/Start.scene.json", "scenes/Game.scene.json"});
     Load("Start");
     ASSERT_NE(AdmobAdManager::Instance(), nullptr);  // empty settings start at scene 0
-    EXPECT_TRUE(log_->Contains(
-        "AdmobAdSettings not found; the ad manager runs with empty settings and loads nothing."));
+    EXPECT_TRUE(
+        log_->Contains("AdmobAdSettings not found; the ad manager runs with empty settings and loads nothing."));
     EXPECT_TRUE(log_->Contains("The AdmobAdManager template was not found; an ad manager is made without it."));
     Manager().ShowRewardedAdIfLoaded(answers_.Callback());
     EXPECT_EQ(answers_.Values(), std::vector<bool>{false});
@@ -170,12 +170,12 @@ TEST_P(AdUnits, EveryFormatLoadsWithTheChosenIds) {
     EXPECT_EQ(settings.BannerAdId(), c.banner);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ids, AdUnits,
-    testing::Values(UnitCase{"TestAds", true, std::string(TestAdUnits::Interstitial),
-                             std::string(TestAdUnits::Rewarded), std::string(TestAdUnits::Banner)},
-                    UnitCase{"ProductionAds", false, "prod-interstitial", "prod-rewarded", "prod-banner"}),
-    [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ids, AdUnits,
+                         testing::Values(UnitCase{"TestAds", true, std::string(TestAdUnits::Interstitial),
+                                                  std::string(TestAdUnits::Rewarded), std::string(TestAdUnits::Banner)},
+                                         UnitCase{"ProductionAds", false, "prod-interstitial", "prod-rewarded",
+                                                  "prod-banner"}),
+                         [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AdLoad, UnknownProductionIdsFailWithTheSdksMessage) {
     WriteGameWorld({{"testAdsEnabled", false}});

@@ -15,14 +15,14 @@ using services::ads::TestAdUnits;
 namespace {
 
 enum class Step {
-    Countdown,         // the countdown runs out (a rewarded ad then has its reward to give)
-    Close,             // the player presses the close control
-    Opened,            // the SDK's reports, released one by one
+    Countdown,  // the countdown runs out (a rewarded ad then has its reward to give)
+    Close,      // the player presses the close control
+    Opened,     // the SDK's reports, released one by one
     Reward,
     Closed,
     FailedToShow,
-    HalfGrace,         // half the grace period of real frames
-    PastGrace,         // more than the grace period
+    HalfGrace,  // half the grace period of real frames
+    PastGrace,  // more than the grace period
     ExpectUnanswered,
 };
 
@@ -83,27 +83,45 @@ TEST_P(RewardedShow, AnswersOnceInEveryEventOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     EventOrders, RewardedShow,
-    testing::Values(
-        ShowCase{"RewardThenClose", std::nullopt,
-                 {Step::Opened, Step::Countdown, Step::Reward, Step::Close, Step::Closed, Step::PastGrace},
-                 {true}, {"Rewarded ad opening.", "Rewarded ad closed."}, 1},
-        ShowCase{"CloseThenLateRewardInsideGrace", std::nullopt,
-                 {Step::Opened, Step::Countdown, Step::Close, Step::Closed, Step::HalfGrace, Step::ExpectUnanswered,
-                  Step::Reward, Step::PastGrace},
-                 {true}, {"Rewarded ad opening.", "Rewarded ad closed."}, 1},
-        ShowCase{"CloseThenRewardAfterGraceIsTooLate", std::nullopt,
-                 {Step::Opened, Step::Countdown, Step::Close, Step::Closed, Step::PastGrace, Step::Reward,
-                  Step::PastGrace},
-                 {false}, {"Rewarded ad closed."}, 1},
-        ShowCase{"CloseBeforeTheCountdownRan", std::nullopt,
-                 {Step::Opened, Step::Close, Step::Closed, Step::HalfGrace, Step::ExpectUnanswered, Step::PastGrace},
-                 {false}, {"Rewarded ad opening.", "Rewarded ad closed."}, 1},
-        ShowCase{"WatchedButNoRewardGiven", AdScript::ShowOutcome::OpenWithoutReward(),
-                 {Step::Opened, Step::Countdown, Step::Close, Step::Closed, Step::PastGrace},
-                 {false}, {"Rewarded ad closed."}, 1},
-        ShowCase{"FailedToShow", AdScript::ShowOutcome::Fail("The screen is busy."),
-                 {Step::FailedToShow, Step::PastGrace},
-                 {false}, {"Rewarded ad failed to show."}, 1}),
+    testing::Values(ShowCase{"RewardThenClose",
+                             std::nullopt,
+                             {Step::Opened, Step::Countdown, Step::Reward, Step::Close, Step::Closed, Step::PastGrace},
+                             {true},
+                             {"Rewarded ad opening.", "Rewarded ad closed."},
+                             1},
+                    ShowCase{"CloseThenLateRewardInsideGrace",
+                             std::nullopt,
+                             {Step::Opened, Step::Countdown, Step::Close, Step::Closed, Step::HalfGrace,
+                              Step::ExpectUnanswered, Step::Reward, Step::PastGrace},
+                             {true},
+                             {"Rewarded ad opening.", "Rewarded ad closed."},
+                             1},
+                    ShowCase{"CloseThenRewardAfterGraceIsTooLate",
+                             std::nullopt,
+                             {Step::Opened, Step::Countdown, Step::Close, Step::Closed, Step::PastGrace, Step::Reward,
+                              Step::PastGrace},
+                             {false},
+                             {"Rewarded ad closed."},
+                             1},
+                    ShowCase{"CloseBeforeTheCountdownRan",
+                             std::nullopt,
+                             {Step::Opened, Step::Close, Step::Closed, Step::HalfGrace, Step::ExpectUnanswered,
+                              Step::PastGrace},
+                             {false},
+                             {"Rewarded ad opening.", "Rewarded ad closed."},
+                             1},
+                    ShowCase{"WatchedButNoRewardGiven",
+                             AdScript::ShowOutcome::OpenWithoutReward(),
+                             {Step::Opened, Step::Countdown, Step::Close, Step::Closed, Step::PastGrace},
+                             {false},
+                             {"Rewarded ad closed."},
+                             1},
+                    ShowCase{"FailedToShow",
+                             AdScript::ShowOutcome::Fail("The screen is busy."),
+                             {Step::FailedToShow, Step::PastGrace},
+                             {false},
+                             {"Rewarded ad failed to show."},
+                             1}),
     [](const testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
 
 TEST_P(InterstitialShow, AnswersOnceInEveryEventOrder) {
@@ -119,16 +137,21 @@ TEST_P(InterstitialShow, AnswersOnceInEveryEventOrder) {
     EXPECT_EQ(Manager().OpenAnswerCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EventOrders, InterstitialShow,
-    testing::Values(ShowCase{"OpenedThenClosed", std::nullopt,
-                             {Step::Opened, Step::Close, Step::Closed, Step::PastGrace},
-                             {true}, {"Interstitial ad opening."}, 1},
-                    // Not reloaded until the next trigger.
-                    ShowCase{"FailedToShow", AdScript::ShowOutcome::Fail("The screen is busy."),
-                             {Step::FailedToShow, Step::PastGrace},
-                             {false}, {"Interstitial ad failed to show."}, 0}),
-    [](const testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EventOrders, InterstitialShow,
+                         testing::Values(ShowCase{"OpenedThenClosed",
+                                                  std::nullopt,
+                                                  {Step::Opened, Step::Close, Step::Closed, Step::PastGrace},
+                                                  {true},
+                                                  {"Interstitial ad opening."},
+                                                  1},
+                                         // Not reloaded until the next trigger.
+                                         ShowCase{"FailedToShow",
+                                                  AdScript::ShowOutcome::Fail("The screen is busy."),
+                                                  {Step::FailedToShow, Step::PastGrace},
+                                                  {false},
+                                                  {"Interstitial ad failed to show."},
+                                                  0}),
+                         [](const testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AdShow, RewardComesOnTheSdkThreadAndTheCloseReloads) {
     Ready();
@@ -251,11 +274,11 @@ TEST_F(AdShow, ShowsAfterTheFirstTakeNoNewMemory) {
     // As the game's answers are: a pointer each, no memory of their own.
     const auto showBoth = [&] {
         Manager().ShowRewardedAdIfLoaded([answer = &rewarded](bool value) { *answer = value; });
-        sdk_->Tick(5.5f);              // the countdown runs
-        sdk_->Script().ReleaseAll();   // opened, reward
+        sdk_->Tick(5.5f);             // the countdown runs
+        sdk_->Script().ReleaseAll();  // opened, reward
         EXPECT_TRUE(sdk_->PressClose());
-        sdk_->Script().ReleaseAll();   // closed, which asks for the next ad
-        sdk_->Script().ReleaseAll();   // the next ad
+        sdk_->Script().ReleaseAll();  // closed, which asks for the next ad
+        sdk_->Script().ReleaseAll();  // the next ad
         Manager().ShowInterstitialAdIfLoaded([answer = &closed](bool value) { *answer = value; });
         sdk_->Tick(0.1f);
         sdk_->Script().ReleaseAll();

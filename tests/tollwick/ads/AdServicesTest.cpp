@@ -77,9 +77,8 @@ TEST_F(AdsWorld, HeadlessConsentIsDeclinedAndForgottenAWindowRemembersIt) {
     auto* consent = &MakeServices("", true, dir_ / "data").Consent();
     consent->Script().RequireForm(true);
     bool dismissed = false;
-    consent->Update({}, [&](const auto&) {
-        consent->LoadAndShowConsentFormIfRequired([&](const auto&) { dismissed = true; });
-    });
+    consent->Update(
+        {}, [&](const auto&) { consent->LoadAndShowConsentFormIfRequired([&](const auto&) { dismissed = true; }); });
     Frames(3);
     EXPECT_TRUE(dismissed);
     EXPECT_EQ(consent->Consented(), false);

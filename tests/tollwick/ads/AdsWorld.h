@@ -99,9 +99,7 @@ protected:
     }
 
     // --- the assets folder ---
-    void Write(const std::string& rel, const std::string& text) {
-        WriteBytes(dir_ / rel, text);
-    }
+    void Write(const std::string& rel, const std::string& text) { WriteBytes(dir_ / rel, text); }
     void CopyAsset(const std::string& rel) {
         fs::create_directories((dir_ / rel).parent_path());
         fs::copy_file(fs::path(OCTAROLL_ASSETS_DIR) / rel, dir_ / rel, fs::copy_options::overwrite_existing);
@@ -149,10 +147,9 @@ protected:
         services::ads::AdSdk::SetCurrent(sdk_.get());
         return *sdk_;
     }
-    engine::Engine& StartEngine(std::vector<std::string> buildList = {"scenes/Start.scene.json",
-                                                                      "scenes/Game.scene.json",
-                                                                      "scenes/Arena.scene.json",
-                                                                      "scenes/Shop.scene.json"}) {
+    engine::Engine& StartEngine(std::vector<std::string> buildList = {
+                                    "scenes/Start.scene.json", "scenes/Game.scene.json", "scenes/Arena.scene.json",
+                                    "scenes/Shop.scene.json"}) {
         engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{nullptr, dir_.string()});
         engine_->AddStartupHook([] { AdmobAdManager::Initialize(); });
         engine_->Scenes().SetBuildList(std::move(buildList));

@@ -44,7 +44,7 @@ struct FlowCase {
     std::optional<bool> answer;        // the player's choice, pressed on the card
     // Expected:
     bool formShown;
-    bool sceneLoaded;                  // else onComplete is raised
+    bool sceneLoaded;  // else onComplete is raised
 };
 
 inline void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
@@ -63,13 +63,14 @@ protected:
     }
 
     void Build(const FlowCase& c) {
-        const nlohmann::json fields = {{"loadSceneAfterComplete", c.loadSceneAfterComplete},
-                                       {"scenePath", c.scenePath},
-                                       {"underAge", c.underAge},
-                                       {"onComplete", {{{"target", "flow"}, {"component", "CompleteProbe"},
-                                                        {"method", "Done"}}}}};
+        const nlohmann::json fields = {
+            {"loadSceneAfterComplete", c.loadSceneAfterComplete},
+            {"scenePath", c.scenePath},
+            {"underAge", c.underAge},
+            {"onComplete", {{{"target", "flow"}, {"component", "CompleteProbe"}, {"method", "Done"}}}}};
         const nlohmann::json objects = {
-            {{"name", "ConsentFlow"}, {"id", "flow"},
+            {{"name", "ConsentFlow"},
+             {"id", "flow"},
              {"components", {{{"type", "AdmobUMPManager"}, {"fields", fields}}, {{"type", "CompleteProbe"}}}}},
             {{"name", "Game underneath"}, {"components", {{{"type", "ConsentTapProbe"}}}}}};
         WriteScene("Consent", objects.dump());
@@ -82,10 +83,9 @@ protected:
         StartEngine({"scenes/Consent.scene.json", "scenes/Next.scene.json"});
         overlay_ = std::make_unique<AdOverlaySystem>(nullptr, consent_.get());
         engine_->AddSystem(overlay_.get());
-        engine_->Scenes().activeSceneChanged.AddListener(
-            [this](const engine::Scene&, const engine::Scene& next) {
-                if (next.name == "Next") nextLoadedAt_ = engine_->Now();
-            });
+        engine_->Scenes().activeSceneChanged.AddListener([this](const engine::Scene&, const engine::Scene& next) {
+            if (next.name == "Next") nextLoadedAt_ = engine_->Now();
+        });
         Load("Consent");
     }
 
@@ -160,7 +160,6 @@ TEST_P(ConsentFlow, EndsWithTheSceneOrOnComplete) {
     if (c.answer) {
         EXPECT_EQ(consent_->Consented(), c.answer);
     }
-
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"UnderAgeGetsNoForm", true, "Next", true, false, std::nullopt, std::nullopt, false, true},
         FlowCase{"NoSceneRaisesOnComplete", false, "Next", false, false, true, true, true, false},
         FlowCase{"EmptyScenePathRaisesOnComplete", true, "", false, false, false, std::nullopt, false, false},
-        FlowCase{"UpdateFailsWithoutSceneRaisesOnComplete", false, "", false, true, std::nullopt, std::nullopt,
-                 false, false}),
+        FlowCase{"UpdateFailsWithoutSceneRaisesOnComplete", false, "", false, true, std::nullopt, std::nullopt, false,
+                 false}),
     [](const testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AdsWorld, ConsentStepWithoutAConsentSdkStillLetsThePlayerThrough) {

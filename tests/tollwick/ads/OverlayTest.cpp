@@ -83,8 +83,7 @@ TEST(OverlayLayout, TheTwoConsentChoicesAreEqualAndApart) {
     for (auto [w, h] : {std::pair{1080, 1920}, {1920, 1080}, {720, 720}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         const engine::Rect screen{0, 0, float(w), float(h)};
-        const OverlayLayout layout =
-            OverlayLayout::Build({}, services::consent::ConsentFormCard{}, w, h, screen);
+        const OverlayLayout layout = OverlayLayout::Build({}, services::consent::ConsentFormCard{}, w, h, screen);
         ASSERT_TRUE(layout.consentButton && layout.declineButton);
         EXPECT_EQ(layout.consentButton->Size(), layout.declineButton->Size());
         EXPECT_FALSE(Overlap(*layout.consentButton, *layout.declineButton));
@@ -108,9 +107,8 @@ TEST(OverlayLayout, TheConsentTextFitsItsCardOnEveryScreen) {
             const engine::Rect body = *layout.consentBody;
             EXPECT_FALSE(Overlap(body, *layout.consentButton));
             EXPECT_FALSE(Overlap(body, *layout.declineButton));
-            const auto drawn = std::find_if(layout.items.begin(), layout.items.end(), [&](const auto& item) {
-                return !item.text.empty() && item.rect == body;
-            });
+            const auto drawn = std::find_if(layout.items.begin(), layout.items.end(),
+                                            [&](const auto& item) { return !item.text.empty() && item.rect == body; });
             ASSERT_NE(drawn, layout.items.end());
             const engine::Vector2 size =
                 engine::UIPainter::MeasureText(drawn->text, drawn->textHeight, false, body.width);

@@ -172,8 +172,7 @@ TEST_F(SerializableDictionaryTest, EngineStorageCallsBothHooks) {
         engine::Codec<Dict>::Read(bad, back, load);
         ADD_FAILURE() << "loaded unequal lists";
     } catch (const engine::DataError& e) {
-        EXPECT_NE(std::string(e.what()).find("there are 3 keys and 2 values after deserialization."),
-                  std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("there are 3 keys and 2 values after deserialization."), std::string::npos)
             << e.what();
     }
 }

@@ -80,8 +80,8 @@ protected:
 }  // namespace
 
 TEST_F(StorageTest, StoreRoundTripsThroughTheEngineJsonStorage) {
-    auto* sprite = static_cast<engine::Sprite*>(
-        engine::Resources::Add(std::make_unique<engine::Sprite>(), "sprites/icon.png"));
+    auto* sprite =
+        static_cast<engine::Sprite*>(engine::Resources::Add(std::make_unique<engine::Sprite>(), "sprites/icon.png"));
     AddLabel(DEFAULT);
     AddLabel("Looks");
     store.AddValue("speed", DEFAULT, 2.5f, VariableType::Float);

@@ -42,17 +42,11 @@ TEST(IntegerExtensionsTest, DurationText) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "00:00"},
-        {999, "00:00"},          // milliseconds are dropped, not rounded
-        {61000, "01:01"},
-        {61999, "01:01"},
-        {3599999, "59:59"},      // the last moment before the hour
-        {3600000, "01:00:00"},
-        {90061000, "01:01:01"},  // 25 h 1 min 1 s: whole days are dropped
-        {86400000, "00:00:00"},
-        {INT_MAX, "20:31:23"},
-        {-5000, "00:05"},        // no sign
-        {-3661000, "01:01"},     // negatives never take the hour form
+        {0, "00:00"},           {999, "00:00"},                              // milliseconds are dropped, not rounded
+        {61000, "01:01"},       {61999, "01:01"},       {3599999, "59:59"},  // the last moment before the hour
+        {3600000, "01:00:00"},  {90061000, "01:01:01"},                      // 25 h 1 min 1 s: whole days are dropped
+        {86400000, "00:00:00"}, {INT_MAX, "20:31:23"},  {-5000, "00:05"},    // no sign
+        {-3661000, "01:01"},                                                 // negatives never take the hour form
         {INT_MIN, "31:23"},
     };
     for (const Case& c : cases) {
@@ -221,9 +215,9 @@ TEST(StringExtensionsTest, OnlyEnglishLetters) {
         bool want;
     };
     const Case cases[] = {
-        {"", true},        {"abc", true},     {"ABCxyz", true},   {"a1", false},  {"caf\xC3\xA9", false},
-        {"abc\n", true},   {"abc\n\n", false}, {"\n", false},     {"ab c", false}, {"abc\r\n", false},
-        {"\nabc", false},  {"a-b", false},
+        {"", true},       {"abc", true},      {"ABCxyz", true}, {"a1", false},   {"caf\xC3\xA9", false},
+        {"abc\n", true},  {"abc\n\n", false}, {"\n", false},    {"ab c", false}, {"abc\r\n", false},
+        {"\nabc", false}, {"a-b", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -240,7 +234,7 @@ TEST(Vector3ExtensionsTest, RotateAroundUsesTheGameEulerRule) {
         {{1, 0, 0}, {0, 0, 0}, {0, 90, 0}, {0, 0, -1}},  // a quarter turn about up
         {{2, 1, 0}, {1, 1, 0}, {0, 90, 0}, {1, 1, -1}},  // about a pivot off the origin
         {{1, 0, 0}, {0, 0, 0}, {0, 0, 90}, {0, 1, 0}},
-        {{1, 0, 0}, {0, 0, 0}, {0, 90, 90}, {0, 1, 0}},  // z turns first, then y
+        {{1, 0, 0}, {0, 0, 0}, {0, 90, 90}, {0, 1, 0}},   // z turns first, then y
         {{0, 0, 1}, {0, 0, 0}, {90, 90, 0}, {0, -1, 0}},  // x before y
         {{5, 5, 5}, {5, 5, 5}, {30, 40, 50}, {5, 5, 5}},
     };

@@ -49,10 +49,14 @@ TEST_F(PrefKeysTest, TableNamesEveryKeyOnceWithItsTypeAndDefault) {
         const char* textDefault;
     };
     const Want want[] = {
-        {"score", T::Integer, 0, ""},          {"gems", T::Integer, 0, ""},
-        {"gamesPlayed", T::Integer, 0, ""},    {"canAddGems", T::IntegerAsBoolean, 1, ""},
-        {"selectedSkin", T::Integer, 0, ""},   {"unlockedSkins", T::String, 0, "0"},
-        {"soundOff", T::IntegerAsBoolean, 0, ""}, {"notificationsRequested", T::Integer, 0, ""},
+        {"score", T::Integer, 0, ""},
+        {"gems", T::Integer, 0, ""},
+        {"gamesPlayed", T::Integer, 0, ""},
+        {"canAddGems", T::IntegerAsBoolean, 1, ""},
+        {"selectedSkin", T::Integer, 0, ""},
+        {"unlockedSkins", T::String, 0, "0"},
+        {"soundOff", T::IntegerAsBoolean, 0, ""},
+        {"notificationsRequested", T::Integer, 0, ""},
         {"vibrationOff", T::IntegerAsBoolean, 0, ""},
     };
     constexpr auto table = PrefKeys::Table();
@@ -137,10 +141,7 @@ TEST_F(PrefsExtensionTest, StringArrayKeepsEmptyPiecesAndSplitsOnlyOnTheWholeSep
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {"a,;/?:,;/?:b", {"a", "", "b"}},
-        {"", {}},
-        {"a,b;c/d?e:f", {"a,b;c/d?e:f"}},
-        {",;/?:", {"", ""}},
+        {"a,;/?:,;/?:b", {"a", "", "b"}}, {"", {}}, {"a,b;c/d?e:f", {"a,b;c/d?e:f"}}, {",;/?:", {"", ""}},
         {"x,;/?:y,;/?", {"x", "y,;/?"}},
     };
     for (const Case& c : cases) {

@@ -54,9 +54,7 @@ protected:
         engine::Resources::UnloadAll();
         fs::remove_all(dir_);
     }
-    void Write(const std::string& rel, const std::string& text) {
-        WriteBytes(dir_ / rel, text);
-    }
+    void Write(const std::string& rel, const std::string& text) { WriteBytes(dir_ / rel, text); }
     void Frame(int n = 1) { test_support::RunFrames(*engine_, n); }
     engine::Text& Prompt() { return *engine_->FindObject("Prompt")->GetComponent<engine::Text>(); }
 
@@ -95,8 +93,8 @@ TEST(ChooseLanguage, TheOptionWinsThenTheSystemThenEnglish) {
         const char* system;
         const char* code;
     } cases[] = {
-        {"de", "Russian", "de"}, {"", "Russian", "ru"}, {"", "Japanese", "en"}, {"", "Unknown", "en"},
-        {"Italian", "English", "it"},
+        {"de", "Russian", "de"}, {"", "Russian", "ru"},        {"", "Japanese", "en"},
+        {"", "Unknown", "en"},   {"Italian", "English", "it"},
     };
     for (const Case& c : cases) EXPECT_EQ(ChooseLanguage(c.option, c.system).code, c.code) << c.option << c.system;
     try {

@@ -32,8 +32,8 @@
 namespace fs = std::filesystem;
 using nlohmann::json;
 using services::notifications::LocalNotification;
-using services::notifications::NotificationService;
 using services::notifications::NotificationsConfig;
+using services::notifications::NotificationService;
 using services::notifications::NotificationStore;
 using services::notifications::PermissionStatus;
 using Tollwick::NotificationManager::NotificationManager;
@@ -42,7 +42,9 @@ using Clock = std::chrono::system_clock;
 namespace {
 
 json Plain(const char* title, int hours) {
-    return {{"format", "String"}, {"titleString", title}, {"messageString", std::string(title) + " text"},
+    return {{"format", "String"},
+            {"titleString", title},
+            {"messageString", std::string(title) + " text"},
             {"duration", hours}};
 }
 json Localized(const char* titleKey, const char* messageKey, int hours) {
@@ -83,17 +85,14 @@ protected:
         fs::remove_all(dir_);
     }
 
-    void Write(const std::string& rel, const std::string& text) {
-        WriteBytes(dir_ / rel, text);
-    }
+    void Write(const std::string& rel, const std::string& text) { WriteBytes(dir_ / rel, text); }
     void WriteSettings(json notifications, bool enabled = true, bool testing = false) {
-        Write("Resources/NotificationSettings.json",
-              json{{"type", "NotificationSettings"},
-                   {"fields",
-                    {{"notifications", std::move(notifications)},
-                     {"notificationTestingEnabled", testing},
-                     {"notificationsEnabled", enabled}}}}
-                  .dump());
+        Write("Resources/NotificationSettings.json", json{{"type", "NotificationSettings"},
+                                                          {"fields",
+                                                           {{"notifications", std::move(notifications)},
+                                                            {"notificationTestingEnabled", testing},
+                                                            {"notificationsEnabled", enabled}}}}
+                                                         .dump());
     }
 
     // One start of the game: the service reads the schedule kept in the

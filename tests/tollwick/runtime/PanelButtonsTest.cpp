@@ -92,8 +92,8 @@ TEST_F(PanelButtons, URLOpenerOpensItsLinkOnlyWhenItIsAWebOrStoreLink) {
     const LinkCase cases[] = {
         {"https://tollwick.games/octaroll", true},
         {"market://details?id=games.tollwick.octaroll", true},
-        {"", false},                        // nothing typed in: ignored
-        {"file:///etc/passwd", false},      // refused by the opener
+        {"", false},                    // nothing typed in: ignored
+        {"file:///etc/passwd", false},  // refused by the opener
         {"javascript:alert(1)", false},
     };
     for (const LinkCase& c : cases) {
@@ -138,8 +138,7 @@ TEST_P(SoundSwitchTest, ShowsTheStoredChoiceAndEachFlipIsSavedAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, SoundSwitchTest,
-                         testing::Values(SoundCase{"FreshInstall", std::nullopt, true},
-                                         SoundCase{"Muted", 1, false},
+                         testing::Values(SoundCase{"FreshInstall", std::nullopt, true}, SoundCase{"Muted", 1, false},
                                          SoundCase{"OddValueReadsAsSoundOn", 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -111,16 +111,24 @@ TEST_P(SafeAreaTest, AnchorsFollowTheSafeAreaWithTheBottomRaised40Pixels) {
     ExpectNear(rect->AnchorMin(), c.anchorMin, "after the screen changed");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, SafeAreaTest,
-    testing::Values(
-        SafeAreaCase{"TallPhoneWithNotchAndHomeBar", 1080, 2400, true, {0, 100, 1080, 2200},
-                     {0, 140.0f / 2400}, {1, 2300.0f / 2400}},
-        SafeAreaCase{"PlainPhone", 1080, 1920, false, {}, {0, 40.0f / 1920}, {1, 1}},
-        SafeAreaCase{"LandscapeWithSideNotches", 2400, 1080, true, {132, 0, 2136, 1080},
-                     {132.0f / 2400, 40.0f / 1080}, {2268.0f / 2400, 1}},
-        SafeAreaCase{"ShortWindow", 960, 540, false, {}, {0, 40.0f / 540}, {1, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, SafeAreaTest,
+                         testing::Values(SafeAreaCase{"TallPhoneWithNotchAndHomeBar",
+                                                      1080,
+                                                      2400,
+                                                      true,
+                                                      {0, 100, 1080, 2200},
+                                                      {0, 140.0f / 2400},
+                                                      {1, 2300.0f / 2400}},
+                                         SafeAreaCase{"PlainPhone", 1080, 1920, false, {}, {0, 40.0f / 1920}, {1, 1}},
+                                         SafeAreaCase{"LandscapeWithSideNotches",
+                                                      2400,
+                                                      1080,
+                                                      true,
+                                                      {132, 0, 2136, 1080},
+                                                      {132.0f / 2400, 40.0f / 1080},
+                                                      {2268.0f / 2400, 1}},
+                                         SafeAreaCase{"ShortWindow", 960, 540, false, {}, {0, 40.0f / 540}, {1, 1}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FitCase {
     const char* name;
@@ -157,14 +165,14 @@ TEST_P(FitToScreenTest, CoversTheVisibleAreaFromTheOrigin) {
     ExpectNear(o->GetTransform().LocalScale(), {1, 1, 0}, "scale, z flat");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, FitToScreenTest,
-    testing::Values(FitCase{"StretchedOverAPortraitScreen", 1080, 2160, 2, 4, 4, false, {2, 4}},
-                    FitCase{"SquareOnTallTargetGrowsWide", 1080, 2160, 2, 4, 4, true, {4, 4}},
-                    FitCase{"SquareOnWideTargetGrowsTall", 2160, 1080, 1, 4, 4, true, {4, 4}},
-                    FitCase{"WidePictureOnTallTarget", 1080, 2160, 2, 8, 4, true, {8, 4}},
-                    FitCase{"TallPictureOnTallTargetFitsWidth", 1080, 2160, 2, 2, 8, true, {2, 8}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, FitToScreenTest,
+                         testing::Values(FitCase{"StretchedOverAPortraitScreen", 1080, 2160, 2, 4, 4, false, {2, 4}},
+                                         FitCase{"SquareOnTallTargetGrowsWide", 1080, 2160, 2, 4, 4, true, {4, 4}},
+                                         FitCase{"SquareOnWideTargetGrowsTall", 2160, 1080, 1, 4, 4, true, {4, 4}},
+                                         FitCase{"WidePictureOnTallTarget", 1080, 2160, 2, 8, 4, true, {8, 4}},
+                                         FitCase{
+                                             "TallPictureOnTallTargetFitsWidth", 1080, 2160, 2, 2, 8, true, {2, 8}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenFit, FitToScreenCoversAGivenRectangleAtItsCentre) {
     engine::Screen::SetSize(1080, 1920);
@@ -204,8 +212,7 @@ TEST_P(FillOutsideTest, SpansFromTheScreenEdgeToTheSafeArea) {
     // Visible area 5 x 10: screenBounds (2.5, 5).
     engine::Screen::SetSize(1000, 2000);
     Camera(5);
-    engine::RectTransform* safe =
-        WorldRect({0, (c.safeBottom + c.safeTop) / 2}, {5, c.safeTop - c.safeBottom});
+    engine::RectTransform* safe = WorldRect({0, (c.safeBottom + c.safeTop) / 2}, {5, c.safeTop - c.safeBottom});
     engine::SceneObject* o = eng->CreateObject("Band");
     // A sprite drawn 2 x 0.5 units.
     o->AddComponent<engine::SpriteRenderer>()->SetSprite(Sprite(20, 5));
@@ -218,12 +225,11 @@ TEST_P(FillOutsideTest, SpansFromTheScreenEdgeToTheSafeArea) {
 }
 
 using FP = Tollwick::FillOutsideSafeArea::FillPosition;
-INSTANTIATE_TEST_SUITE_P(
-    Bands, FillOutsideTest,
-    testing::Values(BandCase{"HomeBarBelow", FP::Bottom, -4, 4, {2.5f, 2, 1}, {0, -4.5f, 0}},
-                    BandCase{"NotchAbove", FP::Top, -4, 4.5f, {2.5f, 1, 1}, {0, 4.75f, 0}},
-                    BandCase{"NoNotchGivesAnEmptyBand", FP::Top, -4, 5, {2.5f, 0, 1}, {0, 5, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bands, FillOutsideTest,
+                         testing::Values(BandCase{"HomeBarBelow", FP::Bottom, -4, 4, {2.5f, 2, 1}, {0, -4.5f, 0}},
+                                         BandCase{"NotchAbove", FP::Top, -4, 4.5f, {2.5f, 1, 1}, {0, 4.75f, 0}},
+                                         BandCase{"NoNotchGivesAnEmptyBand", FP::Top, -4, 5, {2.5f, 0, 1}, {0, 5, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct CellCase {
     int row, column;
@@ -238,10 +244,8 @@ TEST(Grid2DTest, CellsOfTwoRowsAndThreeColumnsWithMargins) {
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(grid.ColumnCount(), 3);
     const CellCase cells[] = {
-        {0, 0, {-3, -1.25f}},
-        {1, 2, {3, 1.25f}},
-        {0, 1, {0, -1.25f}},
-        {2, 3, {6, 3.75f}},     // past the grid: the same spacing goes on
+        {0, 0, {-3, -1.25f}},   {1, 2, {3, 1.25f}},
+        {0, 1, {0, -1.25f}},    {2, 3, {6, 3.75f}},  // past the grid: the same spacing goes on
         {-1, -1, {-6, -3.75f}},
     };
     for (const CellCase& c : cells) {

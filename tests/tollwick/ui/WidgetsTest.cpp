@@ -57,7 +57,8 @@ protected:
     RoundedButton& Button(const char* fields = "{}") {
         const std::string doc = std::string(R"({"objects": [{"name": "Button", "components": [
             {"type": "RectTransform", "fields": {"sizeDelta": [300, 100]}},
-            {"type": "RoundedButton", "fields": )") + fields + R"(}],
+            {"type": "RoundedButton", "fields": )") +
+                                fields + R"(}],
           "children": [
             {"name": "Outline", "id": "outline", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
             {"name": "Shadow", "id": "shadow", "components": [{"type": "RectTransform"}, {"type": "Image"}]},
@@ -184,7 +185,8 @@ protected:
     SwitchToggle& Make(bool on) {
         Load(std::string(R"({"objects": [{"name": "Switch", "id": "switch", "components": [
             {"type": "RectTransform", "fields": {"sizeDelta": [160, 80]}},
-            {"type": "Toggle", "fields": {"isOn": )") + (on ? "true" : "false") + R"(}},
+            {"type": "Toggle", "fields": {"isOn": )") +
+             (on ? "true" : "false") + R"(}},
             {"type": "SwitchToggle", "fields": {"toggle": "switch", "circle": "circle", "background": "track",
               "colorOn": [0, 1, 0, 1], "colorOff": [0.5, 0.5, 0.5, 1]}}],
           "children": [

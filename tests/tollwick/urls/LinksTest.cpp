@@ -97,8 +97,8 @@ protected:
     std::unique_ptr<engine::Engine> eng;
 };
 
-const json kGermanAndFrench = json::array({{{"language", "German"}, {"url", "https://x.test/de"}},
-                                           {{"language", "French"}, {"url", "https://x.test/fr"}}});
+const json kGermanAndFrench = json::array(
+    {{{"language", "German"}, {"url", "https://x.test/de"}}, {{"language", "French"}, {"url", "https://x.test/fr"}}});
 
 struct ChoiceCase {
     const char* name;
