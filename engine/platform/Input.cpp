@@ -75,6 +75,15 @@ void Input::SetFrameState(bool down, bool up, bool held, Vector2 position) {
     state_.position = position;
 }
 
-void Input::Reset() { state_ = InputState{}; }
+void Input::SetTouchScreen(bool on) {
+    if (on == touchScreen_) return;
+    touchScreen_ = on;
+    touchScreenChanged_.Invoke();
+}
+
+void Input::Reset() {
+    state_ = InputState{};
+    touchScreen_ = false;
+}
 
 }  // namespace engine
