@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -12,14 +11,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
-#include "game/economy/AddGemsButton.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/run/AudioManager.h"
 #include "game/run/GameOverScreen.h"
 #include "game/run/Player.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Prefs.h"
 #include "tollwick/ads/AdmobAdManager.h"
-#include "tollwick/extensions/PrefKeys.h"
 #include "tollwick/runtime/VibrationSwitch.h"
 #include "tollwick/ui/ReviveScreen.h"
 
@@ -29,11 +27,6 @@ constexpr int kTrackLength = 20;
 constexpr int kReviveScore = 15;
 // More than are ever alive at once: a sparkle lasts under a second.
 constexpr size_t kReadySparkles = 4;
-
-int SaturatingAdd(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
-}
 
 Tollwick::AdmobAdManager::AdmobAdManager* Ads() { return Tollwick::AdmobAdManager::AdmobAdManager::Instance(); }
 }  // namespace
@@ -303,19 +296,19 @@ void GameManager::Revive() {
 void GameManager::FinalResult() {
     state = RunState::Final;
     ++runsFinished;
-    const bool newBest = score > BestScore();
+    const bool newBest = score > PlayerProgress::BestScore();
     {
         // Best score, gems, the counted game and the free-gems flag land
         // together: a kill at any moment keeps all of them or none. The
         // panel only shows them.
         engine::PrefsBatch batch;
         if (newBest) {
-            SetBestScore(score);
+            PlayerProgress::SetBestScore(score);
             Tollwick::VibrationSwitch::Buzz(Tollwick::VibrationSwitch::NEW_BEST_MS);
         }
-        SetGems(SaturatingAdd(Gems(), collectedGems));
-        AddGemsButton::SetCanAddGems(true);
-        SetGamesPlayed(GamesPlayed() + 1);
+        PlayerProgress::AddGems(collectedGems);
+        PlayerProgress::SetCanAddGems(true);
+        PlayerProgress::SetGamesPlayed(PlayerProgress::GamesPlayed() + 1);
         if (scoreText) scoreText->Owner().SetActive(false);
         if (gameOverScreen) {
             gameOverScreen->SetRunResult(newBest, collectedGems);
@@ -323,11 +316,3 @@ void GameManager::FinalResult() {
         }
     }
 }
-
-int GameManager::BestScore() { return Tollwick::PrefKeys::SCORE.Get(); }
-void GameManager::SetBestScore(int value) { Tollwick::PrefKeys::SCORE.Set(value); }
-int GameManager::Gems() { return Tollwick::PrefKeys::GEMS.Get(); }
-void GameManager::SetGems(int value) { Tollwick::PrefKeys::GEMS.Set(value); }
-int GameManager::GamesPlayed() { return Tollwick::PrefKeys::GAMES_PLAYED.Get(); }
-void GameManager::SetGamesPlayed(int value) { Tollwick::PrefKeys::GAMES_PLAYED.Set(value); }
-void GameManager::AddGems(int gems) { SetGems(SaturatingAdd(gems, Gems())); }

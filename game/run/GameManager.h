@@ -97,16 +97,6 @@ public:
     // Puts the ball back on the oldest plank after a watched advertisement.
     void Revive();
 
-    // Persisted counters; every write is saved at once.
-    static int BestScore();
-    static void SetBestScore(int value);
-    static int Gems();
-    static void SetGems(int value);
-    static int GamesPlayed();
-    static void SetGamesPlayed(int value);
-    // Saturates at the 32-bit limits.
-    static void AddGems(int gems);
-
 private:
     void OnReviveAnswer(bool accepted);
     void OnRewardAnswer(bool adOpened);

@@ -4,6 +4,7 @@
 
 #include "engine/scene/SceneManager.h"
 #include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 #include "tollwick/ads/AdmobAdManager.h"
 #include "tollwick/extensions/PrefKeys.h"
 
@@ -23,10 +24,10 @@ std::string RunSummaryJson() {
         for (const auto& c : game->cubes) planks += c.Alive() ? 1 : 0;
     }
     out["livePlanks"] = planks;
-    out["bestScore"] = GameManager::BestScore();
-    out["gems"] = GameManager::Gems();
+    out["bestScore"] = PlayerProgress::BestScore();
+    out["gems"] = PlayerProgress::Gems();
     out["revived"] = game ? game->isRevived : false;
-    out["gamesPlayed"] = GameManager::GamesPlayed();
+    out["gamesPlayed"] = PlayerProgress::GamesPlayed();
     out["unlockedSkins"] = Tollwick::PrefKeys::UNLOCKED_SKINS.Get();
     out["selectedSkin"] = Tollwick::PrefKeys::SELECTED_SKIN.Get();
     out["runsFinished"] = GameManager::runsFinished;

@@ -9,7 +9,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/economy/GemsText.h"
 #include "game/economy/SkinListAdapter.h"
-#include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 
 namespace {
 
@@ -137,13 +137,13 @@ class ShopPurchase : public ShopTest, public testing::WithParamInterface<Purchas
 
 TEST_P(ShopPurchase, ALockedCellIsBoughtOnlyWhenTheGemsCoverThePrice) {
     const PurchaseCase& c = GetParam();
-    GameManager::SetGems(c.gems);
+    PlayerProgress::SetGems(c.gems);
     Open(5);
     engine::MeshRenderer* before = Cell(2).Preview();
     TapCell(2);
     SkinListItem& cell = Cell(2);
     EXPECT_EQ(cell.Preview(), before) << "the cell keeps its one ball";
-    EXPECT_EQ(GameManager::Gems(), c.gemsAfter);
+    EXPECT_EQ(PlayerProgress::Gems(), c.gemsAfter);
     EXPECT_EQ(Owned(), c.ownedAfter);
     EXPECT_EQ(cell.IsLocked(), !c.bought);
     EXPECT_EQ(cell.lockScreen->ActiveSelf(), !c.bought);
@@ -163,13 +163,13 @@ INSTANTIATE_TEST_SUITE_P(Balances, ShopPurchase,
                          [](const testing::TestParamInfo<PurchaseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShopTest, TappingABoughtCellAgainWearsItAndOnlyIt) {
-    GameManager::SetGems(250);
+    PlayerProgress::SetGems(250);
     Open(5);
     TapCell(3);
     ASSERT_FALSE(Cell(3).IsLocked());
     TapCell(3);
     TapCell(3);  // the already selected cell
-    EXPECT_EQ(GameManager::Gems(), 150) << "paid once";
+    EXPECT_EQ(PlayerProgress::Gems(), 150) << "paid once";
     EXPECT_EQ(unlockedEvents, 1);
     EXPECT_EQ(engine::Prefs::GetInt("selectedSkin"), 3);
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(Cell(i).IsSelected(), i == 3) << i;
@@ -186,7 +186,7 @@ TEST_F(ShopTest, WithEverySkinUnlockedNoCellIsLockedAndEachHasAPreview) {
 }
 
 TEST_F(ShopTest, TheShopSceneShowsTheBalanceBuysAndLeadsBackToTheGame) {
-    GameManager::SetGems(350);
+    PlayerProgress::SetGems(350);
     engine::Prefs::SetString("unlockedSkins", "0,4");
     eng.Scenes().SetBuildList({"scenes/Game.scene.json", "scenes/Shop.scene.json"});
     ASSERT_TRUE(eng.Scenes().LoadScene("Shop"));
@@ -201,7 +201,7 @@ TEST_F(ShopTest, TheShopSceneShowsTheBalanceBuysAndLeadsBackToTheGame) {
     EXPECT_EQ(gems->textView->GetText(), "350");
 
     TapCell(1);
-    EXPECT_EQ(GameManager::Gems(), 250);
+    EXPECT_EQ(PlayerProgress::Gems(), 250);
     EXPECT_EQ(gems->textView->GetText(), "250") << "the label follows a purchase";
 
     engine::SceneObject* back = eng.FindObject("BackButton");

@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/run/AudioManager.h"
 #include "game/run/FogColor.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/run/ParticlesColorController.h"
 #include "game/run/UIClick.h"
 #include "game/run/RunSummary.h"
@@ -49,7 +50,7 @@ TEST_F(RunTest, TwoGemsTouchedInOneFrameCountTwoEachWithItsSparkle) {
     carrier->GetComponentsInChildren(sparkles);
     EXPECT_EQ(sparkles.size(), 2u) << "the sparkles ride with the gem's carrier";
     EXPECT_TRUE(AudioManager::Instance()->gemCollect->IsPlaying());
-    EXPECT_EQ(GameManager::Gems(), 0) << "the run's gems reach the balance only at its end";
+    EXPECT_EQ(PlayerProgress::Gems(), 0) << "the run's gems reach the balance only at its end";
 }
 
 TEST_F(RunTest, GemSparklesEndThemselves) {
@@ -121,13 +122,13 @@ TEST_F(RunTest, LandingPlaysTheJumpCueAndTheTakeOffDoesNot) {
 TEST_F(RunTest, CountersAreStoredAndSavedAtOnce) {
     auto store = engine::PreferenceStore::InMemory();
     engine::Prefs::Use(store.get());
-    EXPECT_EQ(GameManager::BestScore(), 0);
-    EXPECT_EQ(GameManager::Gems(), 0);
-    EXPECT_EQ(GameManager::GamesPlayed(), 0);
-    GameManager::SetBestScore(42);
-    GameManager::AddGems(5);
-    GameManager::AddGems(7);
-    GameManager::SetGamesPlayed(3);
+    EXPECT_EQ(PlayerProgress::BestScore(), 0);
+    EXPECT_EQ(PlayerProgress::Gems(), 0);
+    EXPECT_EQ(PlayerProgress::GamesPlayed(), 0);
+    PlayerProgress::SetBestScore(42);
+    PlayerProgress::AddGems(5);
+    PlayerProgress::AddGems(7);
+    PlayerProgress::SetGamesPlayed(3);
     EXPECT_FALSE(store->HasUnsavedChanges());
     EXPECT_EQ(store->GetInt("score"), 42);
     EXPECT_EQ(store->GetInt("gems"), 12);

@@ -11,6 +11,7 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/ui/RectTransform.h"
 #include "game/economy/AddGemsButton.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/run/GameOverScreen.h"
 #include "services/ads/AdSdk.h"
 #include "tollwick/ads/AdmobAdManager.h"
@@ -121,12 +122,12 @@ TEST_F(RunEndTest, CountdownRunningOutBanksTheRunOnce) {
     EXPECT_FALSE(OfferShown());
     EXPECT_TRUE(PanelShown());
     EXPECT_TRUE(Game().isRevived);
-    EXPECT_EQ(GameManager::BestScore(), 16);
-    EXPECT_EQ(GameManager::Gems(), 13);
-    EXPECT_EQ(GameManager::GamesPlayed(), 1);
+    EXPECT_EQ(PlayerProgress::BestScore(), 16);
+    EXPECT_EQ(PlayerProgress::Gems(), 13);
+    EXPECT_EQ(PlayerProgress::GamesPlayed(), 1);
     Seconds(2);
-    EXPECT_EQ(GameManager::Gems(), 13) << "banked once";
-    EXPECT_EQ(GameManager::GamesPlayed(), 1);
+    EXPECT_EQ(PlayerProgress::Gems(), 13) << "banked once";
+    EXPECT_EQ(PlayerProgress::GamesPlayed(), 1);
 }
 
 TEST_F(RunEndTest, APauseHoldsTheReviveCountdownAndItsButton) {
@@ -175,7 +176,7 @@ TEST_F(RunEndTest, WatchedAdvertisementPutsTheBallUprightOnTheOldestPlank) {
     EXPECT_EQ(Game().collectedGems, 2);
     EXPECT_FLOAT_EQ(Game().speed, speed);
     EXPECT_FALSE(PanelShown());
-    EXPECT_EQ(GameManager::Gems(), 0) << "nothing banked yet";
+    EXPECT_EQ(PlayerProgress::Gems(), 0) << "nothing banked yet";
 
     // Gems of both halves of the run are banked together; the second miss
     // goes straight to the final result, whatever the score.
@@ -184,8 +185,8 @@ TEST_F(RunEndTest, WatchedAdvertisementPutsTheBallUprightOnTheOldestPlank) {
     Game().score = 50;
     ASSERT_TRUE(Until(RunState::Final));
     EXPECT_FALSE(OfferShown());
-    EXPECT_EQ(GameManager::Gems(), 5);
-    EXPECT_EQ(GameManager::BestScore(), 50);
+    EXPECT_EQ(PlayerProgress::Gems(), 5);
+    EXPECT_EQ(PlayerProgress::BestScore(), 50);
 }
 
 TEST_F(RunEndTest, AdvertisementThatFailsToShowEndsTheRun) {
@@ -195,7 +196,7 @@ TEST_F(RunEndTest, AdvertisementThatFailsToShowEndsTheRun) {
     PressRevive();
     ASSERT_TRUE(Until(RunState::Final, 2));
     EXPECT_TRUE(PanelShown());
-    EXPECT_EQ(GameManager::Gems(), 1);
+    EXPECT_EQ(PlayerProgress::Gems(), 1);
 }
 
 TEST_F(RunEndTest, ClosingTheAdvertisementEarlyEndsTheRun) {
@@ -231,7 +232,7 @@ TEST_F(RunEndTest, BestScoreChangesOnlyWhenStrictlyBeaten) {
         MissAt(std::min(c.score, 15));  // no offer in the way
         Game().score = c.score;
         ASSERT_TRUE(Until(RunState::Final));
-        EXPECT_EQ(GameManager::BestScore(), c.after);
+        EXPECT_EQ(PlayerProgress::BestScore(), c.after);
         EXPECT_EQ(Game().gameOverScreen->newBestMark->ActiveSelf(), c.mark);
         engine::Prefs::DeleteAll();
     }
@@ -246,19 +247,8 @@ TEST_F(RunEndTest, FinalResultGemSumSaturates) {
         engine::Prefs::SetInt("gems", c.stored);
         MissAt(0, c.won);
         ASSERT_TRUE(Until(RunState::Final));
-        EXPECT_EQ(GameManager::Gems(), c.after);
+        EXPECT_EQ(PlayerProgress::Gems(), c.after);
         engine::Prefs::DeleteAll();
-    }
-}
-
-TEST_F(RunEndTest, AddGemsSaturatesAtTheIntegerLimits) {
-    struct Case {
-        int stored, added, after;
-    };
-    for (const Case c : {Case{INT_MAX, 20, INT_MAX}, Case{INT_MIN + 3, -10, INT_MIN}, Case{100, -30, 70}}) {
-        engine::Prefs::SetInt("gems", c.stored);
-        GameManager::AddGems(c.added);
-        EXPECT_EQ(GameManager::Gems(), c.after) << c.stored << " + " << c.added;
     }
 }
 
@@ -284,14 +274,14 @@ protected:
 // The panel asked to show by name (as data may) only shows: the result's
 // batch is the run's, and nothing is counted or stored twice.
 TEST_F(CadenceTest, ThePanelShownByItselfStoresNothing) {
-    AddGemsButton::SetCanAddGems(false);
+    PlayerProgress::SetCanAddGems(false);
     Game().gameOverScreen->Show(1);
     Seconds(1);
-    EXPECT_EQ(GameManager::GamesPlayed(), 0);
-    EXPECT_FALSE(AddGemsButton::CanAddGems());
+    EXPECT_EQ(PlayerProgress::GamesPlayed(), 0);
+    EXPECT_FALSE(PlayerProgress::CanAddGems());
     FinishGame();
-    EXPECT_EQ(GameManager::GamesPlayed(), 1);
-    EXPECT_TRUE(AddGemsButton::CanAddGems());
+    EXPECT_EQ(PlayerProgress::GamesPlayed(), 1);
+    EXPECT_TRUE(PlayerProgress::CanAddGems());
 }
 
 TEST_F(CadenceTest, EveryThirdGameShowsAFullScreenAdvertisementAndCountsAgain) {
@@ -299,7 +289,7 @@ TEST_F(CadenceTest, EveryThirdGameShowsAFullScreenAdvertisementAndCountsAgain) {
     std::vector<long long> shown;
     for (int game = 1; game <= 6; ++game) {
         FinishGame();
-        counted.push_back(GameManager::GamesPlayed());
+        counted.push_back(PlayerProgress::GamesPlayed());
         shown.push_back(AdmobAdManager::InterstitialAdsOpened());
     }
     EXPECT_EQ(counted, (std::vector<int>{1, 2, 0, 1, 2, 0}));
@@ -316,7 +306,7 @@ TEST_F(CadenceTest, WithoutAnAdvertisementEveryGameFromTheThirdAsksAgain) {
     std::vector<int> counted;
     for (int game = 1; game <= 5; ++game) {
         FinishGame();
-        counted.push_back(GameManager::GamesPlayed());
+        counted.push_back(PlayerProgress::GamesPlayed());
     }
     EXPECT_EQ(counted, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(GameOverScreen::interstitialRequests, 3);
@@ -329,7 +319,7 @@ TEST_F(CadenceTest, ALevelCountOfOneOrLessAsksAfterEveryGame) {
         FinishGame();
         FinishGame();
         EXPECT_EQ(AdmobAdManager::InterstitialAdsOpened() - before, 2) << levels;
-        EXPECT_EQ(GameManager::GamesPlayed(), 0);
+        EXPECT_EQ(PlayerProgress::GamesPlayed(), 0);
     }
 }
 
