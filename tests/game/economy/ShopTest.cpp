@@ -45,6 +45,21 @@ protected:
     }
 
     SkinListItem& Cell(size_t i) { return *adapter->listItems.at(i); }
+    // Whether the cell's ball wears skin i as it is (owned) or dimmed behind
+    // its lock (locked): the same colours, darker, never another skin's.
+    enum class Look { AsItIs, Dimmed, Missing };
+    Look PreviewLook(size_t i) {
+        engine::MeshRenderer* ball = Cell(i).Preview();
+        if (!ball) return Look::Missing;
+        const engine::Material& shown = ball->GetMaterial();
+        if (&shown == materials[i].get()) return Look::AsItIs;
+        const engine::Color skin = materials[i]->color;
+        const float k = SkinListItem::kLockedBrightness;
+        EXPECT_NEAR(shown.color.r, skin.r * k, 1e-5f) << i;
+        EXPECT_NEAR(shown.color.b, skin.b * k, 1e-5f) << i;
+        EXPECT_EQ(skin, engine::Color(0.1f * float(i), 0.5f, 1.0f, 1.0f)) << "the shared skin is left alone";
+        return Look::Dimmed;
+    }
     void TapCell(size_t i) { Tap(Cell(i).GetComponent<engine::RectTransform>()->WorldRect().Center()); }
 
     SkinListAdapter* adapter = nullptr;
@@ -78,7 +93,7 @@ TEST_F(ShopTest, AFreshInstallOwnsAndWearsSkinZeroOnly) {
         EXPECT_EQ(cell.lockScreen->ActiveSelf(), i != 0);
         EXPECT_EQ(cell.IsSelected(), i == 0);
         EXPECT_EQ(cell.circle->Owner().ActiveSelf(), i == 0);
-        EXPECT_EQ(cell.Preview() != nullptr, i == 0);
+        EXPECT_EQ(PreviewLook(i), i == 0 ? Look::AsItIs : Look::Dimmed) << "a locked ball shows, dimmed";
         EXPECT_EQ(cell.priceText->GetText(), "100") << "every cell shows the price";
     }
 }
@@ -124,13 +139,15 @@ TEST_P(ShopPurchase, ALockedCellIsBoughtOnlyWhenTheGemsCoverThePrice) {
     const PurchaseCase& c = GetParam();
     PlayerProgress::SetGems(c.gems);
     Open(5);
+    engine::MeshRenderer* before = Cell(2).Preview();
     TapCell(2);
     SkinListItem& cell = Cell(2);
+    EXPECT_EQ(cell.Preview(), before) << "the cell keeps its one ball";
     EXPECT_EQ(PlayerProgress::Gems(), c.gemsAfter);
     EXPECT_EQ(Owned(), c.ownedAfter);
     EXPECT_EQ(cell.IsLocked(), !c.bought);
     EXPECT_EQ(cell.lockScreen->ActiveSelf(), !c.bought);
-    EXPECT_EQ(cell.Preview() != nullptr, c.bought);
+    EXPECT_EQ(PreviewLook(2), c.bought ? Look::AsItIs : Look::Dimmed);
     EXPECT_EQ(unlockedEvents, c.bought ? 1 : 0);
     // Bought, not worn: the selection stays on skin 0.
     EXPECT_FALSE(cell.IsSelected());
