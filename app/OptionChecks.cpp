@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "engine/core/Rect.h"
+#include "engine/platform/Input.h"
 
 namespace option_checks {
 namespace {
@@ -107,6 +108,47 @@ CLI::Validator TapList() {
 }
 
 void AppendTaps(const std::string& list, std::vector<Tap>& out) { (void)ReadTaps(list, &out); }
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    engine::InputCommand command;
+};
+constexpr KeyName kKeyNames[] = {
+    {"press", engine::InputCommand::Press},       {"back", engine::InputCommand::Back},
+    {"pause", engine::InputCommand::Pause},       {"up", engine::InputCommand::Up},
+    {"down", engine::InputCommand::Down},         {"left", engine::InputCommand::Left},
+    {"right", engine::InputCommand::Right},       {"next", engine::InputCommand::Next},
+    {"previous", engine::InputCommand::Previous},
+};
+
+std::string ReadKeys(const std::string& list, std::vector<Key>* out) {
+    for (const std::string& part : SplitCommas(list)) {
+        const size_t colon = part.find(':');
+        const std::string frame = part.substr(0, colon);
+        const std::string name = colon == std::string::npos ? std::string() : part.substr(colon + 1);
+        const KeyName* known = nullptr;
+        for (const KeyName& k : kKeyNames) {
+            if (name == k.name) known = &k;
+        }
+        if (!IsFrameNumber(frame) || !known)
+            return fmt::format(
+                "wants FRAME:KEY joined by commas, KEY one of press, back, pause, up, down, left, right, next or "
+                "previous; '{}' in '{}' is not that",
+                Shown(part), Shown(list));
+        if (out) out->push_back({std::strtoll(frame.c_str(), nullptr, 10), known->command});
+    }
+    return {};
+}
+
+}  // namespace
+
+CLI::Validator KeyList() {
+    return CLI::Validator([](std::string& text) { return ReadKeys(text, nullptr); }, "");
+}
+
+void AppendKeys(const std::string& list, std::vector<Key>& out) { (void)ReadKeys(list, &out); }
 
 CLI::Validator Seed() {
     return CLI::Validator(

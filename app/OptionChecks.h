@@ -3,6 +3,7 @@
 // the run can live with, frame numbers that exist, a safe area inside the
 // window. Each check gives a short message for the player, or nothing.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ class Validator;
 
 namespace engine {
 struct Rect;
-}
+enum class InputCommand : uint8_t;
+}  // namespace engine
 
 namespace option_checks {
 
@@ -33,6 +35,16 @@ struct Tap {
 CLI::Validator TapList();
 // Appends the taps of a list TapList accepted.
 void AppendTaps(const std::string& list, std::vector<Tap>& out);
+// A key of --key-at: what the keys and pads give the game (Space, Enter
+// and A are press; Esc, Back and B are back; Tab is next; ...) at a frame.
+struct Key {
+    long long frame = 0;
+    engine::InputCommand command{};
+};
+// Keys joined by commas, FRAME:NAME with NAME one of press, back, pause,
+// up, down, left, right, next, previous.
+CLI::Validator KeyList();
+void AppendKeys(const std::string& list, std::vector<Key>& out);
 // A whole number from 0 to 2^64-1, written out.
 CLI::Validator Seed();
 CLI::Validator NotEmpty();

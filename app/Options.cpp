@@ -47,6 +47,15 @@ void AddGameOptions(CLI::App& app, Options& opt) {
            "of the screen when both are at most 1)")
         ->type_name("F1,F2@X,Y,...")
         ->check(option_checks::TapList());
+    app.add_option_function<std::vector<std::string>>(
+           "--key-at",
+           [&opt](const std::vector<std::string>& lists) {
+               for (const auto& list : lists) option_checks::AppendKeys(list, opt.keyAt);
+           },
+           "Give the game a key's command at these frames: press (Space, Enter, a pad's A), back (Esc, B), pause "
+           "(a pad's Start), up, down, left, right, next (Tab), previous (Shift+Tab)")
+        ->type_name("F1:KEY,...")
+        ->check(option_checks::KeyList());
     app.add_flag("--summary", opt.summary, "Print one JSON line about the run at exit");
     app.add_option("--record", opt.record, "Write the run's replay to FILE at exit (a few kilobytes)")
         ->type_name("FILE")

@@ -28,6 +28,10 @@ TEST(CommandLine, NonsenseValuesAreRefusedWithAShortMessage) {
         {{"--tap-at", "5@0.5"}, "FRAME@X,Y"},
         {{"--tap-at", "5@left,0.5"}, "FRAME@X,Y"},
         {{"--tap-at", "5@-1,3"}, "FRAME@X,Y"},
+        {{"--key-at", "5:jump"}, "FRAME:KEY"},
+        {{"--key-at", "5"}, "FRAME:KEY"},
+        {{"--key-at", "1:press,,2:back"}, "FRAME:KEY"},
+        {{"--key-at", "-1:press"}, "FRAME:KEY"},
         {{"--data-dir", ""}, "--data-dir"},
         {{"--seed", ""}, "--seed"},
         {{"--seed", "-1"}, "--seed"},
@@ -69,6 +73,7 @@ TEST(CommandLine, EdgeValuesThatMakeSenseAreTaken) {
         {"--seed", "18446744073709551615"},
         {"--tap-at", "1,2", "--tap-at", "3"},
         {"--tap-at", "1@0.5,0.25,2@540,900,3"},
+        {"--key-at", "1:press,2:next", "--key-at", "2:back"},
         {"--safe-area", "0,100,1080,1700"},
     };
     for (const auto& extra : cases) {
