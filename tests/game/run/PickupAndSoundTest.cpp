@@ -42,7 +42,7 @@ TEST_F(RunTest, TwoGemsTouchedInOneFrameCountTwoEachWithItsSparkle) {
         TriggerAt(eng, "GemB", "Gem", &carrier->GetTransform(), at + engine::Vector3(0, 0, 0.1f));
     engine::Ref<engine::SceneObject> other = TriggerAt(eng, "Marker", "Untagged", &carrier->GetTransform(), at);
     Frame();
-    EXPECT_EQ(game.collectedGems, 2);
+    EXPECT_EQ(RunOf(game).collectedGems, 2);
     EXPECT_FALSE(a) << "picked-up gems are gone";
     EXPECT_FALSE(b);
     EXPECT_TRUE(other) << "anything not tagged Gem is left alone";
@@ -113,9 +113,9 @@ TEST_F(RunTest, LandingPlaysTheJumpCueAndTheTakeOffDoesNot) {
     while (Ball().Position().z < 3.3f) Frame();
     Tap();
     Frame();
-    ASSERT_TRUE(game.isJumping);
+    ASSERT_TRUE(RunOf(game).isJumping);
     EXPECT_FALSE(AudioManager::Instance()->jump->IsPlaying());
-    while (game.isJumping) Frame();
+    while (RunOf(game).isJumping) Frame();
     EXPECT_TRUE(AudioManager::Instance()->jump->IsPlaying());
 }
 
