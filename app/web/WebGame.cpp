@@ -277,7 +277,7 @@ std::string WebGame::Summary() const {
     // ball is, to see that it stood still.
     nlohmann::json out = nlohmann::json::parse(RunSummaryJson());
     out["paused"] = engine_->Paused();
-    if (const GameManager* run = engine_->FindFirst<GameManager>(); run && run->playerTransform)
+    if (const GameManager* run = GameManager::Current(); run && run->playerTransform)
         out["ballZ"] = run->playerTransform->Position().z;
     return out.dump();
 }

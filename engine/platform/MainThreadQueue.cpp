@@ -7,13 +7,13 @@
 
 namespace engine {
 
-MainThreadQueue& MainThreadQueue::Instance() {
+MainThreadQueue& MainThreadQueue::Current() {
     // Never destroyed: an SDK thread may still post while the process exits.
     static MainThreadQueue* queue = new MainThreadQueue;
     return *queue;
 }
 
-bool MainThreadQueue::Post(std::function<void()> step) { return Instance().Enqueue(std::move(step)); }
+bool MainThreadQueue::Post(std::function<void()> step) { return Current().Enqueue(std::move(step)); }
 
 bool MainThreadQueue::Enqueue(std::function<void()> step) {
     if (!step) {

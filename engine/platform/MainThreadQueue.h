@@ -17,7 +17,8 @@ public:
     MainThreadQueue(const MainThreadQueue&) = delete;
     MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
-    static MainThreadQueue& Instance();
+    // The process's one queue.
+    static MainThreadQueue& Current();
     static bool Post(std::function<void()> step);
 
     // Any thread. An empty step is refused with a warning, and so is every
