@@ -14,6 +14,10 @@
 
 #include <fmt/format.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GlLibrary.h"
@@ -48,6 +52,20 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
+
+#ifdef __EMSCRIPTEN__
+// SDL learns of the page's touch screen only from its first touch; the
+// browser knows before.
+// clang-format off
+EM_JS(int, PageHasTouchScreen, (), {
+    const coarse = typeof matchMedia === 'function' && matchMedia('(any-pointer: coarse)').matches;
+    return (navigator.maxTouchPoints || 0) > 0 || coarse ? 1 : 0;
+});
+// clang-format on
+bool HasTouchScreen() { return PageHasTouchScreen() != 0; }
+#else
+bool HasTouchScreen() { return SDL_GetNumTouchDevices() > 0; }
+#endif
 
 }  // namespace
 
@@ -114,6 +132,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         const Uint32 type = SDL_RegisterEvents(1);
         if (type != Uint32(-1)) cancelEvent_ = type;
     }
+    Input::SetTouchScreen(HasTouchScreen());
     // Game pads come and go at any time; a machine without them loses nothing.
     p->padsInitialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     // SDL holds the screen saver off for as long as a window is open; the
@@ -203,6 +222,7 @@ bool SdlPlatform::Poll() {
                 if (e.type != SDL_FINGERDOWN && e.tfinger.fingerId != primaryFinger_) break;
                 const Vector2 pos{e.tfinger.x * float(drawableW_), (1.0f - e.tfinger.y) * float(drawableH_)};
                 if (e.type == SDL_FINGERDOWN) {
+                    Input::SetTouchScreen(true);  // a screen SDL had not listed
                     if (primaryFinger_ != kNoFinger) CancelPointer();
                     primaryFinger_ = e.tfinger.fingerId;
                     Input::ReportPointerDown(pos);

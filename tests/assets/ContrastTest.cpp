@@ -43,10 +43,11 @@ const char* const kLanguages[] = {"en", "de", "fr", "es", "pt", "it", "ru", "tr"
 #endif
 
 // A 390 x 844-point phone at two pixels a point.
-const ScreenCase kPhone{780, 1688, {}};
+const ScreenCase kPhone{780, 1688, {}, true};
 
-// A desktop window, landscape, as `make run` may be resized to.
-const ScreenCase kDesktop{960, 540, {}};
+// A desktop window, landscape, as `make run` may be resized to: no touch
+// screen, so the hints ask for a click or Space.
+const ScreenCase kDesktop{960, 540, {}, false};
 
 std::unique_ptr<engine::SdlPlatform> Window(const ScreenCase& screen) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

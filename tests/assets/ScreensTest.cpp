@@ -89,23 +89,32 @@ protected:
             auto* text = o->GetComponent<engine::Text>();
             if (!key || !text) continue;
             ++checked;
-            EXPECT_TRUE(table.contains(key->key)) << Path(*o) << ": no '" << key->key << "' in UI." << language;
-            EXPECT_EQ(Misfit(*text), "") << Path(*o);
+            for (const std::string& k : {key->key, key->keyWithoutTouch}) {
+                EXPECT_TRUE(k.empty() || table.contains(k)) << Path(*o) << ": no '" << k << "' in UI." << language;
+            }
+            EXPECT_EQ(Misfit(*text), "") << Path(*o) << (engine::Input::HasTouchScreen() ? " (touch)" : "");
         }
         EXPECT_GE(checked, atLeast) << "labels seen";
     }
 };
 
+// A phone's hints ask for a tap, a desktop's for a click or Space: both fit.
 TEST_P(EveryLanguage, GameLabelsAndItsPanelsFit) {
-    Open("Game", kPhone, GetParam());
-    OpenSettingsAndMoreGames();
-    ShowRunEndPanels();
-    ExpectLabelsFit(GetParam(), 25);
+    for (bool touch : {true, false}) {
+        Open("Game", {kPhone.width, kPhone.height, {}, touch}, GetParam());
+        OpenSettingsAndMoreGames();
+        ShowRunEndPanels();
+        Find("PausePanel").SetActive(true);  // its hint too
+        Frame(3);
+        ExpectLabelsFit(GetParam(), 26);
+    }
 }
 
 TEST_P(EveryLanguage, ShopLabelsFit) {
-    Open("Shop", kPhone, GetParam());
-    ExpectLabelsFit(GetParam(), 2);
+    for (bool touch : {true, false}) {
+        Open("Shop", {kPhone.width, kPhone.height, {}, touch}, GetParam());
+        ExpectLabelsFit(GetParam(), 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryLanguage, ::testing::ValuesIn(kLanguages),
