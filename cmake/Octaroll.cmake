@@ -13,12 +13,16 @@ function(octaroll_ccache_precompiled name)
   endif()
 endfunction()
 
+# The precompiled headers' own targets compile this empty file.
+set(OCTAROLL_HEADERS_SOURCE ${CMAKE_BINARY_DIR}/octaroll_headers.cpp)
+file(CONFIGURE OUTPUT ${OCTAROLL_HEADERS_SOURCE} CONTENT "// The precompiled headers' target: no code of its own.\n")
+
 # Sanitizer builds are rebuilt often and ship nothing: there every library
 # reads the standard headers and JSON its files share from one precompiled
 # header, where they took most of each file's compile. What ships is built
 # without it.
 if(OCTAROLL_ASAN OR OCTAROLL_TSAN)
-  add_library(octaroll_library_headers OBJECT ${CMAKE_CURRENT_LIST_DIR}/Headers.cpp)
+  add_library(octaroll_library_headers OBJECT ${OCTAROLL_HEADERS_SOURCE})
   target_link_libraries(octaroll_library_headers PRIVATE nlohmann_json::nlohmann_json octaroll_warnings)
   octaroll_ccache_precompiled(octaroll_library_headers)
   target_precompile_headers(octaroll_library_headers PRIVATE
@@ -88,7 +92,7 @@ endfunction()
 # standard library's files and strings), parsed once for all test programs
 # instead of once per test file.
 function(octaroll_test_headers)
-  add_library(octaroll_test_headers OBJECT ${PROJECT_SOURCE_DIR}/cmake/Headers.cpp)
+  add_library(octaroll_test_headers OBJECT ${OCTAROLL_HEADERS_SOURCE})
   octaroll_test_flags(octaroll_test_headers)
   target_precompile_headers(octaroll_test_headers PRIVATE
     <gtest/gtest.h> <nlohmann/json.hpp> <fmt/format.h>
