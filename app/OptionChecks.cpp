@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "engine/core/Rect.h"
+#include "engine/platform/Input.h"
 
 namespace option_checks {
 namespace {
@@ -118,6 +119,41 @@ std::string ReadTaps(const std::string& list, std::vector<Tap>& out) {
             tap.positioned = true;
         }
         out.push_back(tap);
+    }
+    return {};
+}
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    engine::InputCommand command;
+};
+constexpr KeyName kKeyNames[] = {
+    {"press", engine::InputCommand::Press},       {"back", engine::InputCommand::Back},
+    {"pause", engine::InputCommand::Pause},       {"up", engine::InputCommand::Up},
+    {"down", engine::InputCommand::Down},         {"left", engine::InputCommand::Left},
+    {"right", engine::InputCommand::Right},       {"next", engine::InputCommand::Next},
+    {"previous", engine::InputCommand::Previous},
+};
+
+}  // namespace
+
+std::string ReadKeys(const std::string& list, std::vector<Key>& out) {
+    for (const std::string& part : SplitCommas(list)) {
+        const size_t colon = part.find(':');
+        const std::string frame = part.substr(0, colon);
+        const std::string name = colon == std::string::npos ? std::string() : part.substr(colon + 1);
+        const KeyName* known = nullptr;
+        for (const KeyName& k : kKeyNames) {
+            if (name == k.name) known = &k;
+        }
+        if (!IsFrameNumber(frame) || !known)
+            return fmt::format(
+                "wants FRAME:KEY joined by commas, KEY one of press, back, pause, up, down, left, right, next or "
+                "previous; '{}' in '{}' is not that",
+                Shown(part), Shown(list));
+        out.push_back({std::strtoll(frame.c_str(), nullptr, 10), known->command});
     }
     return {};
 }

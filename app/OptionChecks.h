@@ -3,6 +3,7 @@
 // the run can live with, frame numbers that exist, a safe area inside the
 // window. Each check gives a short message for the player, or nothing.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 
 namespace engine {
 struct Rect;
-}
+enum class InputCommand : uint8_t;
+}  // namespace engine
 
 namespace option_checks {
 
@@ -42,6 +44,16 @@ struct Tap {
 // Appends taps joined by commas, FRAME or FRAME@X,Y, none left out ("1,,2"
 // is refused); the message says what is wrong, or is empty.
 std::string ReadTaps(const std::string& list, std::vector<Tap>& out);
+// A key of --key-at: what the keys and pads give the game (Space, Enter
+// and A are press; Esc, Back and B are back; Tab is next; ...) at a frame.
+struct Key {
+    long long frame = 0;
+    engine::InputCommand command{};
+};
+// Appends keys joined by commas, FRAME:NAME with NAME one of press, back,
+// pause, up, down, left, right, next, previous; the message says what is
+// wrong, or is empty.
+std::string ReadKeys(const std::string& list, std::vector<Key>& out);
 
 // The text a check accepted, as the option's type.
 void Store(const std::string& text, std::string& out);

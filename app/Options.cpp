@@ -30,6 +30,11 @@ void AddGameOptions(cli::Command& app, Options& opt) {
         "Press the pointer at these frames: at the centre, or FRAME@X,Y in pixels from the top-left "
         "(fractions of the screen when both are at most 1); may be given again",
         [&opt](const std::string& list) { return ReadTaps(list, opt.tapAt); }, true);
+    app.Option(
+        "--key-at", "F1:KEY,...",
+        "Give the game a key's command at these frames: press (Space, Enter, a pad's A), back (Esc, B), pause "
+        "(a pad's Start), up, down, left, right, next (Tab), previous (Shift+Tab); may be given again",
+        [&opt](const std::string& list) { return ReadKeys(list, opt.keyAt); }, true);
     app.Flag("--summary", opt.summary, "Print one JSON line about the run at exit");
     app.Option("--record", "FILE", "Write the run's replay to FILE at exit (a few kilobytes)",
                Into(opt.record, NotEmpty));

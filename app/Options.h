@@ -24,6 +24,7 @@ struct Options {
     bool autoplay = false;
     int autoplayMissEvery = 0;  // > 0: the bot misses when the score reaches a multiple of it
     std::vector<option_checks::Tap> tapAt;
+    std::vector<option_checks::Key> keyAt;
     bool summary = false;
     std::string record;         // write the run's replay here at exit
     std::string replay;         // play this replay instead of a new run

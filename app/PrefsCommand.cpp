@@ -18,7 +18,7 @@
 #include "engine/core/Utf8Text.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/PreferenceStore.h"
-#include "game/economy/SkinManager.h"
+#include "game/progress/PlayerProgress.h"
 #include "tollwick/extensions/PrefKeys.h"
 
 namespace {
@@ -64,7 +64,7 @@ std::optional<std::string> Refusal(std::string_view key, int32_t number, const s
     if (key == PrefKeys::SELECTED_SKIN.Name() && !isSkin(number))
         return fmt::format("{} is a skin number from {}, not {}", key, skinRange, number);
     if (key == PrefKeys::UNLOCKED_SKINS.Name()) {
-        const auto owned = SkinManager::ParseOwned(text);
+        const auto owned = PlayerProgress::ParseOwned(text);
         if (!owned) return fmt::format("{} is a list of skin numbers such as 0,2,5, not '{}'", key, text);
         for (const int n : *owned) {
             if (!isSkin(n)) return fmt::format("{} holds skin numbers from {}, not {}", key, skinRange, n);

@@ -27,6 +27,7 @@ std::optional<std::string> ReplayConflicts(const Options& opt) {
         {!opt.safeArea.empty(), "--safe-area"},
         {opt.autoplay, "--autoplay"},
         {!opt.tapAt.empty(), "--tap-at"},
+        {!opt.keyAt.empty(), "--key-at"},
         {opt.openedFromNotification, "--opened-from-notification"},
         {!opt.record.empty(), "--record"},
     };

@@ -50,16 +50,23 @@ std::string AdsSettings(const Options& opt) {
     return opt.ads.empty() ? seed : seed + "," + opt.ads;
 }
 
-// Presses the pointer at the given frames, where they say.
-class TapScript : public engine::EngineSystem {
+// Presses the pointer, and the keys, at the given frames.
+class InputScript : public engine::EngineSystem {
 public:
-    TapScript(engine::Engine& engine, std::vector<option_checks::Tap> taps)
-        : EngineSystem(engine), taps_(std::move(taps)) {}
+    InputScript(engine::Engine& engine, std::vector<option_checks::Tap> taps, std::vector<option_checks::Key> keys)
+        : EngineSystem(engine), taps_(std::move(taps)), keys_(std::move(keys)) {}
     void OnEndOfFrame() override {
-        // A tap queued now lands in the next frame's poll.
+        // Queued now, they land in the next frame's poll.
         const long long next = engine::Time::FrameCount() + 1;
         for (const auto& tap : taps_) {
             if (tap.frame == next) engine::Input::QueueFingerTap(Where(tap));
+        }
+        for (const auto& key : keys_) {
+            if (key.frame != next) continue;
+            engine::Input::QueueCommand(key.command);
+            // As the keyboard and the pad do: back and pause also ask for the pause.
+            if (key.command == engine::InputCommand::Back || key.command == engine::InputCommand::Pause)
+                engine::Application::RequestPause();
         }
     }
 
@@ -73,6 +80,7 @@ private:
         return {float(tap.x), h - float(tap.y)};
     }
     std::vector<option_checks::Tap> taps_;
+    std::vector<option_checks::Key> keys_;
 };
 
 int Fail(const std::string& message) {
@@ -192,6 +200,7 @@ int RunGame(const Options& given) {
         again.scene = "Game";
         again.record.clear();
         again.tapAt.clear();
+        again.keyAt.clear();
         again.seedGiven = false;
         EnsureSeed(again);
         std::optional<engine::AssetPreloader> noPreload;
@@ -299,7 +308,7 @@ SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& 
         RegisterDemoTypes();
         std::optional<FrameStats> stats;
         if (opt.stats) stats.emplace(eng);
-        TapScript taps(eng, opt.tapAt);
+        InputScript script(eng, opt.tapAt, opt.keyAt);
         std::optional<Autoplayer> autoplayer;
         if (opt.autoplay) {
             Autoplayer::Settings botSettings;

@@ -68,11 +68,13 @@ void Input::QueueFingerTap(Vector2 position) {
     state_.queuedPosition = position;
 }
 
-void Input::SetFrameState(bool down, bool up, bool held, Vector2 position) {
-    state_.down = down;
-    state_.up = up;
-    state_.held = held;
-    state_.position = position;
+void Input::SetFrameState(const Frame& frame) {
+    state_.down = frame.down;
+    state_.up = frame.up;
+    state_.held = frame.held;
+    state_.cancelled = frame.cancelled;
+    state_.position = frame.position;
+    state_.commands = frame.commands;
 }
 
 void Input::Reset() { state_ = InputState{}; }

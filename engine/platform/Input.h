@@ -89,9 +89,19 @@ public:
     static void ReportCommand(InputCommand c) { state_.commands |= Bit(c); }
     // A command injected by a script (tests): it lands in the next frame's poll.
     static void QueueCommand(InputCommand c) { state_.queuedCommands |= Bit(c); }
-    // A replay's frame: what the pointer did, in place of what the
-    // platform reported (after BeginFrame and the poll).
-    static void SetFrameState(bool down, bool up, bool held, Vector2 position);
+    // This frame's commands as the poll left them, by bit (InputCommand's
+    // order), before a menu took any: what a replay keeps.
+    static uint16_t PolledCommands() { return state_.commands; }
+
+    // A replay's frame: what the pointer and the commands did, in place of
+    // what the platform reported (after BeginFrame and the poll).
+    struct Frame {
+        bool down = false, up = false, held = false;
+        bool cancelled = false;
+        Vector2 position;
+        uint16_t commands = 0;
+    };
+    static void SetFrameState(const Frame& frame);
 
     static void Reset();
 

@@ -29,6 +29,9 @@ namespace fs = std::filesystem;
 constexpr int32_t kApplicationId = 0x4F435052;
 constexpr int kSchemaVersion = 1;
 constexpr int kDefaultBusyMs = 1000;
+// Opening waits longer: another copy of the game may be saving on a busy
+// disk, and an opener that gives up keeps the whole session in memory.
+constexpr int kOpenBusyMs = 10000;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE preferences ("
@@ -345,7 +348,7 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem:
     int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kDefaultBusyMs);
+    sqlite3_busy_timeout(db_, kOpenBusyMs);
 
     // Reading the header is the first touch of the file: garbage fails here.
     // One read transaction, so the mark and the tables are seen as of one
@@ -440,6 +443,7 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem:
         if (!drop() && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
+    sqlite3_busy_timeout(db_, kDefaultBusyMs);
     if (readOnly) {
         file_ = file;
         return OpenResult::Ok;

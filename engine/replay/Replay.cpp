@@ -116,9 +116,9 @@ Replay Replay::Parse(std::string_view text, const std::string& source) {
     const Reader r(root, source);
     if (!root.contains("replay") || root["replay"] != kMagic) r.Fail("replay", "\"octaroll\": this is no replay");
     const Json& format = r.Get("format");
-    if (!format.is_number_integer() || format.get<long long>() != kFormat)
-        r.Fail("format",
-               fmt::format("replay format {}, the one this game plays (the file has {})", kFormat, format.dump()));
+    if (!format.is_number_integer() || format.get<long long>() < kOldestFormat || format.get<long long>() > kFormat)
+        r.Fail("format", fmt::format("replay format {} to {}, the ones this game plays (the file has {})",
+                                     kOldestFormat, kFormat, format.dump()));
     Replay replay;
     replay.game = r.String("game");
     replay.seed = r.Unsigned("seed");

@@ -1,6 +1,7 @@
 #pragma once
 // One recorded run: how it started (the header) and what came in, frame by
-// frame (the pointer, the screen, the frame times), with a checksum of the
+// frame (the pointer, the keys' and pads' commands, the screen, the frame
+// times), with a checksum of the
 // game's state every second of play. The file is one JSON object; the
 // streams inside it are compact text, so five minutes of play take a few
 // kilobytes.
@@ -27,7 +28,13 @@ public:
 };
 
 struct Replay {
-    static constexpr int kFormat = 1;
+    // Format 2 added the keys' and pads' commands to the input; a format 1
+    // replay reads as one in which none came.
+    static constexpr int kFormat = 2;
+    static constexpr int kOldestFormat = 1;
+    // The commands in the input, in InputCommand's order: Up, Down, Left,
+    // Right, Next, Previous, Press, Back, Pause.
+    static constexpr std::string_view kCommandLetters = "UDLRNPABH";
     // A replay is kept whole in memory and on disk: past this it is refused.
     static constexpr size_t kMaxBytes = 4u << 20;
 
@@ -49,7 +56,7 @@ struct Replay {
     // --- what came in ---
     long long frames = 0;
     std::string frameTimes;  // run lengths of frame times (ReplayRecorder)
-    std::string input;       // the frames where the pointer or screen changed
+    std::string input;       // the frames where the pointer, a command or the screen came in
     std::string checks;      // the checksum of the state each second of play
 
     // --- how it ended ---

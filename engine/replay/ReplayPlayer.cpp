@@ -9,7 +9,6 @@
 #include "engine/core/Bits.h"
 #include "engine/core/FromChars.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/replay/ReplayRecorder.h"
@@ -116,10 +115,14 @@ ReplayPlayer::ReplayPlayer(Engine& engine, const Replay& replay, const std::stri
         if (frame > frames_) s.Fail(fmt::format("a frame within the replay's {}", frames_));
         e.frame = frame;
         e.pause = s.Take('p');
+        e.cancelled = s.Take('c');
         const bool tap = s.Take('t');
         e.down = tap || s.Take('d');
         e.up = !tap && s.Take('u');
         e.held = tap || s.Take('h');
+        for (size_t c = 0; c < Replay::kCommandLetters.size(); ++c) {
+            if (s.Take(Replay::kCommandLetters[c])) e.commands |= uint16_t(1u << c);
+        }
         if (s.Take('@')) {
             e.moved = true;
             e.position.x = s.Float();
@@ -134,7 +137,10 @@ ReplayPlayer::ReplayPlayer(Engine& engine, const Replay& replay, const std::stri
         entries_.push_back(e);
         if (tap) {
             if (++frame > frames_) s.Fail(fmt::format("a tap that lifts within the replay's {} frames", frames_));
-            entries_.push_back(Entry{frame, false, false, true, false, false, {}, 0, 0});
+            Entry lift{};
+            lift.frame = frame;
+            lift.up = true;
+            entries_.push_back(lift);
         }
         if (!s.AtEnd() && !s.Take(';')) s.Fail("';' between frames");
     }
@@ -147,6 +153,11 @@ ReplayPlayer::ReplayPlayer(Engine& engine, const Replay& replay, const std::stri
     watchFrom_ = replay.watchFrom;
     summary_ = replay.summary;
 
+    // The engine takes a pause in the poll of the frame it was recorded in.
+    engine.SetPauseSource([this](bool) {
+        const long long now = JoinedEngine()->FrameCount();
+        return nextEntry_ < entries_.size() && entries_[nextEntry_].frame == now && entries_[nextEntry_].pause;
+    });
     engine.SetFrameTimeSource([this](float) {
         while (timeRun_ < times_.size() && timeLeft_ == 0) timeLeft_ = times_[timeRun_++].count;
         if (timeLeft_ == 0) return times_.empty() ? 1.0f / 60 : times_.back().dt;
@@ -158,6 +169,7 @@ ReplayPlayer::ReplayPlayer(Engine& engine, const Replay& replay, const std::stri
 ReplayPlayer::~ReplayPlayer() {
     if (Engine* engine = JoinedEngine()) {
         engine->SetFrameTimeSource(nullptr);
+        engine->SetPauseSource(nullptr);
         engine->SetDrawing(true);
     }
 }
@@ -172,7 +184,10 @@ void ReplayPlayer::OnFrameStart() {
     const long long frame = engine.FrameCount();
     if (watching_) {
         if (frame >= watchFrom_) engine.SetDrawing(true);
-        if (Input::RawPointerDown() && engine.Drawing()) {
+        using enum InputCommand;
+        const bool pressed = Input::RawPointerDown() || Input::RawCommanded(Press) || Input::RawCommanded(Back) ||
+                             Input::RawCommanded(Pause);
+        if (pressed && engine.Drawing()) {
             viewerLeft_ = true;
             engine.Quit();
         }
@@ -182,18 +197,14 @@ void ReplayPlayer::OnFrameStart() {
         held_ = e.held;
         if (e.moved) position_ = e.position;
         if (e.screenWidth > 0) Screen::SetSize(e.screenWidth, e.screenHeight);
-        Input::SetFrameState(e.down, e.up, e.held, position_);
+        Input::SetFrameState({e.down, e.up, e.held, e.cancelled, position_, e.commands});
         return;
     }
-    Input::SetFrameState(false, false, held_, position_);
+    Input::SetFrameState({false, false, held_, false, position_, 0});
 }
 
 void ReplayPlayer::OnEndOfFrame() {
     const Engine& engine = *JoinedEngine();
-    // The engine takes a pause request in the next frame's poll.
-    if (nextEntry_ < entries_.size() && entries_[nextEntry_].pause &&
-        entries_[nextEntry_].frame == engine.FrameCount() + 1)
-        Application::RequestPause();
     // The recorder's rule: a checksum each time play passes a whole second.
     const auto second = (long long)std::floor(engine.UnscaledNow());
     if (second <= lastCheckSecond_ || nextCheck_ >= checks_.size()) return;

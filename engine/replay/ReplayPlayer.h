@@ -1,7 +1,7 @@
 #pragma once
 // Plays a replay back in its engine: each frame gets the recorded frame
-// time, the recorded pointer (whatever the platform reported is set aside)
-// and the recorded pauses, and the game's state is checked against the recording every
+// time, the recorded pointer and commands (whatever the platform reported
+// is set aside) and the recorded pauses (the platform's are not taken), and the game's state is checked against the recording every
 // second of play. Made right after the engine, before any other system.
 //
 // The streams are read when the player is made: a damaged one throws
@@ -31,7 +31,8 @@ public:
     // The last checked frame that still agreed (0: none yet).
     long long LastMatch() const { return lastMatch_; }
     // Watching: the frames before the replay's watchFrom are stepped unseen,
-    // and a press of the real pointer ends the playback (the way out).
+    // and a real press (the pointer, a key's or pad's press, back or pause)
+    // ends the playback (the way out).
     void Watch();
     bool ViewerLeft() const { return viewerLeft_; }
 
@@ -43,7 +44,9 @@ private:
     struct Entry {
         long long frame;
         bool pause;  // the platform asked for a pause in this frame's poll
+        bool cancelled;
         bool down, up, held;
+        uint16_t commands;  // by bit, in InputCommand's order
         bool moved;
         Vector2 position;
         int screenWidth, screenHeight;  // 0: unchanged

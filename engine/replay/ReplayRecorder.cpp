@@ -71,28 +71,35 @@ void ReplayRecorder::OnFrameStart() {
     // As the platform gave it, before a pause screen or an overlay takes it.
     const bool down = Input::CapturedPointerDown(), up = Input::CapturedPointerUp();
     const bool held = Input::PlatformPointerHeld();
+    const bool cancelled = Input::PointerCancelled();
+    // The commands, not the keys: a replay plays the same whatever the device.
+    const uint16_t commands = Input::PolledCommands();
     const Vector2 at = Input::PointerPosition();
     const bool moved = at.x != position_.x || at.y != position_.y;
     const bool resized = Screen::Width() != screenWidth_ || Screen::Height() != screenHeight_;
     // A pause the platform asked for (focus lost, Esc, Back) took hold in this frame's poll.
     const bool paused = engine.Paused() && !paused_;
     paused_ = engine.Paused();
-    if (tapMark_ != std::string::npos && up && !down && !held && !moved && !resized && !paused &&
-        frames_ == lastEntry_ + 1) {
+    if (tapMark_ != std::string::npos && up && !down && !held && !cancelled && commands == 0 && !moved && !resized &&
+        !paused && frames_ == lastEntry_ + 1) {
         // A finger's tap, down one frame and up the next, is one letter.
         input_.replace(tapMark_, 2, "t");
         tapMark_ = std::string::npos;
         lastEntry_ = frames_;
         held_ = false;
-    } else if (down || up || held != held_ || (held && moved) || resized || paused) {
+    } else if (down || up || held != held_ || (held && moved) || cancelled || commands != 0 || resized || paused) {
         if (!input_.empty()) input_ += ';';
         auto out = std::back_inserter(input_);
         fmt::format_to(out, "{}", frames_ - lastEntry_);
         if (paused) input_ += 'p';
+        if (cancelled) input_ += 'c';
         tapMark_ = down && held && !up ? input_.size() : std::string::npos;
         if (down) input_ += 'd';
         if (up) input_ += 'u';
         if (held) input_ += 'h';
+        for (size_t c = 0; c < Replay::kCommandLetters.size(); ++c) {
+            if (commands & (1u << c)) input_ += Replay::kCommandLetters[c];
+        }
         // Positions are the platform's floats, kept to the bit.
         if (moved) fmt::format_to(out, "@{},{}", at.x, at.y);
         if (resized) fmt::format_to(out, "s{}x{}", Screen::Width(), Screen::Height());

@@ -1,9 +1,10 @@
 #pragma once
 // Records the run its engine plays: every frame's time, what the pointer
-// did (a finger, the mouse, the space key, the bot's taps: all reach the
-// game as the pointer), the pauses the platform asked for (focus lost, Esc,
-// Back) and the screen's size, and a checksum of the game's
-// state every second of play. Made right after the engine, before any other
+// did (a finger, the mouse, the bot's taps: all reach the game as the
+// pointer), the commands the keys and pads gave (a press, back, the focus
+// moves: as commands, so a replay plays the same from any device), the
+// pauses the platform asked for (focus lost, Esc, Back) and the screen's
+// size, and a checksum of the game's state every second of play. Made right after the engine, before any other
 // system, so it sees the pointer as the platform left it.
 //
 // When the clock decides the frame time (a window), the recorder rounds it

@@ -138,7 +138,8 @@ void Engine::RunFrame(float dt) {
     // run must not move on before its pause screen shows.
     Input::BeginFrame();
     if (!platform_->Poll()) quit_ = true;
-    if (Application::TakePauseRequest() && pausable_) Pause();
+    const bool pauseAsked = Application::TakePauseRequest();
+    if ((pauseSource_ ? pauseSource_(pauseAsked) : pauseAsked) && pausable_) Pause();
     if (paused_) dt = 0;
     unscaledDeltaTime_ = dt;
     deltaTime_ = dt * timeScale_;

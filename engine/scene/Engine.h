@@ -131,6 +131,10 @@ public:
     // Resume gives the pointer back from the next frame on.
     void SetPausable(bool on) { pausable_ = on; }
     bool Pausable() const { return pausable_; }
+    // Whether this frame asks for a pause, given whether the platform asked
+    // in its poll. A replay answers from its recording, so a focus lost
+    // while one is watched cannot pause it. Empty: the platform's ask.
+    void SetPauseSource(std::function<bool(bool asked)> source) { pauseSource_ = std::move(source); }
     bool Paused() const { return paused_; }
     void Pause();
     void Resume();
@@ -347,6 +351,7 @@ private:
     bool quit_ = false;
     size_t hookFailures_ = 0;
     std::function<float(float)> frameTimeSource_;
+    std::function<bool(bool)> pauseSource_;
     bool drawing_ = true;
 };
 

@@ -96,6 +96,33 @@ TEST(Replay, AWindowRunWithVaryingFrameTimesPlaysBackToTheSamePicture) {
     EXPECT_EQ(SummaryOf(r), rec.summary);
 }
 
+// A run played with the keys alone: the focus ring to SHOP, the second
+// cell bought, back to the waiting screen, a run started, paused and
+// resumed. Played back it is the same run; without its commands it is not.
+TEST(Replay, ARunPlayedWithTheKeysPlaysBackTheSame) {
+    Recorded rec;
+    ASSERT_EQ(rec.app.Run({"--data-dir", rec.app.DataArg(), "prefs", "set", "gems", "100"}).status, 0);
+    Record(rec, {"--headless", "--scene", "Game", "--frames", "700", "--seed", "11", "--key-at",
+                 "60:next,70:next,80:next,90:press,170:next,180:next,190:next,200:right,210:press,260:back,420:press,"
+                 "470:back,560:press"});
+    EXPECT_NE(rec.summary.find("\"unlockedSkins\":\"0,1\""), std::string::npos) << rec.summary;
+    EXPECT_NE(rec.summary.find("\"state\":\"fallen\""), std::string::npos) << rec.summary;
+    auto r = rec.app.Run({"--headless", "--replay", rec.file.string(), "--summary", "--quiet"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(SummaryOf(r), rec.summary);
+
+    auto doc = nlohmann::json::parse(ReadBytes(rec.file));
+    EXPECT_EQ(doc["format"], 2);
+    std::string input = doc["input"];
+    std::erase_if(input, [](char c) { return c >= 'A' && c <= 'Z'; });
+    doc["input"] = input;
+    const fs::path without = rec.app.Dir().Path() / "without-keys.replay";
+    WriteText(without, doc.dump());
+    r = rec.app.Run({"--headless", "--replay", without.string(), "--quiet"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not the recorded run"), std::string::npos) << r.err;
+}
+
 // A replay that cannot be played exactly is refused before any frame, with
 // the file and what was expected; never a signal.
 TEST(Replay, DamagedTruncatedOrUnknownReplaysAreClearErrors) {
@@ -114,7 +141,7 @@ TEST(Replay, DamagedTruncatedOrUnknownReplaysAreClearErrors) {
     };
     const Case cases[] = {
         {"cut short", good.substr(0, good.size() / 2), {"damaged or cut short"}},
-        {"a later format", edited("format", 2), {"/format", "replay format 1", "has 2"}},
+        {"a later format", edited("format", 3), {"/format", "replay format 1 to 2", "has 3"}},
         {"not a replay", R"({"scene": "Game"})", {"/replay", "no replay"}},
         {"a broken input stream", edited("input", "12t;x"), {"/input", "character 5", "whole number"}},
         {"input past the end", edited("input", "900t"), {"/input", "from 1 to 600"}},
@@ -199,8 +226,10 @@ TEST(Replay, PlaybackNeverWritesThePlayersFolder) {
 TEST(Replay, OptionsThatWouldChangeTheRunAreRefused) {
     Recorded rec;
     Record(rec, {"--headless", "--frames", "10"});
-    for (const char* option : {"--seed", "--frames", "--tap-at"}) {
-        const auto r = rec.app.Run({"--headless", "--replay", rec.file.string(), option, "3"});
+    const std::pair<const char*, const char*> given[] = {
+        {"--seed", "3"}, {"--frames", "3"}, {"--tap-at", "3"}, {"--key-at", "3:press"}};
+    for (const auto& [option, value] : given) {
+        const auto r = rec.app.Run({"--headless", "--replay", rec.file.string(), option, value});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(std::string(option) + " cannot change it"), std::string::npos) << r.err;
     }

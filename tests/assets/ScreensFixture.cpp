@@ -143,8 +143,8 @@ void ScreensTest::WalkScreens(const ScreenCase& screen, const std::string& langu
     // Left alone, the ball rolls off its plank and the game ends the run.
     auto* run = engine::FindFirst<GameManager>();
     ASSERT_NE(run, nullptr);
-    for (int i = 0; i < 2400 && run->state != RunState::Final; ++i) Frame();
-    ASSERT_EQ(run->state, RunState::Final);
+    for (int i = 0; i < 2400 && run->Status().state != RunState::Final; ++i) Frame();
+    ASSERT_EQ(run->Status().state, RunState::Final);
     Frame(4);
     look({"end panel", {}, {}});
     look(WithCard("full-screen ad", FullScreenAd(services::ads::AdFormat::Interstitial), std::nullopt));

@@ -204,7 +204,7 @@ TEST_F(ScreensTest, KeysStartJumpAndWalkThePanels) {
     auto* run = engine::FindFirst<GameManager>();
     engine::Input::QueueCommand(InputCommand::Press);
     Frame();
-    EXPECT_TRUE(run->isJumping) << "Space jumps";
+    EXPECT_TRUE(run->Status().isJumping) << "Space jumps";
 
     Open("Game", kPhone);
     TapOn("SettingsButton");

@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/run/AudioManager.h"
 #include "game/run/FogColor.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/run/ParticlesColorController.h"
 #include "game/run/UIClick.h"
 #include "game/run/RunSummary.h"
@@ -41,7 +42,7 @@ TEST_F(RunTest, TwoGemsTouchedInOneFrameCountTwoEachWithItsSparkle) {
         TriggerAt(eng, "GemB", "Gem", &carrier->GetTransform(), at + engine::Vector3(0, 0, 0.1f));
     engine::Ref<engine::SceneObject> other = TriggerAt(eng, "Marker", "Untagged", &carrier->GetTransform(), at);
     Frame();
-    EXPECT_EQ(game.collectedGems, 2);
+    EXPECT_EQ(RunOf(game).collectedGems, 2);
     EXPECT_FALSE(a) << "picked-up gems are gone";
     EXPECT_FALSE(b);
     EXPECT_TRUE(other) << "anything not tagged Gem is left alone";
@@ -49,7 +50,7 @@ TEST_F(RunTest, TwoGemsTouchedInOneFrameCountTwoEachWithItsSparkle) {
     carrier->GetComponentsInChildren(sparkles);
     EXPECT_EQ(sparkles.size(), 2u) << "the sparkles ride with the gem's carrier";
     EXPECT_TRUE(AudioManager::Instance()->gemCollect->IsPlaying());
-    EXPECT_EQ(GameManager::Gems(), 0) << "the run's gems reach the balance only at its end";
+    EXPECT_EQ(PlayerProgress::Gems(), 0) << "the run's gems reach the balance only at its end";
 }
 
 TEST_F(RunTest, GemSparklesEndThemselves) {
@@ -112,22 +113,22 @@ TEST_F(RunTest, LandingPlaysTheJumpCueAndTheTakeOffDoesNot) {
     while (Ball().Position().z < 3.3f) Frame();
     Tap();
     Frame();
-    ASSERT_TRUE(game.isJumping);
+    ASSERT_TRUE(RunOf(game).isJumping);
     EXPECT_FALSE(AudioManager::Instance()->jump->IsPlaying());
-    while (game.isJumping) Frame();
+    while (RunOf(game).isJumping) Frame();
     EXPECT_TRUE(AudioManager::Instance()->jump->IsPlaying());
 }
 
 TEST_F(RunTest, CountersAreStoredAndSavedAtOnce) {
     auto store = engine::PreferenceStore::InMemory();
     engine::Prefs::Use(store.get());
-    EXPECT_EQ(GameManager::BestScore(), 0);
-    EXPECT_EQ(GameManager::Gems(), 0);
-    EXPECT_EQ(GameManager::GamesPlayed(), 0);
-    GameManager::SetBestScore(42);
-    GameManager::AddGems(5);
-    GameManager::AddGems(7);
-    GameManager::SetGamesPlayed(3);
+    EXPECT_EQ(PlayerProgress::BestScore(), 0);
+    EXPECT_EQ(PlayerProgress::Gems(), 0);
+    EXPECT_EQ(PlayerProgress::GamesPlayed(), 0);
+    PlayerProgress::SetBestScore(42);
+    PlayerProgress::AddGems(5);
+    PlayerProgress::AddGems(7);
+    PlayerProgress::SetGamesPlayed(3);
     EXPECT_FALSE(store->HasUnsavedChanges());
     EXPECT_EQ(store->GetInt("score"), 42);
     EXPECT_EQ(store->GetInt("gems"), 12);

@@ -37,6 +37,13 @@ inline float AngleGap(float a, float b) {
     return d > 180 ? 360 - d : d;
 }
 
+// A run set up mid-way (a score, a speed, a timer), as only the controller
+// could otherwise leave it.
+struct GameManagerTestAccess {
+    static RunStatus& Status(GameManager& game) { return game.run_; }
+};
+inline RunStatus& RunOf(GameManager& game) { return GameManagerTestAccess::Status(game); }
+
 class RunTest : public ::testing::Test {
 protected:
     RunTest() {
@@ -68,6 +75,7 @@ protected:
     }
 
     GameManager& Game() { return *engine::FindFirst<GameManager>(); }
+    RunStatus& Run() { return RunOf(Game()); }
     engine::Transform& Ball() { return *Game().playerTransform; }
     engine::Transform& Camera() { return engine::Camera::Main()->GetTransform(); }
 
