@@ -43,9 +43,11 @@ function(octaroll_library name)
       target_precompile_headers(${name} REUSE_FROM octaroll_library_headers)
       octaroll_ccache_precompiled(${name})
     endif()
-    # The platform layers and their stand-ins run a few hundred instructions
-    # a frame: built for size, they keep the download small.
-    if(OCTAROLL_SIZE_FLAGS AND name MATCHES "^(tollwick|services)_")
+    # The platform layers and their stand-ins, the shop, the replay
+    # recorder, the preference store and the host that sets them up run a
+    # few hundred instructions a frame or none: built for size, they keep
+    # the download small.
+    if(OCTAROLL_SIZE_FLAGS AND name MATCHES "^(tollwick_|services_|host$|game_economy$|engine_replay$|engine_platform$)")
       target_compile_options(${name} PRIVATE ${OCTAROLL_SIZE_FLAGS})
     endif()
     octaroll_size_tune_loading(${sources})
@@ -57,14 +59,15 @@ function(octaroll_library name)
 endfunction()
 
 # Code that runs once, while things load (the type registrations with their
-# hundreds of field readers, the data layer, the command line), is built for
-# size wherever the room around it is built for speed.
+# hundreds of field readers, the data layer, the command line, the setting up
+# of a session), is built for size wherever the room around it is built for
+# speed.
 function(octaroll_size_tune_loading)
   if(NOT OCTAROLL_SIZE_FLAGS)
     return()
   endif()
   foreach(source ${ARGN})
-    if(source MATCHES "/Register[A-Za-z]*Types\\.cpp$|/engine/data/|/app/(Options|PrefsCommand|OptionChecks|main)\\.cpp$")
+    if(source MATCHES "/Register[A-Za-z]*Types\\.cpp$|/engine/data/|/app/(Options|PrefsCommand|OptionChecks|CommandLine|Runner|main)\\.cpp$")
       set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS ${OCTAROLL_SIZE_FLAGS})
     endif()
   endforeach()

@@ -459,21 +459,27 @@ SceneObject* Engine::FindObject(std::string_view name) const {
     return found;
 }
 
+namespace {
+
+// Parents before children; false once fn has asked to stop.
+bool Walk(Transform* t, const std::function<bool(SceneObject&)>& fn) {
+    if (!fn(t->Owner())) return false;
+    for (Transform* c : t->Children()) {
+        if (!Walk(c, fn)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Engine::VisitObjects(const std::function<bool(SceneObject&)>& fn) const {
-    std::function<bool(Transform*)> walk = [&](Transform* t) {
-        if (!fn(t->Owner())) return false;
-        for (Transform* c : t->Children()) {
-            if (!walk(c)) return false;
-        }
-        return true;
-    };
     for (const auto& scene : scenes_->OpenScenes()) {
         for (Transform* root : scene->roots) {
-            if (!walk(root)) return;
+            if (!Walk(root, fn)) return;
         }
     }
     for (Transform* root : survivors_.roots) {
-        if (!walk(root)) return;
+        if (!Walk(root, fn)) return;
     }
 }
 
