@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,13 @@ EM_JS(int, PageHasTouchScreen, (), {
 });
 // clang-format on
 bool HasTouchScreen() { return PageHasTouchScreen() != 0; }
+
+// The page's bands beside the game's column continue its edges.
+// clang-format off
+EM_JS(void, PaintPageBands, (int r, int g, int b), {
+    document.body.style.backgroundColor = 'rgb(' + r + ',' + g + ',' + b + ')';
+});
+// clang-format on
 #else
 bool HasTouchScreen() { return SDL_GetNumTouchDevices() > 0; }
 #endif
@@ -339,6 +347,14 @@ void SdlPlatform::Present() {
     }
     SDL_GL_SwapWindow(window_);
     if (invisible_) WaitForDrawnFrame();
+#ifdef __EMSCRIPTEN__
+    const Color edge = Screen::EdgeColor();
+    const int rgb[] = {int(std::lround(edge.r * 255)), int(std::lround(edge.g * 255)), int(std::lround(edge.b * 255))};
+    if (!std::equal(rgb, rgb + 3, pageBands_)) {
+        std::copy(rgb, rgb + 3, pageBands_);
+        PaintPageBands(rgb[0], rgb[1], rgb[2]);
+    }
+#endif
 }
 
 // A display's swap holds the game back until a frame is shown; a driver

@@ -267,6 +267,7 @@ void RenderSystem::OnRender() {
         const Color c = RenderSettings::Fog() ? RenderSettings::FogColor() : Color::black;
         glClearColor(c.r, c.g, c.b, 1.0f);
         glClear(kClearAll);
+        Screen::ClearEdge(c);
     }
     for (Camera* cam : cameras_) DrawCamera(*cam);
     RestoreState();
@@ -301,6 +302,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     if (clear) {
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClear(clear);
+        if (whole && (clear & GL_COLOR_BUFFER_BIT)) Screen::ClearEdge(bg);
     }
     glDisable(GL_SCISSOR_TEST);
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ScreensFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
@@ -179,6 +180,36 @@ TEST_F(ScreensTest, NoButtonUnderTheBanner) {
             }
             EXPECT_GE(checked, 10);
         }
+    }
+}
+
+// The tap-to-play prompt hides neither the ball nor SHOP nor the best score,
+// on phones, tablets either way up and windows of every shape; on a phone
+// it stays where the scene puts it.
+TEST_F(ScreensTest, ThePromptLeavesTheBallInSight) {
+    const ScreenCase cases[] = {
+        {1080, 1920, {}}, {540, 960, {}},   {960, 540, {}},   {1024, 768, {}},
+        {768, 1024, {}},  {2048, 1536, {}}, {1920, 1080, {}}, {1080, 2400, {0, 100, 1080, 2200}},
+    };
+    for (const ScreenCase& screen : cases) {
+        SCOPED_TRACE(screen.Name());
+        Open("Game", screen, "de");
+        const engine::Camera* camera = engine::Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        const engine::Transform& t = Find("Ball").GetTransform();
+        const engine::Vector3 at = t.Position(), up = camera->GetTransform().Up() * (0.5f * t.LossyScale().y);
+        const engine::Vector3 centre = camera->WorldToScreenPoint(at);
+        const float r = std::fabs(camera->WorldToScreenPoint(at + up).y - centre.y);
+        const Rect ball{centre.x - r, centre.y - r, 2 * r, 2 * r};
+        const Rect prompt = Find("PromptBand").GetComponent<engine::RectTransform>()->WorldRect();
+        const Rect shop = Find("ShopButton").GetComponent<engine::RectTransform>()->WorldRect();
+        const Rect best = Find("Best").GetComponent<engine::RectTransform>()->WorldRect();
+        EXPECT_FALSE(Overlap(prompt, ball)) << "the prompt " << Describe(prompt) << " over the ball " << Describe(ball);
+        EXPECT_FALSE(Overlap(prompt, shop)) << "the prompt " << Describe(prompt) << " over SHOP " << Describe(shop);
+        EXPECT_FALSE(Overlap(prompt, best)) << "the prompt " << Describe(prompt) << " over BEST " << Describe(best);
+        EXPECT_TRUE(Inside(prompt, {0, 0, float(screen.width), float(screen.height)})) << Describe(prompt);
+        if (screen.width == 1080 && screen.height == 1920)
+            EXPECT_EQ(Find("PromptBlock").GetComponent<engine::RectTransform>()->AnchoredPosition().y, 590);
     }
 }
 
