@@ -56,7 +56,7 @@ void SteadyPlay(benchmark::State& state) {
     for (int i = 0; i < 1200 + 1200; ++i) eng.RunFrame(1.0f / 120);
     if (!GameManager::GameStarted) state.SkipWithError("the run did not start");
 
-    const GameManager* game = engine::FindFirst<GameManager>();
+    const GameManager* game = GameManager::Current();
     if (!game) {
         state.SkipWithError("the game scene did not load");
         return;
@@ -104,11 +104,11 @@ void RunEnd(benchmark::State& state) {
         // One run's end per iteration, played from wherever the last one left.
         const long long endsBefore = ends;
         for (int guard = 0; guard < 20000 && ends == endsBefore; ++guard) {
-            const GameManager* before = engine::FindFirst<GameManager>();
+            const GameManager* before = GameManager::Current();
             const bool wasEnding = ending(before);
             const long long a = bench::Allocations();
             eng.RunFrame(1.0f / 120);
-            const GameManager* after = engine::FindFirst<GameManager>();
+            const GameManager* after = GameManager::Current();
             if (after != before) {  // the reload
                 if (wasEnding && ++seen > 1) ++ends;
                 continue;

@@ -13,12 +13,16 @@ function(octaroll_ccache_precompiled name)
   endif()
 endfunction()
 
+# The precompiled headers' own targets compile this empty file.
+set(OCTAROLL_HEADERS_SOURCE ${CMAKE_BINARY_DIR}/octaroll_headers.cpp)
+file(CONFIGURE OUTPUT ${OCTAROLL_HEADERS_SOURCE} CONTENT "// The precompiled headers' target: no code of its own.\n")
+
 # Sanitizer builds are rebuilt often and ship nothing: there every library
 # reads the standard headers and JSON its files share from one precompiled
 # header, where they took most of each file's compile. What ships is built
 # without it.
 if(OCTAROLL_ASAN OR OCTAROLL_TSAN)
-  add_library(octaroll_library_headers OBJECT ${CMAKE_CURRENT_LIST_DIR}/Headers.cpp)
+  add_library(octaroll_library_headers OBJECT ${OCTAROLL_HEADERS_SOURCE})
   target_link_libraries(octaroll_library_headers PRIVATE nlohmann_json::nlohmann_json octaroll_warnings)
   octaroll_ccache_precompiled(octaroll_library_headers)
   target_precompile_headers(octaroll_library_headers PRIVATE
@@ -39,9 +43,11 @@ function(octaroll_library name)
       target_precompile_headers(${name} REUSE_FROM octaroll_library_headers)
       octaroll_ccache_precompiled(${name})
     endif()
-    # The platform layers and their stand-ins run a few hundred instructions
-    # a frame: built for size, they keep the download small.
-    if(OCTAROLL_SIZE_FLAGS AND name MATCHES "^(tollwick|services)_")
+    # The platform layers and their stand-ins, the shop, the replay
+    # recorder, the preference store and the host that sets them up run a
+    # few hundred instructions a frame or none: built for size, they keep
+    # the download small.
+    if(OCTAROLL_SIZE_FLAGS AND name MATCHES "^(tollwick_|services_|host$|game_economy$|engine_replay$|engine_platform$)")
       target_compile_options(${name} PRIVATE ${OCTAROLL_SIZE_FLAGS})
     endif()
     octaroll_size_tune_loading(${sources})
@@ -53,14 +59,15 @@ function(octaroll_library name)
 endfunction()
 
 # Code that runs once, while things load (the type registrations with their
-# hundreds of field readers, the data layer, the command line), is built for
-# size wherever the room around it is built for speed.
+# hundreds of field readers, the data layer, the command line, the setting up
+# of a session), is built for size wherever the room around it is built for
+# speed.
 function(octaroll_size_tune_loading)
   if(NOT OCTAROLL_SIZE_FLAGS)
     return()
   endif()
   foreach(source ${ARGN})
-    if(source MATCHES "/Register[A-Za-z]*Types\\.cpp$|/engine/data/|/app/(Options|PrefsCommand|OptionChecks|main)\\.cpp$")
+    if(source MATCHES "/Register[A-Za-z]*Types\\.cpp$|/engine/data/|/app/(Options|PrefsCommand|OptionChecks|CommandLine|Runner|main)\\.cpp$")
       set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS ${OCTAROLL_SIZE_FLAGS})
     endif()
   endforeach()
@@ -88,7 +95,7 @@ endfunction()
 # standard library's files and strings), parsed once for all test programs
 # instead of once per test file.
 function(octaroll_test_headers)
-  add_library(octaroll_test_headers OBJECT ${PROJECT_SOURCE_DIR}/cmake/Headers.cpp)
+  add_library(octaroll_test_headers OBJECT ${OCTAROLL_HEADERS_SOURCE})
   octaroll_test_flags(octaroll_test_headers)
   target_precompile_headers(octaroll_test_headers PRIVATE
     <gtest/gtest.h> <nlohmann/json.hpp> <fmt/format.h>

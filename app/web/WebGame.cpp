@@ -275,9 +275,9 @@ std::string WebGame::Summary() const {
     if (!engine_) return "{}";
     // The page's test also asks whether the run is paused and where the
     // ball is, to see that it stood still.
-    nlohmann::json out = nlohmann::json::parse(RunSummaryJson());
+    nlohmann::ordered_json out = nlohmann::ordered_json::parse(RunSummaryJson());
     out["paused"] = engine_->Paused();
-    if (const GameManager* run = engine_->FindFirst<GameManager>(); run && run->playerTransform)
+    if (const GameManager* run = GameManager::Current(); run && run->playerTransform)
         out["ballZ"] = run->playerTransform->Position().z;
     return out.dump();
 }
@@ -294,7 +294,7 @@ std::string WebGame::TakeAdvice() {
     advice_.reset();
     pressTakenAt_ = window_->Now();
     const double ratio = emscripten_get_device_pixel_ratio();
-    nlohmann::json out;
+    nlohmann::ordered_json out;
     out["x"] = at.x / ratio;
     out["y"] = (float(engine::Screen::Height()) - at.y) / ratio;
     return out.dump();

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <fmt/std.h>
 #include <ctime>
@@ -100,9 +99,11 @@ bool NotAStore(int rc) {
 
 fs::path AsidePath(const fs::path& file) {
     const std::time_t now = std::time(nullptr);
-    const std::string stamp = fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(now));
+    std::tm utc{};
+    char stamp[32] = "";
+    if (gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
     fs::path aside = file;
-    aside += ".corrupt-" + stamp;
+    aside += std::string(".corrupt-") + stamp;
     std::error_code ec;
     for (int n = 2; fs::exists(aside, ec) || fs::exists(fs::path(aside) += "-journal", ec); ++n) {
         aside = file;
@@ -637,7 +638,7 @@ void PreferenceStore::Visit(
 }
 
 std::string PreferenceStore::ToJson() const {
-    nlohmann::json json = nlohmann::json::object();
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (const auto& [key, value] : values_) {
         if (const auto* number = std::get_if<int32_t>(&value)) {
             json[key] = *number;
@@ -647,7 +648,7 @@ std::string PreferenceStore::ToJson() const {
     }
     // Stored text is whatever the game wrote: bytes that are not UTF-8 come
     // out as U+FFFD rather than failing the whole dump.
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 const std::filesystem::path& PreferenceStore::File() const { return file_; }

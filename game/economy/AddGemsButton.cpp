@@ -42,7 +42,7 @@ void AddGemsButton::OnEnabled() {
 void AddGemsButton::OnUpdate() {
     if (!canAddGems) {
         isRewardedAdReady = false;
-    } else if (AdmobAdManager* ads = AdmobAdManager::Instance()) {
+    } else if (AdmobAdManager* ads = AdmobAdManager::Current()) {
         isRewardedAdReady = ads->IsRewardedAdReady();
     }
     Tint(isRewardedAdReady ? enabledColor : disabledColor);
@@ -50,7 +50,7 @@ void AddGemsButton::OnUpdate() {
 
 void AddGemsButton::OnClick() {
     if (!canAddGems || !isRewardedAdReady) return;
-    AdmobAdManager* ads = AdmobAdManager::Instance();
+    AdmobAdManager* ads = AdmobAdManager::Current();
     if (!ads) return;
     // Made here, on the main thread; the answer only carries it into the queue.
     const engine::Ref<AddGemsButton> self(this);

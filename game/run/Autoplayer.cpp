@@ -71,7 +71,7 @@ void Autoplayer::OnLateUpdate() {
     if (cover) return;
 
     if (!game_.Alive()) {
-        game_ = engine::FindFirst<GameManager>();
+        game_ = GameManager::Current();
         missedAt_ = 0;
     }
     const GameManager* game = game_.Get();

@@ -28,7 +28,7 @@ constexpr int kReviveScore = 15;
 // More than are ever alive at once: a sparkle lasts under a second.
 constexpr size_t kReadySparkles = 4;
 
-Tollwick::AdmobAdManager::AdmobAdManager* Ads() { return Tollwick::AdmobAdManager::AdmobAdManager::Instance(); }
+Tollwick::AdmobAdManager::AdmobAdManager* Ads() { return Tollwick::AdmobAdManager::AdmobAdManager::Current(); }
 }  // namespace
 
 const char* RunStateName(RunState state) {
@@ -44,6 +44,8 @@ const char* RunStateName(RunState state) {
     }
     return "waiting";
 }
+
+GameManager* GameManager::Current() { return engine::FindFirst<GameManager>(); }
 
 GameManager::GameManager() { run_.cubes.reserve(kTrackLength + 1); }
 
@@ -101,7 +103,7 @@ void GameManager::OnUpdate() {
         GetTransform().SetRotation(engine::Quaternion::Lerp(run_.startRotation, run_.targetRotation,
                                                             engine::Mathf::Clamp01(run_.jumpingTimer / duration)));
         if (run_.jumpingTimer >= duration) {
-            if (AudioManager* audio = AudioManager::Instance()) audio->Jump();
+            if (AudioManager* audio = AudioManager::Current()) audio->Jump();
             ++run_.score;
             UpdateScoreUI();
             run_.isJumping = false;
@@ -223,7 +225,7 @@ engine::Quaternion GameManager::NextRotation() {
 bool GameManager::RandomBool(float probability) { return engine::Random::Value() < probability; }
 
 void GameManager::GemCollected(engine::Vector3 position, engine::Transform* gemParent) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->GemCollect();
+    if (AudioManager* audio = AudioManager::Current()) audio->GemCollect();
     ++run_.collectedGems;
     if (gemParticlesPrefab) {
         const engine::Quaternion rot = gemParticlesPrefab->Rotation();

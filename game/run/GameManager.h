@@ -77,6 +77,9 @@ public:
     // True while the controller steers the ball; planks read it when made.
     static inline bool GameStarted = false;
 
+    // The run controller of the open scenes, or none while they hold none.
+    static GameManager* Current();
+
     // The run so far, for reading.
     const RunStatus& Status() const { return run_; }
 

@@ -16,7 +16,7 @@ void GameOverScreen::Show(int score) {
     Owner().SetActive(true);
     onShown.Invoke();
 
-    auto* ads = Tollwick::AdmobAdManager::AdmobAdManager::Instance();
+    auto* ads = Tollwick::AdmobAdManager::AdmobAdManager::Current();
     if (!ads || PlayerProgress::GamesPlayed() < ads->LevelsToShowInterstitialAd()) return;
     ++interstitialRequests;
     // The answer may come on the advertising SDK's thread, or at once.

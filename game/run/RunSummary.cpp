@@ -14,7 +14,7 @@ std::string RunSummaryJson() {
     out["frames"] = eng.FrameCount();
     const engine::Scene* scene = eng.Scenes().ActiveScene();
     out["scene"] = scene ? scene->name : std::string();
-    const GameManager* game = engine::FindFirst<GameManager>();
+    const GameManager* game = GameManager::Current();
     const RunStatus* run = game ? &game->Status() : nullptr;
     out["state"] = run ? RunStateName(run->state) : "none";
     out["score"] = run ? run->score : 0;

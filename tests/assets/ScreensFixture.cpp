@@ -143,7 +143,7 @@ void ScreensTest::WalkScreens(const ScreenCase& screen, const std::string& langu
     Find("RevivePanel").SetActive(false);
 
     // Left alone, the ball rolls off its plank and the game ends the run.
-    auto* run = engine::FindFirst<GameManager>();
+    auto* run = GameManager::Current();
     ASSERT_NE(run, nullptr);
     for (int i = 0; i < 2400 && run->Status().state != RunState::Final; ++i) Frame();
     ASSERT_EQ(run->Status().state, RunState::Final);

@@ -241,7 +241,7 @@ TEST_F(ScreensTest, KeysStartJumpAndWalkThePanels) {
     command(InputCommand::Press);
     EXPECT_TRUE(GameManager::GameStarted) << "Space plays";
     EXPECT_EQ(eng.Scenes().ActivePath(), "scenes/Game.scene.json") << "and never presses the button under the pointer";
-    auto* run = engine::FindFirst<GameManager>();
+    auto* run = GameManager::Current();
     engine::Input::QueueCommand(InputCommand::Press);
     Frame();
     EXPECT_TRUE(run->Status().isJumping) << "Space jumps";

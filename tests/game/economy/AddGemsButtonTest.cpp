@@ -70,7 +70,7 @@ TEST_F(FreeGems, ARewardAddsTwentyOnceInTheQueuedStepAndTheButtonStaysSpent) {
         EarnReward();
         EXPECT_EQ(PlayerProgress::Gems(), start) << "the answer only queued a step";
         EXPECT_EQ(gemsAddedEvents, 0);
-        EXPECT_EQ(engine::MainThreadQueue::Instance().PendingCount(), 1u);
+        EXPECT_EQ(engine::MainThreadQueue::Current().PendingCount(), 1u);
         Frame();
         EXPECT_EQ(PlayerProgress::Gems(), expected);
         EXPECT_EQ(gemsAddedEvents, 1);
@@ -131,7 +131,7 @@ TEST_F(FreeGems, WithoutAnAdManagerTheButtonWaitsAndIgnoresClicks) {
     MakeSdk("mode=scripted,seed=1");
     StartEngine();
     Load("Start");  // before the scene that starts the ad manager
-    ASSERT_EQ(AdmobAdManager::Instance(), nullptr);
+    ASSERT_EQ(AdmobAdManager::Current(), nullptr);
     MakeButton();
     Frames(5);
     EXPECT_EQ(image->GetColor(), kWaiting);

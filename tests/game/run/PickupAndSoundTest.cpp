@@ -49,7 +49,7 @@ TEST_F(RunTest, TwoGemsTouchedInOneFrameCountTwoEachWithItsSparkle) {
     std::vector<engine::ParticleSystem*> sparkles;
     carrier->GetComponentsInChildren(sparkles);
     EXPECT_EQ(sparkles.size(), 2u) << "the sparkles ride with the gem's carrier";
-    EXPECT_TRUE(AudioManager::Instance()->gemCollect->IsPlaying());
+    EXPECT_TRUE(AudioManager::Current()->gemCollect->IsPlaying());
     EXPECT_EQ(PlayerProgress::Gems(), 0) << "the run's gems reach the balance only at its end";
 }
 
@@ -66,7 +66,7 @@ TEST_F(RunTest, GemSparklesEndThemselves) {
 TEST_F(RunTest, AudioManagerMakesThreeSourcesAndSurvivesASecondCopy) {
     Load();
     Frame();
-    AudioManager* first = AudioManager::Instance();
+    AudioManager* first = AudioManager::Current();
     ASSERT_NE(first, nullptr);
     struct Expect {
         engine::Ref<engine::AudioSource> source;
@@ -87,7 +87,7 @@ TEST_F(RunTest, AudioManagerMakesThreeSourcesAndSurvivesASecondCopy) {
     // The game scene again, bringing its own copy: the first stays in charge.
     eng.Scenes().LoadScene(0);
     Frame(2);
-    EXPECT_EQ(AudioManager::Instance(), first);
+    EXPECT_EQ(AudioManager::Current(), first);
     EXPECT_EQ(eng.FindAll<AudioManager>().size(), 1u);
     std::vector<engine::AudioSource*> sources;
     first->Owner().GetComponents(sources);
@@ -102,7 +102,7 @@ TEST_F(RunTest, AudioManagerMakesThreeSourcesAndSurvivesASecondCopy) {
     // A copy added by code loses its object at the end of that frame.
     engine::Ref<engine::SceneObject> extra = eng.CreateObject("Extra");
     extra->AddComponent<AudioManager>();
-    EXPECT_EQ(AudioManager::Instance(), first);
+    EXPECT_EQ(AudioManager::Current(), first);
     Frame();
     EXPECT_FALSE(extra);
 }
@@ -114,9 +114,9 @@ TEST_F(RunTest, LandingPlaysTheJumpCueAndTheTakeOffDoesNot) {
     Tap();
     Frame();
     ASSERT_TRUE(RunOf(game).isJumping);
-    EXPECT_FALSE(AudioManager::Instance()->jump->IsPlaying());
+    EXPECT_FALSE(AudioManager::Current()->jump->IsPlaying());
     while (RunOf(game).isJumping) Frame();
-    EXPECT_TRUE(AudioManager::Instance()->jump->IsPlaying());
+    EXPECT_TRUE(AudioManager::Current()->jump->IsPlaying());
 }
 
 TEST_F(RunTest, CountersAreStoredAndSavedAtOnce) {
@@ -168,11 +168,11 @@ TEST_F(RunTest, ButtonsWithAClickCuePlayItAndStaySilentWithoutTheCuePlayer) {
     engine::Button* button = o->GetComponent<engine::Button>();
     ASSERT_NE(button, nullptr);
     button->Press();
-    EXPECT_TRUE(AudioManager::Instance()->uiClick->IsPlaying());
+    EXPECT_TRUE(AudioManager::Current()->uiClick->IsPlaying());
 
-    engine::Destroy(&AudioManager::Instance()->Owner());
+    engine::Destroy(&AudioManager::Current()->Owner());
     Frame();
-    ASSERT_EQ(AudioManager::Instance(), nullptr);
+    ASSERT_EQ(AudioManager::Current(), nullptr);
     button->Press();  // no cue player: nothing, and no fault
 }
 

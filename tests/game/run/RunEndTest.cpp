@@ -38,13 +38,13 @@ protected:
     }
     ~RunEndTest() override {
         ads_.reset();
-        engine::MainThreadQueue::Instance().Clear();
+        engine::MainThreadQueue::Current().Clear();
         AdmobAdManager::ResetStatics();
         engine::Resources::UnloadAll();
     }
 
     services::ads::AdSdk& Sdk() { return ads_->Sdk(); }
-    AdmobAdManager& Ads() { return *AdmobAdManager::Instance(); }
+    AdmobAdManager& Ads() { return *AdmobAdManager::Current(); }
     Tollwick::UI::ReviveScreen& Revive() { return *Game().reviveScreen; }
     bool OfferShown() { return Revive().Owner().ActiveInHierarchy(); }
     bool PanelShown() { return Game().gameOverScreen->Owner().ActiveInHierarchy(); }
@@ -260,7 +260,7 @@ protected:
     void SetUp() override {
         Load();
         Frame(30);
-        ASSERT_NE(AdmobAdManager::Instance(), nullptr);
+        ASSERT_NE(AdmobAdManager::Current(), nullptr);
     }
     // One finished game: the panel shows, then the advertisement (if any)
     // plays to its close.

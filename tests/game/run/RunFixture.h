@@ -67,14 +67,14 @@ protected:
         PressPrompt();
     }
     void PressPrompt() {
-        for (int i = 0; i < 240 && !(engine::FindFirst<GameManager>() && Game().tapToPlay->ActiveSelf()); ++i) Frame();
+        for (int i = 0; i < 240 && !(GameManager::Current() && Game().tapToPlay->ActiveSelf()); ++i) Frame();
         ASSERT_TRUE(Game().tapToPlay->ActiveSelf()) << "the prompt shows one second in";
         Tap();
         Frame(2);  // the prompt's button clicks when the finger lifts
         ASSERT_TRUE(GameManager::GameStarted);
     }
 
-    GameManager& Game() { return *engine::FindFirst<GameManager>(); }
+    GameManager& Game() { return *GameManager::Current(); }
     RunStatus& Run() { return RunOf(Game()); }
     engine::Transform& Ball() { return *Game().playerTransform; }
     engine::Transform& Camera() { return engine::Camera::Main()->GetTransform(); }
