@@ -17,8 +17,8 @@ WebGame* game = nullptr;
 bool started = false;
 
 void Frame() {
-    // The window is opened inside the browser's loop, so that the swap
-    // interval it sets has a loop to apply to.
+    // The window is opened once the browser's loop is set, so that the
+    // swap interval it sets has a loop to apply to.
     if (!started) {
         started = true;
         if (!game->Start()) {
@@ -59,5 +59,8 @@ EMSCRIPTEN_KEEPALIVE void octaroll_cancel_touch() { engine::SdlPlatform::QueuePo
 int main() {
     game = new WebGame();  // lives as long as the page
     emscripten_set_main_loop(Frame, 0, false);
+    // The first frame now rather than at the next animation frame: a first
+    // start is not kept waiting for the screen's next refresh.
+    Frame();
     return 0;
 }

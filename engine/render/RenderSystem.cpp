@@ -197,17 +197,21 @@ bool RenderSystem::EnsureGpu() {
     return true;
 }
 
+// A program that does not build stops the scene's drawing for good, said once.
+bool RenderSystem::BuildProgram(ShaderProgram& program, const char* name, const char* vertex, const char* fragment) {
+    if (!error_.empty()) return false;
+    std::string why;
+    if (program.Build(name, vertex, fragment, why)) return true;
+    error_ = why;
+    Log::Error(fmt::format("The scene cannot be drawn: {}", why));
+    return false;
+}
+
 // A first screen with no camera (the consent card) draws only the UI: the
 // scene's program is built once a camera looks, or on the second frame.
 bool RenderSystem::EnsureLitProgram() {
     if (lit_.Id()) return true;
-    if (!error_.empty()) return false;
-    std::string why;
-    if (!lit_.Build("lit", kLitVertex, kLitFragment, why)) {
-        error_ = why;
-        Log::Error(fmt::format("The scene cannot be drawn: {}", why));
-        return false;
-    }
+    if (!BuildProgram(lit_, "lit", kLitVertex, kLitFragment)) return false;
     litU_ = {lit_.Uniform("uViewProj"),   lit_.Uniform("uView"),    lit_.Uniform("uToLight"),
              lit_.Uniform("uLightColor"), lit_.Uniform("uAmbient"), lit_.Uniform("uCameraPos"),
              lit_.Uniform("uFogColor"),   lit_.Uniform("uFog")};
@@ -219,13 +223,7 @@ bool RenderSystem::EnsureLitProgram() {
 // shows sooner and the first sparkle does not wait for a compile.
 bool RenderSystem::EnsureQuadProgram() {
     if (quad_.Id()) return true;
-    if (!error_.empty()) return false;
-    std::string why;
-    if (!quad_.Build("quad", kQuadVertex, kQuadFragment, why)) {
-        error_ = why;
-        Log::Error(fmt::format("The scene cannot be drawn: {}", why));
-        return false;
-    }
+    if (!BuildProgram(quad_, "quad", kQuadVertex, kQuadFragment)) return false;
     quadU_ = {quad_.Uniform("uViewProj"), quad_.Uniform("uView"), quad_.Uniform("uTexture"), quad_.Uniform("uFogColor"),
               quad_.Uniform("uFog")};
     return true;

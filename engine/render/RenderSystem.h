@@ -83,6 +83,7 @@ private:
     };
 
     bool EnsureGpu();
+    bool BuildProgram(ShaderProgram& program, const char* name, const char* vertex, const char* fragment);
     bool EnsureLitProgram();
     bool EnsureQuadProgram();
     void ReleaseGpu(bool contextAlive);
