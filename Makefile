@@ -85,6 +85,7 @@ fuzz:
 	@mkdir -p build-fuzz/corpus/loaders build-fuzz/corpus/strings build-fuzz/corpus/font build-fuzz/corpus/rows
 	@cp assets/scenes/*.json assets/templates/*.json build-fuzz/corpus/loaders/
 	@cp assets/fonts/*.ttf build-fuzz/corpus/font/
+	@python3 fuzz/seeds.py build-fuzz/corpus
 	./build-fuzz/fuzz/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 build-fuzz/corpus/loaders
 	./build-fuzz/fuzz/fuzz_stored_strings -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus/strings
 	./build-fuzz/fuzz/fuzz_font -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 build-fuzz/corpus/font

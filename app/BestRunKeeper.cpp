@@ -6,13 +6,14 @@
 #include "engine/platform/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/run/RunSummary.h"
 #include "game/run/WatchBestRunButton.h"
 
 BestRunKeeper::BestRunKeeper(engine::Engine& engine, const engine::ReplayRecorder* recorder, std::filesystem::path file)
     : EngineSystem(engine), recorder_(recorder), file_(std::move(file)) {
     runsSeen_ = GameManager::runsFinished;
-    best_ = GameManager::BestScore();
+    best_ = PlayerProgress::BestScore();
     // A run is watched from its scene's first frame: the waiting screen, then the tap.
     loaded_ = engine.Scenes().sceneLoaded.AddListener(
         [this, &engine](const engine::Scene&) { runStart_ = engine.FrameCount(); });
@@ -25,7 +26,7 @@ BestRunKeeper::~BestRunKeeper() {
 void BestRunKeeper::OnEndOfFrame() {
     if (GameManager::runsFinished == runsSeen_) return;
     runsSeen_ = GameManager::runsFinished;
-    const int best = GameManager::BestScore();
+    const int best = PlayerProgress::BestScore();
     if (best <= best_) return;
     best_ = best;
     // Noted in memory first, so the run's end kept in the replay holds the

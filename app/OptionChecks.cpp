@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include <fmt/format.h>
-#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -29,22 +29,18 @@ bool ReadFinite(const std::string& text, double& out) {
     return end == text.c_str() + text.size() && errno != ERANGE && std::isfinite(out);
 }
 
+// The whole text as a whole number, sign allowed.
+bool ReadWhole(const std::string& text, long long& out) {
+    if (text.empty() || text.find_first_not_of("+-0123456789") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return end == text.c_str() + text.size() && errno != ERANGE;
+}
+
 // Values as a player types them: at most 40 characters, so a pasted wall of
 // digits does not fill the terminal.
 std::string Shown(const std::string& text) { return text.size() <= 40 ? text : text.substr(0, 37) + "..."; }
-
-}  // namespace
-
-CLI::Validator NumberWithin(double lo, double hi, const std::string& unit) {
-    return CLI::Validator(
-        [lo, hi, unit](std::string& text) -> std::string {
-            double v = 0;
-            if (!ReadFinite(text, v) || v < lo || v > hi)
-                return fmt::format("wants a number from {} to {} {}, not '{}'", lo, hi, unit, Shown(text));
-            return {};
-        },
-        fmt::format("{}..{}", lo, hi));
-}
 
 bool IsFrameNumber(const std::string& text) {
     errno = 0;
@@ -64,17 +60,41 @@ std::vector<std::string> SplitCommas(const std::string& list) {
     }
 }
 
-CLI::Validator FrameNumber() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            if (IsFrameNumber(text)) return {};
-            return fmt::format("wants a whole number of frames from 0 to 2^63-1, not '{}'", Shown(text));
-        },
-        "");
+}  // namespace
+
+Check NumberWithin(double lo, double hi, const std::string& unit) {
+    return [lo, hi, unit](const std::string& text) -> std::string {
+        double v = 0;
+        if (!ReadFinite(text, v) || v < lo || v > hi)
+            return fmt::format("wants a number from {} to {} {}, not '{}'", lo, hi, unit, Shown(text));
+        return {};
+    };
 }
 
-// Reads a list TapList accepts; the message says what is wrong, or is empty.
-std::string ReadTaps(const std::string& list, std::vector<Tap>* out) {
+Check WholeNumberWithin(long long lo, long long hi) {
+    return [lo, hi](const std::string& text) -> std::string {
+        long long v = 0;
+        if (!ReadWhole(text, v) || v < lo || v > hi)
+            return fmt::format("wants a whole number from {} to {}, not '{}'", lo, hi, Shown(text));
+        return {};
+    };
+}
+
+Check OneOf(std::vector<int> allowed) {
+    return [allowed = std::move(allowed)](const std::string& text) -> std::string {
+        if (text.empty()) return "must not be empty";
+        long long v = 0;
+        if (ReadWhole(text, v) && std::find(allowed.begin(), allowed.end(), v) != allowed.end()) return {};
+        return fmt::format("{} not in {{{}}}", Shown(text), fmt::join(allowed, ","));
+    };
+}
+
+std::string FrameNumber(const std::string& text) {
+    if (IsFrameNumber(text)) return {};
+    return fmt::format("wants a whole number of frames from 0 to 2^63-1, not '{}'", Shown(text));
+}
+
+std::string ReadTaps(const std::string& list, std::vector<Tap>& out) {
     const std::vector<std::string> parts = SplitCommas(list);
     for (size_t i = 0; i < parts.size(); ++i) {
         Tap tap;
@@ -98,16 +118,10 @@ std::string ReadTaps(const std::string& list, std::vector<Tap>* out) {
                     Shown(frame), Shown(x), Shown(y));
             tap.positioned = true;
         }
-        if (out) out->push_back(tap);
+        out.push_back(tap);
     }
     return {};
 }
-
-CLI::Validator TapList() {
-    return CLI::Validator([](std::string& text) { return ReadTaps(text, nullptr); }, "");
-}
-
-void AppendTaps(const std::string& list, std::vector<Tap>& out) { (void)ReadTaps(list, &out); }
 
 namespace {
 
@@ -123,7 +137,9 @@ constexpr KeyName kKeyNames[] = {
     {"previous", engine::InputCommand::Previous},
 };
 
-std::string ReadKeys(const std::string& list, std::vector<Key>* out) {
+}  // namespace
+
+std::string ReadKeys(const std::string& list, std::vector<Key>& out) {
     for (const std::string& part : SplitCommas(list)) {
         const size_t colon = part.find(':');
         const std::string frame = part.substr(0, colon);
@@ -137,48 +153,36 @@ std::string ReadKeys(const std::string& list, std::vector<Key>* out) {
                 "wants FRAME:KEY joined by commas, KEY one of press, back, pause, up, down, left, right, next or "
                 "previous; '{}' in '{}' is not that",
                 Shown(part), Shown(list));
-        if (out) out->push_back({std::strtoll(frame.c_str(), nullptr, 10), known->command});
+        out.push_back({std::strtoll(frame.c_str(), nullptr, 10), known->command});
     }
     return {};
 }
 
-}  // namespace
-
-CLI::Validator KeyList() {
-    return CLI::Validator([](std::string& text) { return ReadKeys(text, nullptr); }, "");
+std::string Seed(const std::string& text) {
+    errno = 0;
+    if (AllDigits(text)) {
+        (void)std::strtoull(text.c_str(), nullptr, 10);
+        if (errno != ERANGE) return {};
+    }
+    return fmt::format("wants a whole number from 0 to 2^64-1, not '{}'", Shown(text));
 }
 
-void AppendKeys(const std::string& list, std::vector<Key>& out) { (void)ReadKeys(list, &out); }
+std::string NotEmpty(const std::string& text) { return text.empty() ? "must not be empty" : ""; }
 
-CLI::Validator Seed() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            errno = 0;
-            if (AllDigits(text)) {
-                (void)std::strtoull(text.c_str(), nullptr, 10);
-                if (errno != ERANGE) return {};
-            }
-            return fmt::format("wants a whole number from 0 to 2^64-1, not '{}'", Shown(text));
-        },
-        "");
+std::string PngFile(const std::string& text) {
+    if (text.empty()) return "must not be empty";
+    std::string ext = std::filesystem::path(text).extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    // The picture is always a PNG: any other name would lie about it.
+    if (ext != ".png") return fmt::format("writes a PNG, so its file name ends in .png, not '{}'", Shown(text));
+    return {};
 }
 
-CLI::Validator NotEmpty() {
-    return CLI::Validator([](std::string& text) -> std::string { return text.empty() ? "must not be empty" : ""; }, "");
-}
-
-CLI::Validator PngFile() {
-    return CLI::Validator(
-        [](std::string& text) -> std::string {
-            if (text.empty()) return "must not be empty";
-            std::string ext = std::filesystem::path(text).extension().string();
-            for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-            // The picture is always a PNG: any other name would lie about it.
-            if (ext != ".png") return fmt::format("writes a PNG, so its file name ends in .png, not '{}'", Shown(text));
-            return {};
-        },
-        "");
-}
+void Store(const std::string& text, std::string& out) { out = text; }
+void Store(const std::string& text, long long& out) { out = std::strtoll(text.c_str(), nullptr, 10); }
+void Store(const std::string& text, unsigned long long& out) { out = std::strtoull(text.c_str(), nullptr, 10); }
+void Store(const std::string& text, int& out) { out = int(std::strtol(text.c_str(), nullptr, 10)); }
+void Store(const std::string& text, double& out) { out = std::strtod(text.c_str(), nullptr); }
 
 bool ParseWindow(const std::string& text, int& width, int& height) {
     char tail = 0;

@@ -4,8 +4,8 @@
 
 #include "app/OptionChecks.h"
 
-namespace CLI {
-class App;
+namespace cli {
+class Command;
 }
 
 // What the command line can change. The defaults live here.
@@ -41,4 +41,4 @@ struct Options {
     int msaa = 0;
 };
 
-void AddGameOptions(CLI::App& app, Options& opt);
+void AddGameOptions(cli::Command& app, Options& opt);

@@ -1,7 +1,6 @@
 #include "app/PrefsCommand.h"
 
 #include <fmt/format.h>
-#include <CLI/CLI.hpp>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -19,7 +18,7 @@
 #include "engine/core/Utf8Text.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/PreferenceStore.h"
-#include "game/economy/SkinManager.h"
+#include "game/progress/PlayerProgress.h"
 #include "tollwick/extensions/PrefKeys.h"
 
 namespace {
@@ -46,7 +45,7 @@ std::optional<int> SkinCount() {
     std::string text, why;
     if (!engine::ReadWholeFile(AssetsDir() / "Resources" / "SkinSettings.json", text, engine::kAssetFileLimit, why))
         return std::nullopt;
-    const auto json = nlohmann::json::parse(text, nullptr, false);
+    const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!json.is_object() || !json.contains("fields") || !json["fields"].is_object() ||
         !json["fields"].contains("skins") || !json["fields"]["skins"].is_array())
         return std::nullopt;
@@ -65,7 +64,7 @@ std::optional<std::string> Refusal(std::string_view key, int32_t number, const s
     if (key == PrefKeys::SELECTED_SKIN.Name() && !isSkin(number))
         return fmt::format("{} is a skin number from {}, not {}", key, skinRange, number);
     if (key == PrefKeys::UNLOCKED_SKINS.Name()) {
-        const auto owned = SkinManager::ParseOwned(text);
+        const auto owned = PlayerProgress::ParseOwned(text);
         if (!owned) return fmt::format("{} is a list of skin numbers such as 0,2,5, not '{}'", key, text);
         for (const int n : *owned) {
             if (!isSkin(n)) return fmt::format("{} holds skin numbers from {}, not {}", key, skinRange, n);
@@ -89,22 +88,20 @@ std::optional<std::string> NotADataFolder(const std::filesystem::path& dir) {
 
 }  // namespace
 
-void PrefsCommand::AddTo(CLI::App& app) {
-    command = app.add_subcommand("prefs", "Print every stored preference as one JSON object");
-    command->add_option("--data-dir", dataDir, "Where the preference store lives")
-        ->type_name("DIR")
-        ->check(option_checks::NotEmpty());
-    set = command->add_subcommand("set", "Store one preference, typed by its key: " + KnownKeys());
-    set->add_option("KEY", key, "A preference key")->required();
-    set->add_option("VALUE", value, "An integer, true/false (or 1/0), or text, as the key holds")->required();
-    reset = command->add_subcommand("reset", "Forget every stored preference");
+void PrefsCommand::AddTo(cli::Command& app) {
+    command = &app.Subcommand("prefs", "Print every stored preference as one JSON object");
+    command->Option("--data-dir", "DIR", "Where the preference store lives",
+                    option_checks::Into(dataDir, option_checks::NotEmpty));
+    set = &command->Subcommand("set", "Store one preference, typed by its key: " + KnownKeys());
+    set->Positional("KEY", key, "A preference key");
+    set->Positional("VALUE", value, "An integer, true/false (or 1/0), or text, as the key holds");
+    reset = &command->Subcommand("reset", "Forget every stored preference");
     // `prefs set KEY VALUE --data-dir D`: the folder may come anywhere.
-    set->fallthrough();
-    reset->fallthrough();
-    command->require_subcommand(0, 1);
+    set->TakeParentOptions();
+    reset->TakeParentOptions();
 }
 
-bool PrefsCommand::Parsed() const { return command && command->parsed(); }
+bool PrefsCommand::Parsed() const { return command && command->Parsed(); }
 
 int PrefsCommand::Run(const std::string& globalDataDir) const {
     const std::string& chosen = dataDir.empty() ? globalDataDir : dataDir;
@@ -112,7 +109,7 @@ int PrefsCommand::Run(const std::string& globalDataDir) const {
     const auto file = engine::PreferenceFile(dir);
     if (const auto why = NotADataFolder(dir)) return Fail(fmt::format("cannot read {}: {}", file.string(), *why));
 
-    if (!set->parsed() && !reset->parsed()) {
+    if (!set->Parsed() && !reset->Parsed()) {
         std::string problem;
         auto store = engine::PreferenceStore::OpenReadOnly(file, problem);
         if (!store) return Fail(fmt::format("cannot read {}: {}", file.string(), problem));
@@ -122,7 +119,7 @@ int PrefsCommand::Run(const std::string& globalDataDir) const {
 
     // A copy: the table is made afresh by each call.
     std::optional<PrefKeys::Entry> entry;
-    if (set->parsed()) {
+    if (set->Parsed()) {
         for (const auto& e : PrefKeys::Table()) {
             if (e.name == key) entry = e;
         }
@@ -154,7 +151,7 @@ int PrefsCommand::Run(const std::string& globalDataDir) const {
     // A change must reach the file, or the command says it did not.
     auto store = engine::PreferenceStore::Open(file);
     if (store->IsInMemory()) return Fail(fmt::format("cannot change {}", file.string()));
-    if (reset->parsed()) {
+    if (reset->Parsed()) {
         store->DeleteAll();
     } else if (entry->type == PrefKeys::StoredType::String) {
         store->SetString(key, value);

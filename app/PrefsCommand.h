@@ -4,19 +4,19 @@
 
 #include <string>
 
-namespace CLI {
-class App;
+namespace cli {
+class Command;
 }
 
 struct PrefsCommand {
     std::string dataDir;  // the sub-command's own --data-dir
     std::string key;
     std::string value;
-    CLI::App* command = nullptr;
-    CLI::App* set = nullptr;
-    CLI::App* reset = nullptr;
+    cli::Command* command = nullptr;
+    cli::Command* set = nullptr;
+    cli::Command* reset = nullptr;
 
-    void AddTo(CLI::App& app);
+    void AddTo(cli::Command& app);
     bool Parsed() const;
     // globalDataDir: the --data-dir given before the sub-command.
     int Run(const std::string& globalDataDir) const;

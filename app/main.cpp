@@ -1,12 +1,12 @@
 // octaroll: the game's executable. Picks the platform (a window, or
 // headless), loads the scenes and runs the frame loop.
 
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/CommandLine.h"
 #include "app/Engagement.h"
+#include "app/OptionChecks.h"
 #include "app/Options.h"
 #include "app/PrefsCommand.h"
 #include "app/Replays.h"
@@ -15,21 +15,22 @@
 
 int main(int argc, char** argv) {
     Options opt;
-    CLI::App app{"Octaroll: a one-tap arcade game. Tap to jump while the track rolls the next plank to the top.",
-                 "octaroll"};
-    app.set_version_flag("--version", "octaroll " OCTAROLL_VERSION);
+    cli::Command app{"octaroll",
+                     "Octaroll: a one-tap arcade game. Tap to jump while the track rolls the next plank to the top."};
+    app.Version("octaroll " OCTAROLL_VERSION);
     AddGameOptions(app, opt);
 
     PrefsCommand prefs;
     prefs.AddTo(app);
 
     std::string notificationsDir;
-    CLI::App* notifications = app.add_subcommand("notifications", "Print the scheduled reminders as JSON (reads only)");
-    notifications->add_option("--data-dir", notificationsDir, "Where the schedule lives")->type_name("DIR");
+    cli::Command& notifications = app.Subcommand("notifications", "Print the scheduled reminders as JSON (reads only)");
+    notifications.Option("--data-dir", "DIR", "Where the schedule lives",
+                         option_checks::Into(notificationsDir, option_checks::NotEmpty));
 
-    if (auto status = ParseCommandLine(app, argc, argv)) return *status;
+    if (auto status = app.Parse(argc, argv)) return *status;
 
-    if (notifications->parsed()) return PrintNotifications(notificationsDir.empty() ? opt.dataDir : notificationsDir);
+    if (notifications.Parsed()) return PrintNotifications(notificationsDir.empty() ? opt.dataDir : notificationsDir);
     if (prefs.Parsed()) return prefs.Run(opt.dataDir);
     engine::QuitSignals::Install();
     const int status = RunGame(opt);

@@ -56,28 +56,28 @@ void SteadyPlay(benchmark::State& state) {
     for (int i = 0; i < 1200 + 1200; ++i) eng.RunFrame(1.0f / 120);
     if (!GameManager::GameStarted) state.SkipWithError("the run did not start");
 
-    GameManager* game = engine::FindFirst<GameManager>();
+    const GameManager* game = GameManager::Current();
     if (!game) {
         state.SkipWithError("the game scene did not load");
         return;
     }
     const long long allocsBefore = bench::Allocations();
-    const int spawnedBefore = game->numberOfCubesSpawned;
+    const int spawnedBefore = game->Status().numberOfCubesSpawned;
     long long frames = 0, quietFrames = 0, quietAllocs = 0;
     for (auto _ : state) {
         // Frames that make no plank are told apart: cloning one allocates.
         const long long a = bench::Allocations();
-        const int spawned = game->numberOfCubesSpawned;
+        const int spawned = game->Status().numberOfCubesSpawned;
         eng.RunFrame(1.0f / 120);
         ++frames;
-        if (game->numberOfCubesSpawned == spawned) {
+        if (game->Status().numberOfCubesSpawned == spawned) {
             ++quietFrames;
             quietAllocs += bench::Allocations() - a;
         }
     }
     if (!GameManager::GameStarted) state.SkipWithError("the run ended while measuring");
     const long long allocs = bench::Allocations() - allocsBefore;
-    const int planks = game->numberOfCubesSpawned - spawnedBefore;
+    const int planks = game->Status().numberOfCubesSpawned - spawnedBefore;
     state.counters["allocs/frame"] = double(allocs) / double(frames);
     state.counters["allocs/quiet"] = quietFrames ? double(quietAllocs) / double(quietFrames) : 0.0;
     state.counters["allocs/plank"] = planks ? double(allocs - quietAllocs) / double(planks) : 0.0;
@@ -97,18 +97,18 @@ void RunEnd(benchmark::State& state) {
     engine::Engine& eng = world.eng;
 
     const auto ending = [](const GameManager* g) {
-        return g && (g->state == RunState::Fallen || g->state == RunState::Final);
+        return g && (g->Status().state == RunState::Fallen || g->Status().state == RunState::Final);
     };
     long long allocs = 0, frames = 0, ends = 0, seen = 0;
     for (auto _ : state) {
         // One run's end per iteration, played from wherever the last one left.
         const long long endsBefore = ends;
         for (int guard = 0; guard < 20000 && ends == endsBefore; ++guard) {
-            const GameManager* before = engine::FindFirst<GameManager>();
+            const GameManager* before = GameManager::Current();
             const bool wasEnding = ending(before);
             const long long a = bench::Allocations();
             eng.RunFrame(1.0f / 120);
-            const GameManager* after = engine::FindFirst<GameManager>();
+            const GameManager* after = GameManager::Current();
             if (after != before) {  // the reload
                 if (wasEnding && ++seen > 1) ++ends;
                 continue;

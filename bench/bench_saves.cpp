@@ -20,7 +20,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Prefs.h"
 #include "game/economy/SkinManager.h"
-#include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 #include "tollwick/extensions/PrefKeys.h"
 
 namespace {
@@ -112,10 +112,10 @@ public:
     ~Finisher() { engine::Prefs::Use(nullptr); }
     bool Finish() {
         engine::PrefsBatch batch;
-        GameManager::SetBestScore(++runs_);
-        GameManager::AddGems(3);
+        PlayerProgress::SetBestScore(++runs_);
+        PlayerProgress::AddGems(3);
         Tollwick::PrefKeys::CAN_ADD_GEMS.Set(runs_ % 2 == 0);
-        GameManager::SetGamesPlayed(runs_ % 3);
+        PlayerProgress::SetGamesPlayed(runs_ % 3);
         return batch.Commit();
     }
 

@@ -13,7 +13,7 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Debian's header-only libraries, without the rest of the host's /usr/include.
 set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${host_headers})
-foreach(dir nlohmann fmt stb CLI)
+foreach(dir nlohmann fmt stb)
   if(NOT EXISTS ${host_headers}/${dir} AND EXISTS /usr/include/${dir})
     file(CREATE_LINK /usr/include/${dir} ${host_headers}/${dir} SYMBOLIC)
   endif()
@@ -48,7 +48,6 @@ octaroll_web_target(SQLite::SQLite3 INCLUDES ${web}/include LIBS ${web}/lib/libs
 octaroll_web_target(PkgConfig::BULLET INCLUDES ${web}/include/bullet
   LIBS "${web}/lib/libBulletDynamics.a;${web}/lib/libBulletCollision.a;${web}/lib/libLinearMath.a")
 octaroll_web_target(nlohmann_json::nlohmann_json INCLUDES ${host_headers})
-octaroll_web_target(CLI11::CLI11 INCLUDES ${host_headers})
 octaroll_web_target(fmt::fmt INCLUDES ${host_headers} DEFINES FMT_HEADER_ONLY=1)
 # Debian's libstb holds the implementations; here app/web compiles them.
 octaroll_web_target(PkgConfig::STB INCLUDES ${host_headers}/stb)

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   libsdl2-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev
-  libcli11-dev libfmt-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libfmt-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   libgl-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   xvfb xauth fonts-dejavu-core zip advancecomp python3 clang-format
 )

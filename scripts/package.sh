@@ -18,6 +18,9 @@ case "$mode" in
     install -m 755 "$exe" "$stage/octaroll/octaroll"
     strip "$stage/octaroll/octaroll"
     cp -rL assets "$stage/octaroll/assets"
+    # The pictures' pixels deflated again by the same thorough search: the
+    # same pixels in fewer bytes (the sources stay as their tools wrote them).
+    find "$stage/octaroll" -name '*.png' -exec advpng -z -4 -q {} +
     install -m 644 app/desktop/org.octaroll.octaroll.desktop "$stage/octaroll/octaroll.desktop"
     install -m 644 "$icon" "$stage/octaroll/octaroll.png"
     mkdir -p "$(dirname "$dest")"

@@ -183,17 +183,39 @@ bool WebGame::Start() {
 }
 
 void WebGame::SetHidden(bool hidden) {
-    engine::Application::SetFocused(!hidden);
-    if (!hidden) {
+    hidden_ = hidden;
+    Away(hidden_ || covered_);
+}
+
+void WebGame::SetCovered(bool covered) {
+    covered_ = covered;
+    Away(hidden_ || covered_);
+}
+
+void WebGame::Away(bool away) {
+    if (away == away_) return;
+    away_ = away;
+    engine::Application::SetFocused(!away);
+    if (!away) {
         returning_ = true;
         return;
     }
     engine::Application::RequestPause();
     engine::SdlPlatform::QueuePointerCancel();
-    if (engine_ && !firstFrame_) Frame();
+    // A hidden page's pause screen is drawn at once, to be there when the
+    // player is back. Under the card it comes with the first frame upright,
+    // laid out for the screen it is seen on.
+    if (engine_ && !firstFrame_ && !covered_) Step();
 }
 
 void WebGame::Frame() {
+    // Under the card nothing moves on: a waiting screen's or an ad's timer
+    // waits too. The first frame still comes, so the page knows it loaded.
+    if (covered_ && !firstFrame_) return;
+    Step();
+}
+
+void WebGame::Step() {
     const double now = window_->Now();
     // A hidden tab gets no frames; coming back must not jump the game ahead,
     // nor run a timer on by the time it was away.
@@ -253,9 +275,9 @@ std::string WebGame::Summary() const {
     if (!engine_) return "{}";
     // The page's test also asks whether the run is paused and where the
     // ball is, to see that it stood still.
-    nlohmann::json out = nlohmann::json::parse(RunSummaryJson());
+    nlohmann::ordered_json out = nlohmann::ordered_json::parse(RunSummaryJson());
     out["paused"] = engine_->Paused();
-    if (const GameManager* run = engine_->FindFirst<GameManager>(); run && run->playerTransform)
+    if (const GameManager* run = GameManager::Current(); run && run->playerTransform)
         out["ballZ"] = run->playerTransform->Position().z;
     return out.dump();
 }
@@ -272,7 +294,7 @@ std::string WebGame::TakeAdvice() {
     advice_.reset();
     pressTakenAt_ = window_->Now();
     const double ratio = emscripten_get_device_pixel_ratio();
-    nlohmann::json out;
+    nlohmann::ordered_json out;
     out["x"] = at.x / ratio;
     out["y"] = (float(engine::Screen::Height()) - at.y) / ratio;
     return out.dump();

@@ -36,6 +36,9 @@ public:
     void Frame();
     // The page was hidden (another tab, the home screen, a call) or shown.
     void SetHidden(bool hidden);
+    // The "turn your phone upright" card covers the game, or has gone: a
+    // run under it pauses as on a hidden page, and no frame runs meanwhile.
+    void SetCovered(bool covered);
 
     // For the page's own test: the run as it stands, the stored values, and
     // where a good player would press now (CSS pixels from the canvas' top
@@ -45,6 +48,8 @@ public:
     std::string TakeAdvice();
 
 private:
+    void Away(bool away);
+    void Step();
     void StartAdvising();
     bool PressInFlight() const;
 
@@ -61,4 +66,5 @@ private:
     double last_ = 0;
     bool firstFrame_ = true;
     bool returning_ = false;  // the page was hidden since the last frame
+    bool hidden_ = false, covered_ = false, away_ = false;
 };

@@ -48,6 +48,10 @@ EMSCRIPTEN_KEEPALIVE void octaroll_save_and_stop() {
     engine::Prefs::Save();
     emscripten_cancel_main_loop();
 }
+// The phone was turned on its side (the page covers the game) or back upright.
+EMSCRIPTEN_KEEPALIVE void octaroll_set_covered(int covered) {
+    if (game) game->SetCovered(covered != 0);
+}
 // The browser cancelled a touch (touchcancel, pointercancel): it ends with no click.
 EMSCRIPTEN_KEEPALIVE void octaroll_cancel_touch() { engine::SdlPlatform::QueuePointerCancel(); }
 }

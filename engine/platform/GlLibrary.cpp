@@ -34,7 +34,7 @@ bool ChangesState(const char* name) {
 
 GlCounts GlLibrary::Counts() {
     static const std::vector<bool> state = [] {
-        std::vector<bool> s(size_t(gl_entry::kCount));
+        std::vector<bool> s(static_cast<size_t>(gl_entry::kCount));
         for (int i = 0; i < gl_entry::kCount; ++i) s[size_t(i)] = ChangesState(gl_entry::kNames[i]);
         return s;
     }();

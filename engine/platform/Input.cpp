@@ -77,6 +77,15 @@ void Input::SetFrameState(const Frame& frame) {
     state_.commands = frame.commands;
 }
 
-void Input::Reset() { state_ = InputState{}; }
+void Input::SetTouchScreen(bool on) {
+    if (on == touchScreen_) return;
+    touchScreen_ = on;
+    touchScreenChanged_.Invoke();
+}
+
+void Input::Reset() {
+    state_ = InputState{};
+    touchScreen_ = false;
+}
 
 }  // namespace engine

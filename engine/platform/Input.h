@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "engine/core/Event.h"
 #include "engine/core/Vector2.h"
 
 namespace engine {
@@ -103,11 +104,23 @@ public:
     };
     static void SetFrameState(const Frame& frame);
 
+    // Whether the player has a touch screen: the hints say "tap" on one and
+    // "click or press Space" without. The platform tells at start, and again
+    // when a finger first touches a screen it did not know of.
+    static bool HasTouchScreen() { return touchScreen_; }
+    static void SetTouchScreen(bool on);
+    // Raised when HasTouchScreen changes.
+    static Event<>& TouchScreenChanged() { return touchScreenChanged_; }
+
+    // Pointer, keys and the touch screen as a fresh start has them; the
+    // listeners stay.
     static void Reset();
 
 private:
     static constexpr uint16_t Bit(InputCommand c) { return uint16_t(1u << unsigned(c)); }
     static inline InputState state_{};
+    static inline bool touchScreen_ = false;
+    static inline Event<> touchScreenChanged_;
 };
 
 }  // namespace engine

@@ -7,13 +7,13 @@
 
 namespace engine {
 
-MainThreadQueue& MainThreadQueue::Instance() {
+MainThreadQueue& MainThreadQueue::Current() {
     // Never destroyed: an SDK thread may still post while the process exits.
     static MainThreadQueue* queue = new MainThreadQueue;
     return *queue;
 }
 
-bool MainThreadQueue::Post(std::function<void()> step) { return Instance().Enqueue(std::move(step)); }
+bool MainThreadQueue::Post(std::function<void()> step) { return Current().Enqueue(std::move(step)); }
 
 bool MainThreadQueue::Enqueue(std::function<void()> step) {
     if (!step) {
@@ -54,7 +54,7 @@ bool MainThreadQueue::IsOpen() const {
 void MainThreadQueue::RunPending() {
     // A step that runs the queue itself would pull in steps queued after this
     // run began.
-    if (running_.exchange(true)) return;
+    if (waiting_.load(std::memory_order_acquire) == 0 || running_.exchange(true)) return;
     struct Done {
         std::atomic<bool>& flag;
         ~Done() { flag.store(false); }
@@ -97,6 +97,7 @@ void MainThreadQueue::PushLocked(std::function<void()>&& step) {
     }
     ring_[(head_ + count_) % ring_.size()] = std::move(step);
     ++count_;
+    waiting_.store(count_, std::memory_order_release);
 }
 
 std::function<void()> MainThreadQueue::PopLocked() {
@@ -104,6 +105,7 @@ std::function<void()> MainThreadQueue::PopLocked() {
     ring_[head_] = nullptr;
     head_ = (head_ + 1) % ring_.size();
     --count_;
+    waiting_.store(count_, std::memory_order_release);
     return step;
 }
 
@@ -114,6 +116,7 @@ void MainThreadQueue::Clear() {
         dropped.swap(ring_);
         head_ = 0;
         count_ = 0;
+        waiting_.store(0, std::memory_order_release);
         ++clears_;
     }
     // Dropped steps are destroyed outside the lock: their captures may post.

@@ -17,7 +17,8 @@ public:
     MainThreadQueue(const MainThreadQueue&) = delete;
     MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
-    static MainThreadQueue& Instance();
+    // The process's one queue.
+    static MainThreadQueue& Current();
     static bool Post(std::function<void()> step);
 
     // Any thread. An empty step is refused with a warning, and so is every
@@ -53,6 +54,9 @@ private:
     Steps ring_;
     size_t head_ = 0;
     size_t count_ = 0;
+    // count_ as last written under the lock: most frames find nothing
+    // waiting, and need not take the lock to see it.
+    std::atomic<size_t> waiting_{0};
     uint64_t clears_ = 0;
     std::atomic<bool> running_{false};
     bool open_ = true;

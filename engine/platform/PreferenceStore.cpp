@@ -8,7 +8,6 @@
 
 #include <cerrno>
 
-#include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <fmt/std.h>
 #include <ctime>
@@ -30,6 +29,9 @@ namespace fs = std::filesystem;
 constexpr int32_t kApplicationId = 0x4F435052;
 constexpr int kSchemaVersion = 1;
 constexpr int kDefaultBusyMs = 1000;
+// Opening waits longer: another copy of the game may be saving on a busy
+// disk, and an opener that gives up keeps the whole session in memory.
+constexpr int kOpenBusyMs = 10000;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE preferences ("
@@ -97,9 +99,11 @@ bool NotAStore(int rc) {
 
 fs::path AsidePath(const fs::path& file) {
     const std::time_t now = std::time(nullptr);
-    const std::string stamp = fmt::format("{:%Y%m%dT%H%M%SZ}", fmt::gmtime(now));
+    std::tm utc{};
+    char stamp[32] = "";
+    if (gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
     fs::path aside = file;
-    aside += ".corrupt-" + stamp;
+    aside += std::string(".corrupt-") + stamp;
     std::error_code ec;
     for (int n = 2; fs::exists(aside, ec) || fs::exists(fs::path(aside) += "-journal", ec); ++n) {
         aside = file;
@@ -344,7 +348,7 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem:
     int rc = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) return fail(rc, ErrorText(db_, rc));
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kDefaultBusyMs);
+    sqlite3_busy_timeout(db_, kOpenBusyMs);
 
     // Reading the header is the first touch of the file: garbage fails here.
     // One read transaction, so the mark and the tables are seen as of one
@@ -439,6 +443,7 @@ PreferenceStore::OpenResult PreferenceStore::OpenDatabase(const std::filesystem:
         if (!drop() && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
 
+    sqlite3_busy_timeout(db_, kDefaultBusyMs);
     if (readOnly) {
         file_ = file;
         return OpenResult::Ok;
@@ -633,7 +638,7 @@ void PreferenceStore::Visit(
 }
 
 std::string PreferenceStore::ToJson() const {
-    nlohmann::json json = nlohmann::json::object();
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
     for (const auto& [key, value] : values_) {
         if (const auto* number = std::get_if<int32_t>(&value)) {
             json[key] = *number;
@@ -643,7 +648,7 @@ std::string PreferenceStore::ToJson() const {
     }
     // Stored text is whatever the game wrote: bytes that are not UTF-8 come
     // out as U+FFFD rather than failing the whole dump.
-    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 const std::filesystem::path& PreferenceStore::File() const { return file_; }

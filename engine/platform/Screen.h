@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Color.h"
 #include "engine/core/Rect.h"
 
 namespace engine {
@@ -22,11 +23,27 @@ public:
     }
     static void ClearSafeArea() { hasSafeArea_ = false; }
 
+    // What the screen's edges show this frame: the colour the scene is
+    // cleared to, under every fill that covers the whole screen (a dimmer, a
+    // card's backdrop). The page paints the bands beside its game column
+    // with it, so a dimmer dims them too. Drawn from back to front.
+    static Color EdgeColor() { return edge_; }
+    static void ClearEdge(Color c) { edge_ = {c.r, c.g, c.b, 1}; }
+    static void CoverEdge(Rect r, Color fill) {
+        if (fill.a <= 0 || r.x > 0.5f || r.y > 0.5f || r.XMax() < float(width_) - 0.5f ||
+            r.YMax() < float(height_) - 0.5f)
+            return;
+        const float a = fill.a < 1 ? fill.a : 1;
+        edge_ = {edge_.r + (fill.r - edge_.r) * a, edge_.g + (fill.g - edge_.g) * a, edge_.b + (fill.b - edge_.b) * a,
+                 1};
+    }
+
 private:
     static inline int width_ = 1080;
     static inline int height_ = 1920;
     static inline Rect safeArea_;
     static inline bool hasSafeArea_ = false;
+    static inline Color edge_ = Color::black;
 };
 
 }  // namespace engine

@@ -115,6 +115,7 @@ void* SdlLibrary::Require(const char* function) {
     X(Uint32, SDL_RegisterEvents, (int numevents), (numevents))                                                        \
     X(void, SDL_DisableScreenSaver, (void), ())                                                                        \
     X(void, SDL_EnableScreenSaver, (void), ())                                                                         \
+    X(int, SDL_GetNumTouchDevices, (void), ())                                                                         \
     X(SDL_bool, SDL_IsGameController, (int joystick_index), (joystick_index))                                          \
     X(SDL_GameController*, SDL_GameControllerOpen, (int joystick_index), (joystick_index))                             \
     X(void, SDL_GameControllerClose, (SDL_GameController * gamecontroller), (gamecontroller))                          \

@@ -8,11 +8,16 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <fmt/format.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -48,6 +53,27 @@ void SetContextAttributes(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
+
+#ifdef __EMSCRIPTEN__
+// SDL learns of the page's touch screen only from its first touch; the
+// browser knows before.
+// clang-format off
+EM_JS(int, PageHasTouchScreen, (), {
+    const coarse = typeof matchMedia === 'function' && matchMedia('(any-pointer: coarse)').matches;
+    return (navigator.maxTouchPoints || 0) > 0 || coarse ? 1 : 0;
+});
+// clang-format on
+bool HasTouchScreen() { return PageHasTouchScreen() != 0; }
+
+// The page's bands beside the game's column continue its edges.
+// clang-format off
+EM_JS(void, PaintPageBands, (int r, int g, int b), {
+    document.body.style.backgroundColor = 'rgb(' + r + ',' + g + ',' + b + ')';
+});
+// clang-format on
+#else
+bool HasTouchScreen() { return SDL_GetNumTouchDevices() > 0; }
+#endif
 
 }  // namespace
 
@@ -114,6 +140,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
         const Uint32 type = SDL_RegisterEvents(1);
         if (type != Uint32(-1)) cancelEvent_ = type;
     }
+    Input::SetTouchScreen(HasTouchScreen());
     // Game pads come and go at any time; a machine without them loses nothing.
     p->padsInitialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     // SDL holds the screen saver off for as long as a window is open; the
@@ -203,6 +230,7 @@ bool SdlPlatform::Poll() {
                 if (e.type != SDL_FINGERDOWN && e.tfinger.fingerId != primaryFinger_) break;
                 const Vector2 pos{e.tfinger.x * float(drawableW_), (1.0f - e.tfinger.y) * float(drawableH_)};
                 if (e.type == SDL_FINGERDOWN) {
+                    Input::SetTouchScreen(true);  // a screen SDL had not listed
                     if (primaryFinger_ != kNoFinger) CancelPointer();
                     primaryFinger_ = e.tfinger.fingerId;
                     Input::ReportPointerDown(pos);
@@ -319,6 +347,14 @@ void SdlPlatform::Present() {
     }
     SDL_GL_SwapWindow(window_);
     if (invisible_) WaitForDrawnFrame();
+#ifdef __EMSCRIPTEN__
+    const Color edge = Screen::EdgeColor();
+    const int rgb[] = {int(std::lround(edge.r * 255)), int(std::lround(edge.g * 255)), int(std::lround(edge.b * 255))};
+    if (!std::equal(rgb, rgb + 3, pageBands_)) {
+        std::copy(rgb, rgb + 3, pageBands_);
+        PaintPageBands(rgb[0], rgb[1], rgb[2]);
+    }
+#endif
 }
 
 // A display's swap holds the game back until a frame is shown; a driver

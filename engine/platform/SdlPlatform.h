@@ -123,6 +123,7 @@ private:
     std::string pendingShot_;
     bool lastShotOk_ = false;
     std::string lastShotError_;
+    int pageBands_[3] = {-1, -1, -1};  // the colour last given to the page's bands
 
     static inline unsigned contextGeneration_ = 0;
     static inline unsigned cancelEvent_ = 0;  // SDL's number for QueuePointerCancel

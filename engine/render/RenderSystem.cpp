@@ -138,15 +138,6 @@ bool RenderSystem::EnsureGpu() {
     if (gpuReady_) ReleaseGpu(false);  // made for a context that is gone
     gpuGeneration_ = SdlPlatform::ContextGeneration();
 
-    std::string why;
-    if (!lit_.Build("lit", kLitVertex, kLitFragment, why)) {
-        error_ = why;
-        Log::Error(fmt::format("The scene cannot be drawn: {}", why));
-        return false;
-    }
-    litU_ = {lit_.Uniform("uViewProj"),   lit_.Uniform("uView"),    lit_.Uniform("uToLight"),
-             lit_.Uniform("uLightColor"), lit_.Uniform("uAmbient"), lit_.Uniform("uCameraPos"),
-             lit_.Uniform("uFogColor"),   lit_.Uniform("uFog")};
     framesDrawn_ = 0;
 
     glGenBuffers(1, &instanceVbo_);
@@ -206,6 +197,23 @@ bool RenderSystem::EnsureGpu() {
     return true;
 }
 
+// A first screen with no camera (the consent card) draws only the UI: the
+// scene's program is built once a camera looks, or on the second frame.
+bool RenderSystem::EnsureLitProgram() {
+    if (lit_.Id()) return true;
+    if (!error_.empty()) return false;
+    std::string why;
+    if (!lit_.Build("lit", kLitVertex, kLitFragment, why)) {
+        error_ = why;
+        Log::Error(fmt::format("The scene cannot be drawn: {}", why));
+        return false;
+    }
+    litU_ = {lit_.Uniform("uViewProj"),   lit_.Uniform("uView"),    lit_.Uniform("uToLight"),
+             lit_.Uniform("uLightColor"), lit_.Uniform("uAmbient"), lit_.Uniform("uCameraPos"),
+             lit_.Uniform("uFogColor"),   lit_.Uniform("uFog")};
+    return true;
+}
+
 // Sprites and particles are rarely on the first frame: their program is
 // built once something needs it, or on the second frame, so the first one
 // shows sooner and the first sparkle does not wait for a compile.
@@ -236,11 +244,13 @@ void RenderSystem::OnRender() {
     building_ = FrameStats{};
     stats_ = FrameStats{};
     if (!EnsureGpu()) return;
-    if (framesDrawn_++ > 0 && !EnsureQuadProgram()) return;
+    const bool later = framesDrawn_++ > 0;
+    if (later && !EnsureQuadProgram()) return;
     const int sw = Screen::Width(), sh = Screen::Height();
 
     cameras_.assign(Camera::AllEnabled().begin(), Camera::AllEnabled().end());
     std::erase_if(cameras_, [](Camera* c) { return c->IsDestroyed() || !c->IsActiveAndEnabled(); });
+    if ((later || !cameras_.empty()) && !EnsureLitProgram()) return;
     // By depth, keeping enable order among equals; an insertion sort, since
     // there are a few cameras and a stable sort would allocate every frame.
     for (size_t i = 1; i < cameras_.size(); ++i) {
@@ -257,6 +267,7 @@ void RenderSystem::OnRender() {
         const Color c = RenderSettings::Fog() ? RenderSettings::FogColor() : Color::black;
         glClearColor(c.r, c.g, c.b, 1.0f);
         glClear(kClearAll);
+        Screen::ClearEdge(c);
     }
     for (Camera* cam : cameras_) DrawCamera(*cam);
     RestoreState();
@@ -291,6 +302,7 @@ void RenderSystem::DrawCamera(Camera& cam) {
     if (clear) {
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClear(clear);
+        if (whole && (clear & GL_COLOR_BUFFER_BIT)) Screen::ClearEdge(bg);
     }
     glDisable(GL_SCISSOR_TEST);
 

@@ -83,6 +83,7 @@ private:
     };
 
     bool EnsureGpu();
+    bool EnsureLitProgram();
     bool EnsureQuadProgram();
     void ReleaseGpu(bool contextAlive);
     void DrawCamera(Camera& cam);

@@ -20,8 +20,18 @@ public:
         for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 16777619u;
     }
     void Add(float v) { Add(BitsOf<uint32_t>(v)); }
-    void Add(uint32_t v) { Add(&v, sizeof v); }
-    void Add(uint64_t v) { Add(&v, sizeof v); }
+    // Numbers go in low byte first, as they lie in memory on the machines
+    // the game runs on, written out so it is the same on any.
+    void Add(uint32_t v) {
+        hash_ = (hash_ ^ (v & 0xff)) * 16777619u;
+        hash_ = (hash_ ^ ((v >> 8) & 0xff)) * 16777619u;
+        hash_ = (hash_ ^ ((v >> 16) & 0xff)) * 16777619u;
+        hash_ = (hash_ ^ (v >> 24)) * 16777619u;
+    }
+    void Add(uint64_t v) {
+        Add(uint32_t(v));
+        Add(uint32_t(v >> 32));
+    }
     void Add(Vector3 v) {
         Add(v.x);
         Add(v.y);

@@ -83,7 +83,7 @@ Engine::Engine(EngineConfig config) {
     startQueue_.reserve(256);
     destroyQueue_.reserve(256);
     ResetProcessState();
-    MainThreadQueue::Instance().Open();
+    MainThreadQueue::Current().Open();
 }
 
 Engine::~Engine() {
@@ -100,7 +100,7 @@ Engine::~Engine() {
     for (EngineSystem* s : systems_) s->joined_ = nullptr;  // systems that outlive the engine have nothing to leave
     systems_.clear();
     renderOrder_.clear();
-    MainThreadQueue::Instance().Close();
+    MainThreadQueue::Current().Close();
     if (current_ == this) current_ = nullptr;
 }
 
@@ -151,7 +151,7 @@ void Engine::RunFrame(float dt) {
         for (auto& hook : startupHooks_) RunStep("start-up", hook);
     }
     // 2. Steps queued from other threads.
-    MainThreadQueue::Instance().RunPending();
+    MainThreadQueue::Current().RunPending();
     // 3. Scene loads, then OnStart of new components.
     scenes_->ProcessPending();
     RunStarts();
@@ -459,21 +459,27 @@ SceneObject* Engine::FindObject(std::string_view name) const {
     return found;
 }
 
+namespace {
+
+// Parents before children; false once fn has asked to stop.
+bool Walk(Transform* t, const std::function<bool(SceneObject&)>& fn) {
+    if (!fn(t->Owner())) return false;
+    for (Transform* c : t->Children()) {
+        if (!Walk(c, fn)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void Engine::VisitObjects(const std::function<bool(SceneObject&)>& fn) const {
-    std::function<bool(Transform*)> walk = [&](Transform* t) {
-        if (!fn(t->Owner())) return false;
-        for (Transform* c : t->Children()) {
-            if (!walk(c)) return false;
-        }
-        return true;
-    };
     for (const auto& scene : scenes_->OpenScenes()) {
         for (Transform* root : scene->roots) {
-            if (!walk(root)) return;
+            if (!Walk(root, fn)) return;
         }
     }
     for (Transform* root : survivors_.roots) {
-        if (!walk(root)) return;
+        if (!Walk(root, fn)) return;
     }
 }
 

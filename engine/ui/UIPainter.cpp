@@ -31,6 +31,7 @@ void UIPainter::StartRun(UITexture texture) {
 
 void UIPainter::FillRect(Rect r, Color color) {
     if (r.width <= 0 || r.height <= 0) return;
+    Screen::CoverEdge(r, color);
     StartRun({});
     mesh_.AddQuad(r.Min(), r.Max(), {0, 0}, {1, 1}, color);
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/ModelView.h"
 #include "engine/ui/RectTransform.h"
@@ -297,6 +298,9 @@ void UISystem::OnRender() {
         g->BuildMesh(scratch_);
         if (scratch_.Empty()) continue;
         r.Draw(scratch_, g->Texture(), g->DrawMultiplier(), &g->GetTransform().LocalToWorldMatrix());
+        // A plain fill over the whole screen (a dimmer) reaches its edges.
+        if (auto* image = dynamic_cast<Image*>(g); image && !image->GetSprite())
+            Screen::CoverEdge(image->GetRectTransform().WorldRect(), image->GetColor() * g->DrawMultiplier());
     }
     r.End();
     lastDrawCalls_ = r.LastDrawCalls();

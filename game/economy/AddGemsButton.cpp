@@ -1,18 +1,15 @@
 #include "game/economy/AddGemsButton.h"
 
 #include "engine/platform/MainThreadQueue.h"
-#include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 #include "tollwick/ads/AdmobAdManager.h"
-#include "tollwick/extensions/PrefKeys.h"
 #include "tollwick/ui/RoundedButton.h"
 
 namespace {
 using Tollwick::AdmobAdManager::AdmobAdManager;
 }
 
-bool AddGemsButton::CanAddGems() { return Tollwick::PrefKeys::CAN_ADD_GEMS.Get(); }
-void AddGemsButton::SetCanAddGems(bool value) { Tollwick::PrefKeys::CAN_ADD_GEMS.Set(value); }
-void AddGemsButton::DisableGemAdd() { SetCanAddGems(false); }
+void AddGemsButton::DisableGemAdd() { PlayerProgress::SetCanAddGems(false); }
 
 void AddGemsButton::SetEnabledColor(engine::Color c) {
     enabledColor = c;
@@ -38,14 +35,14 @@ void AddGemsButton::OnStart() {
 }
 
 void AddGemsButton::OnEnabled() {
-    canAddGems = CanAddGems();
+    canAddGems = PlayerProgress::CanAddGems();
     isRewardedAdReady = false;
 }
 
 void AddGemsButton::OnUpdate() {
     if (!canAddGems) {
         isRewardedAdReady = false;
-    } else if (AdmobAdManager* ads = AdmobAdManager::Instance()) {
+    } else if (AdmobAdManager* ads = AdmobAdManager::Current()) {
         isRewardedAdReady = ads->IsRewardedAdReady();
     }
     Tint(isRewardedAdReady ? enabledColor : disabledColor);
@@ -53,7 +50,7 @@ void AddGemsButton::OnUpdate() {
 
 void AddGemsButton::OnClick() {
     if (!canAddGems || !isRewardedAdReady) return;
-    AdmobAdManager* ads = AdmobAdManager::Instance();
+    AdmobAdManager* ads = AdmobAdManager::Current();
     if (!ads) return;
     // Made here, on the main thread; the answer only carries it into the queue.
     const engine::Ref<AddGemsButton> self(this);
@@ -64,7 +61,7 @@ void AddGemsButton::OnClick() {
             } else if (rewarded) {
                 // The button went with its scene while the ad played: the
                 // player still watched it.
-                GameManager::AddGems(FREE_GEMS);
+                PlayerProgress::AddGems(FREE_GEMS);
             }
         });
     });
@@ -72,7 +69,7 @@ void AddGemsButton::OnClick() {
 
 void AddGemsButton::OnRewardAnswer(bool rewarded) {
     if (!rewarded) return;
-    GameManager::AddGems(FREE_GEMS);
+    PlayerProgress::AddGems(FREE_GEMS);
     canAddGems = false;
     Tint(disabledColor);
     onGemsAdded.Invoke();

@@ -31,9 +31,7 @@ public:
     engine::Color DisabledColor() const { return disabledColor; }
     void SetDisabledColor(engine::Color c) { disabledColor = c; }
 
-    // The stored flag ("canAddGems", true while absent); set saves at once.
-    static bool CanAddGems();
-    static void SetCanAddGems(bool value);
+    // Clears the stored free-gems flag (PlayerProgress), saved at once.
     void DisableGemAdd();
 
     void OnStart() override;

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/ui/LayoutRebuilder.h"
-#include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 
 void BestScoreText::OnCreated() {
     if (!GetComponent<engine::Text>()) Owner().AddComponent<engine::Text>();
@@ -15,7 +15,7 @@ void BestScoreText::OnStart() {
 }
 
 void BestScoreText::UpdateBestScoreUI() {
-    if (textView) textView->SetText(fmt::format("{}", GameManager::BestScore()));
+    if (textView) textView->SetText(fmt::format("{}", PlayerProgress::BestScore()));
     // A container sized by its content takes the new width in this frame.
     if (containerRect) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*containerRect);
 }

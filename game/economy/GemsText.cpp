@@ -3,12 +3,12 @@
 #include <fmt/format.h>
 
 #include "engine/ui/LayoutRebuilder.h"
-#include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 
 void GemsText::OnStart() { UpdateGemsUI(); }
 
 void GemsText::UpdateGemsUI() {
-    if (textView) textView->SetText(fmt::format("{}", GameManager::Gems()));
+    if (textView) textView->SetText(fmt::format("{}", PlayerProgress::Gems()));
     if (containerRect) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*containerRect);
 }
 

@@ -37,9 +37,10 @@ void SkinListAdapter::OnStart() {
     }
 
     // Every cell in its final place and size before the previews measure it.
+    // Locked balls are shown too, dimmed: the player sees what a purchase buys.
     engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*container);
     for (const auto& item : listItems) {
-        if (item && !item->IsLocked()) item->InstintiateSkinObject();
+        if (item) item->InstintiateSkinObject();
     }
 }
 

@@ -18,6 +18,22 @@ void SkinListItem::OnStart() {
 void SkinListItem::SetLocked(bool locked) {
     isLocked = locked;
     if (lockScreen) lockScreen->SetActive(locked);
+    ShowPreview();
+}
+
+void SkinListItem::ShowPreview() {
+    engine::MeshRenderer* model = preview_.Get();
+    if (!model) return;
+    model->SetMaterial(playerSkin.material.Get());
+    if (!isLocked) return;
+    engine::Material& dim = model->InstanceMaterial();
+    auto darker = [](engine::Color c) {
+        return engine::Color{c.r * kLockedBrightness, c.g * kLockedBrightness, c.b * kLockedBrightness, c.a};
+    };
+    dim.color = darker(dim.color);
+    dim.secondColor = darker(dim.secondColor);
+    dim.emission = darker(dim.emission);
+    dim.specular *= kLockedBrightness;
 }
 
 void SkinListItem::SetSelected(bool selected) {
@@ -59,10 +75,11 @@ void SkinListItem::InstintiateSkinObject() {
                                        playerPrefab ? "modelRect" : "playerPrefab"));
         return;
     }
+    if (preview_) return;
     engine::MeshRenderer* model = playerPrefab.Clone();
     if (!model) return;
     preview_ = model;
-    model->SetMaterial(playerSkin.material.Get());
+    ShowPreview();
 
     const engine::Bounds bounds = model->GetMesh().GetBounds();
     engine::Transform& t = model->GetTransform();

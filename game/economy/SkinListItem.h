@@ -1,6 +1,7 @@
 #pragma once
-// One cell of the skin shop: the preview of the ball in its skin once it is
-// owned, a lock overlay while it is not, the price, and the selection circle.
+// One cell of the skin shop: the preview of the ball in its skin, dimmed
+// behind a lock overlay and the price while it is not owned, and the
+// selection circle.
 
 #include "engine/core/Color.h"
 #include "engine/data/Template.h"
@@ -50,14 +51,21 @@ public:
 
     // Puts the ball, in this cell's skin, into modelRect: its mesh's centre
     // on the frame's middle and its larger width or depth the frame's width.
-    // The frame is scaled with it, so it should draw nothing itself.
+    // The frame is scaled with it, so it should draw nothing itself. A cell
+    // makes its preview once; later calls keep it.
     void InstintiateSkinObject();
+    // How bright a locked ball shows behind its lock: enough to tell the
+    // skin, dim enough that the lock and the price read over it.
+    static constexpr float kLockedBrightness = 0.62f;
     // The preview made for this cell, if any.
     engine::MeshRenderer* Preview() const { return preview_.Get(); }
 
     void OnStart() override;
 
 private:
+    // The skin as it is, or dimmed while locked.
+    void ShowPreview();
+
     engine::Color backgroundColor = engine::Color::white;
     engine::Color gemColor = engine::Color::white;
     engine::Color iconColor = engine::Color::white;

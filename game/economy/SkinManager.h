@@ -1,15 +1,11 @@
 #pragma once
-// Which skins the player owns and which one the ball wears. Nothing is kept
-// in memory: every question reads the preference store again, and every
-// change is saved before the call returns.
-//
-// The owned skins are stored as their numbers joined by commas ("0,3,1").
-// Only this class writes that text, but a copy from elsewhere may not read:
-// then skin 0 alone counts as owned, a warning names the text, and nothing
-// is bought or added until it reads again, so the text is never replaced.
+// Which skins of the catalogue the player owns and which one the ball wears,
+// read and written through the player's progress (game/progress/), which
+// keeps nothing in memory. While the stored owned list does not read, skin 0
+// alone counts as owned and nothing is bought or added until it reads again,
+// so the text is never replaced.
 
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "engine/scene/Engine.h"
@@ -44,14 +40,8 @@ public:
     // owned list does not read.
     bool BuySkin(int index);
 
-    // The stored owned list read strictly: none when a piece is not a
-    // decimal 32-bit integer (an empty piece included).
-    static std::optional<std::vector<int>> ParseOwned(std::string_view text);
-
 private:
     const SkinSettings& Catalogue() const;
-    // The owned list as stored, with a warning when it does not read.
-    std::optional<std::vector<int>> ReadStoredOwned() const;
     // Every skin when all are unlocked, else the stored list; none while
     // that list does not read.
     std::optional<std::vector<int>> Owned() const;

@@ -12,7 +12,7 @@ public:
     engine::Ref<engine::AudioSource> jump;
     engine::Ref<engine::AudioSource> gemCollect;
 
-    static AudioManager* Instance() { return instance.Get(); }
+    static AudioManager* Current() { return instance.Get(); }
 
     void OnCreated() override;
     void OnStart() override;

@@ -27,7 +27,7 @@ engine::Vector2 ScreenCentreOf(const engine::SceneObject& obj) {
 float Autoplayer::JumpDistance(const GameManager& game, float dt) {
     // The same steps the controller takes from the frame of the tap to the
     // landing: ramp the speed, move, advance the timer, land once it is due.
-    float speed = game.speed;
+    float speed = game.Status().speed;
     float timer = 0;
     float travelled = 0;
     for (int frame = 0; frame < 10000; ++frame) {
@@ -44,10 +44,10 @@ float Autoplayer::LongestJump(const GameManager& game, float dt) {
     // Every step's speed is held in [0, the top speed] and grows by its ramp
     // a frame at most; the jump lasts longest at the slowest. Frames in the
     // air times the fastest step, with room for rounding.
-    const float slowest = std::clamp(game.speed, 0.0f, game.maxSpeed);
+    const float slowest = std::clamp(game.Status().speed, 0.0f, game.maxSpeed);
     const float longest = game.initialJumpDuration + (slowest - game.initialSpeed) * -0.03f;
     const float frames = std::min(std::max(longest, 0.0f) / dt * 1.01f + 2, 10000.0f);
-    const float fastest = std::min(std::max(game.speed, 0.0f) + frames * 0.05f * dt + 1e-3f, game.maxSpeed);
+    const float fastest = std::min(std::max(game.Status().speed, 0.0f) + frames * 0.05f * dt + 1e-3f, game.maxSpeed);
     return frames * dt * fastest * 1.01f;
 }
 
@@ -71,12 +71,13 @@ void Autoplayer::OnLateUpdate() {
     if (cover) return;
 
     if (!game_.Alive()) {
-        game_ = engine::FindFirst<GameManager>();
+        game_ = GameManager::Current();
         missedAt_ = 0;
     }
-    GameManager* game = game_.Get();
+    const GameManager* game = game_.Get();
     if (!game) return;
-    if (game->state == RunState::Fallen && game->score > 0) missedAt_ = game->score;
+    const RunStatus& run = game->Status();
+    if (run.state == RunState::Fallen && run.score > 0) missedAt_ = run.score;
 
     // A revive is always worth a video.
     Tollwick::UI::ReviveScreen* revive = game->reviveScreen.Get();
@@ -118,17 +119,18 @@ bool Autoplayer::Waited(double& since, bool showing, float delay) const {
 
 bool Autoplayer::WantsMiss(const GameManager& game) {
     const int every = settings_.missEvery;
-    return every > 0 && game.score > 0 && game.score % every == 0 && game.score != missedAt_;
+    const int score = game.Status().score;
+    return every > 0 && score > 0 && score % every == 0 && score != missedAt_;
 }
 
-void Autoplayer::PlayRun(GameManager& game) {
-    if (game.isJumping || WantsMiss(game)) return;
+void Autoplayer::PlayRun(const GameManager& game) {
+    if (game.Status().isJumping || WantsMiss(game)) return;
     const float dt = engine::Time::DeltaTime();
     if (dt <= 0) return;
     const float z = game.playerTransform->Position().z;
     // The plank under the ball, found from the track itself.
     const Cube* under = nullptr;
-    for (const auto& ref : game.cubes) {
+    for (const auto& ref : game.Status().cubes) {
         const Cube* c = ref.Get();
         if (!c) continue;
         const float front = c->GetTransform().Position().z;
@@ -142,7 +144,7 @@ void Autoplayer::PlayRun(GameManager& game) {
     // take-off lies before its end: the safest place on both.
     const float front = under->GetTransform().Position().z;
     // A press that takes a while to arrive is given that much earlier.
-    const float ahead = settings_.pressLead * game.speed;
+    const float ahead = settings_.pressLead * game.Status().speed;
     // Far from the take-off even for the longest jump the speed allows: no
     // need to work the jump out step by step.
     if (z + ahead < front - LongestJump(game, dt) * 0.5f) return;

@@ -48,7 +48,7 @@ public:
 
 private:
     void Tap(engine::Vector2 position);
-    void PlayRun(GameManager& game);
+    void PlayRun(const GameManager& game);
     // True while the run's score asks for a miss that has not happened yet.
     bool WantsMiss(const GameManager& game);
     bool Waited(double& since, bool showing, float delay) const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -12,14 +11,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
-#include "game/economy/AddGemsButton.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/run/AudioManager.h"
 #include "game/run/GameOverScreen.h"
 #include "game/run/Player.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Prefs.h"
 #include "tollwick/ads/AdmobAdManager.h"
-#include "tollwick/extensions/PrefKeys.h"
 #include "tollwick/runtime/VibrationSwitch.h"
 #include "tollwick/ui/ReviveScreen.h"
 
@@ -30,12 +28,7 @@ constexpr int kReviveScore = 15;
 // More than are ever alive at once: a sparkle lasts under a second.
 constexpr size_t kReadySparkles = 4;
 
-int SaturatingAdd(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, INT32_MIN, INT32_MAX));
-}
-
-Tollwick::AdmobAdManager::AdmobAdManager* Ads() { return Tollwick::AdmobAdManager::AdmobAdManager::Instance(); }
+Tollwick::AdmobAdManager::AdmobAdManager* Ads() { return Tollwick::AdmobAdManager::AdmobAdManager::Current(); }
 }  // namespace
 
 const char* RunStateName(RunState state) {
@@ -52,17 +45,19 @@ const char* RunStateName(RunState state) {
     return "waiting";
 }
 
-GameManager::GameManager() { cubes.reserve(kTrackLength + 1); }
+GameManager* GameManager::Current() { return engine::FindFirst<GameManager>(); }
+
+GameManager::GameManager() { run_.cubes.reserve(kTrackLength + 1); }
 
 void GameManager::OnStart() {
     engine::Application::SetTargetFrameRate(120);
     GameStarted = false;
     tapToPlay->SetActive(false);
-    speed = initialSpeed;
+    run_.speed = initialSpeed;
     const float width = player->playerWidth;
     playerTransform->SetPosition({0, cubePrefab->Offset() + Cube::Height() * 0.5f + width * 0.5f, width});
-    groundHight = playerTransform->Position().y;
-    jumpHeight = groundHight + 1;
+    run_.groundHight = playerTransform->Position().y;
+    run_.jumpHeight = run_.groundHight + 1;
     // A sparkle is made the moment a gem is picked up, mid-run: a few wait
     // ready, so that a pick-up builds nothing then.
     gemParticlesPrefab.Reserve(kReadySparkles);
@@ -74,45 +69,45 @@ void GameManager::OnUpdate() {
     if (engine::Time::Paused()) return;
     Prune();
 
-    if (cubes.size() < kTrackLength) {
-        length = cubes.empty() ? initialCubeLength : engine::Random::Range(minCubeLength, maxCubeLength);
-        latestCubePosition += engine::Vector3::forward * length;
-        const engine::Quaternion rot = cubes.empty() ? engine::Quaternion::identity : NextRotation();
-        SpawnCube(latestCubePosition, rot, length);
+    if (run_.cubes.size() < kTrackLength) {
+        run_.length = run_.cubes.empty() ? initialCubeLength : engine::Random::Range(minCubeLength, maxCubeLength);
+        run_.latestCubePosition += engine::Vector3::forward * run_.length;
+        const engine::Quaternion rot = run_.cubes.empty() ? engine::Quaternion::identity : NextRotation();
+        SpawnCube(run_.latestCubePosition, rot, run_.length);
     }
 
     if (!GameStarted) return;
 
     const float dt = engine::Time::DeltaTime();
-    speed = engine::Mathf::Clamp(speed + 0.05f * dt, 0.0f, maxSpeed);
+    run_.speed = engine::Mathf::Clamp(run_.speed + 0.05f * dt, 0.0f, maxSpeed);
 
     GroundCheck();
 
     // A tap anywhere, Space, Enter or a pad's A.
     const bool jump = engine::Input::PointerDown() || engine::Input::Commanded(engine::InputCommand::Press);
-    if (jump && !isJumping) StartJump();
-    if (GameStarted) state = isJumping ? RunState::Jumping : RunState::Rolling;
+    if (jump && !run_.isJumping) StartJump();
+    if (GameStarted) run_.state = run_.isJumping ? RunState::Jumping : RunState::Rolling;
 
     engine::Transform& ball = *playerTransform;
-    ball.SetPosition(ball.Position() + engine::Vector3::forward * (dt * speed));
+    ball.SetPosition(ball.Position() + engine::Vector3::forward * (dt * run_.speed));
     // Per frame, not per second: the spin is part of the look, not the rules.
-    ball.Rotate({speed * 1.15f, 0, 0}, engine::Space::Self);
+    ball.Rotate({run_.speed * 1.15f, 0, 0}, engine::Space::Self);
 
-    if (isJumping) {
-        jumpingTimer += dt;
+    if (run_.isJumping) {
+        run_.jumpingTimer += dt;
         const float duration = jumpDuration();
-        const float u = jumpingTimer * (2 / duration) - 1;
+        const float u = run_.jumpingTimer * (2 / duration) - 1;
         engine::Vector3 p = ball.Position();
-        p.y = groundHight + engine::Mathf::Clamp(1 - u * u, 0.0f, 1.0f) * (jumpHeight - groundHight);
+        p.y = run_.groundHight + engine::Mathf::Clamp(1 - u * u, 0.0f, 1.0f) * (run_.jumpHeight - run_.groundHight);
         ball.SetPosition(p);
-        GetTransform().SetRotation(
-            engine::Quaternion::Lerp(startRotation, targetRotation, engine::Mathf::Clamp01(jumpingTimer / duration)));
-        if (jumpingTimer >= duration) {
-            if (AudioManager* audio = AudioManager::Instance()) audio->Jump();
-            ++score;
+        GetTransform().SetRotation(engine::Quaternion::Lerp(run_.startRotation, run_.targetRotation,
+                                                            engine::Mathf::Clamp01(run_.jumpingTimer / duration)));
+        if (run_.jumpingTimer >= duration) {
+            if (AudioManager* audio = AudioManager::Current()) audio->Jump();
+            ++run_.score;
             UpdateScoreUI();
-            isJumping = false;
-            if (GameStarted) state = RunState::Rolling;
+            run_.isJumping = false;
+            if (GameStarted) run_.state = RunState::Rolling;
         }
     }
 }
@@ -125,7 +120,7 @@ bool GameManager::TrackInOrder() const {
     const engine::Transform& self = GetTransform();
     const engine::Quaternion r = self.LocalRotation();
     return planksInOrder_ && !self.Parent() && r.x == 0 && r.y == 0 && self.LocalScale().z > 0 &&
-           self.ChildCount() == cubes.size();
+           self.ChildCount() == run_.cubes.size();
 }
 
 void GameManager::Prune() {
@@ -137,8 +132,8 @@ void GameManager::Prune() {
         // later one ahead of it too.
         size_t gone = 0;
         bool whole = true;
-        for (; gone < cubes.size(); ++gone) {
-            Cube* c = cubes[gone].Get();
+        for (; gone < run_.cubes.size(); ++gone) {
+            Cube* c = run_.cubes[gone].Get();
             if (!c) {
                 whole = false;  // not as Prune left it: the full look below
                 break;
@@ -146,14 +141,14 @@ void GameManager::Prune() {
             if (!(c->GetTransform().Position().z < limit)) break;
             engine::Destroy(&c->Owner());
         }
-        cubes.erase(cubes.begin(), cubes.begin() + static_cast<std::ptrdiff_t>(gone));
+        run_.cubes.erase(run_.cubes.begin(), run_.cubes.begin() + static_cast<std::ptrdiff_t>(gone));
         if (whole) return;
     }
-    for (size_t i = 0; i < cubes.size();) {
-        Cube* c = cubes[i].Get();
+    for (size_t i = 0; i < run_.cubes.size();) {
+        Cube* c = run_.cubes[i].Get();
         if (!c || c->GetTransform().Position().z < limit) {
             if (c) engine::Destroy(&c->Owner());
-            cubes.erase(cubes.begin() + static_cast<std::ptrdiff_t>(i));
+            run_.cubes.erase(run_.cubes.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
         }
@@ -161,20 +156,20 @@ void GameManager::Prune() {
 }
 
 void GameManager::GroundCheck() {
-    if (cubes.size() < 2) return;
+    if (run_.cubes.size() < 2) return;
     const engine::Vector3 origin = playerTransform->Position();
-    if (engine::Physics::Raycast(origin, engine::Vector3::down, FLT_MAX, cubeLayer, hit)) {
-        Cube* found = hit.collider ? hit.collider->GetComponentInParent<Cube>() : nullptr;
-        currentCube = found;
-        nextCube.Reset();
+    if (engine::Physics::Raycast(origin, engine::Vector3::down, FLT_MAX, cubeLayer, run_.hit)) {
+        Cube* found = run_.hit.collider ? run_.hit.collider->GetComponentInParent<Cube>() : nullptr;
+        run_.currentCube = found;
+        run_.nextCube.Reset();
         if (!found) return;
-        auto it = std::find_if(cubes.begin(), cubes.end(),
+        auto it = std::find_if(run_.cubes.begin(), run_.cubes.end(),
                                [&](const engine::Ref<Cube>& c) { return c && c->Equals(*found); });
-        if (it != cubes.end() && it + 1 != cubes.end()) nextCube = *(it + 1);
-    } else if (!isJumping) {
+        if (it != run_.cubes.end() && it + 1 != run_.cubes.end()) run_.nextCube = *(it + 1);
+    } else if (!run_.isJumping) {
         player->ActivatePhysics();
         GameStarted = false;
-        state = RunState::Fallen;
+        run_.state = RunState::Fallen;
         Tollwick::VibrationSwitch::Buzz(Tollwick::VibrationSwitch::MISS_MS);
         Invoke("GameOver", 0.5f);
     }
@@ -182,56 +177,56 @@ void GameManager::GroundCheck() {
 
 void GameManager::StartJump() {
     // With no plank ahead known yet there is nothing to roll to.
-    if (!nextCube) return;
-    isJumping = true;
-    jumpingTimer = 0;
-    startRotation = GetTransform().Rotation();
-    const float z = nextCube->GetTransform().LocalEulerAngles().z;
-    targetRotation = engine::Quaternion::Euler(0, 0, 360 - z);
+    if (!run_.nextCube) return;
+    run_.isJumping = true;
+    run_.jumpingTimer = 0;
+    run_.startRotation = GetTransform().Rotation();
+    const float z = run_.nextCube->GetTransform().LocalEulerAngles().z;
+    run_.targetRotation = engine::Quaternion::Euler(0, 0, 360 - z);
 }
 
 void GameManager::StartGame() {
     GameStarted = true;
-    state = RunState::Rolling;
+    run_.state = RunState::Rolling;
 }
 
 void GameManager::ActivateTapToPlay() { tapToPlay->SetActive(true); }
 
 void GameManager::UpdateScoreUI() {
-    if (scoreText) scoreText->SetText(fmt::format("{}", score));
+    if (scoreText) scoreText->SetText(fmt::format("{}", run_.score));
 }
 
 void GameManager::SpawnCube(engine::Vector3 pos, engine::Quaternion rot, float length) {
     Cube* made = cubePrefab.Clone(pos, engine::Quaternion::identity, &GetTransform());
-    cube = made;
+    run_.cube = made;
     made->GetTransform().SetLocalRotation(rot);
     made->SetLength(length);
-    made->id = numberOfCubesSpawned;
+    made->id = run_.numberOfCubesSpawned;
     made->SetGemEnabled(RandomBool(0.2f));
-    ++numberOfCubesSpawned;
+    ++run_.numberOfCubesSpawned;
     // Placed here, further along than the newest: the track stays in order.
     const engine::Transform& t = made->GetTransform();
     const engine::Vector3 at = t.LocalPosition();
-    if (cubes.empty()) planksInOrder_ = true;
-    const Cube* newest = cubes.empty() ? nullptr : cubes.back().Get();
+    if (run_.cubes.empty()) planksInOrder_ = true;
+    const Cube* newest = run_.cubes.empty() ? nullptr : run_.cubes.back().Get();
     planksInOrder_ = planksInOrder_ && t.Parent() == &GetTransform() && std::isfinite(at.x) && std::isfinite(at.y) &&
-                     (cubes.empty() || (newest && at.z > newest->GetTransform().LocalPosition().z));
-    cubes.push_back(made);
+                     (run_.cubes.empty() || (newest && at.z > newest->GetTransform().LocalPosition().z));
+    run_.cubes.push_back(made);
 }
 
 engine::Quaternion GameManager::NextRotation() {
     const float r = engine::Random::Value();
-    const float z = latestCubeRotation.EulerAngles().z;
+    const float z = run_.latestCubeRotation.EulerAngles().z;
     const float next = r < 0.5f ? z + 45 : z - 45;
-    latestCubeRotation = engine::Quaternion::Euler(0, 0, next);
-    return latestCubeRotation;
+    run_.latestCubeRotation = engine::Quaternion::Euler(0, 0, next);
+    return run_.latestCubeRotation;
 }
 
 bool GameManager::RandomBool(float probability) { return engine::Random::Value() < probability; }
 
 void GameManager::GemCollected(engine::Vector3 position, engine::Transform* gemParent) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->GemCollect();
-    ++collectedGems;
+    if (AudioManager* audio = AudioManager::Current()) audio->GemCollect();
+    ++run_.collectedGems;
     if (gemParticlesPrefab) {
         const engine::Quaternion rot = gemParticlesPrefab->Rotation();
         gemParticlesPrefab.Clone(position, rot, gemParent);
@@ -239,10 +234,10 @@ void GameManager::GemCollected(engine::Vector3 position, engine::Transform* gemP
 }
 
 void GameManager::GameOver() {
-    if (state == RunState::Final) return;  // a run banks its result once
+    if (run_.state == RunState::Final) return;  // a run banks its result once
     const auto* ads = Ads();
-    if (!isRevived && score > kReviveScore && ads && ads->IsRewardedAdReady() && reviveScreen) {
-        state = RunState::ReviveOffer;
+    if (!run_.isRevived && run_.score > kReviveScore && ads && ads->IsRewardedAdReady() && reviveScreen) {
+        run_.state = RunState::ReviveOffer;
         const engine::Ref<GameManager> self(this);
         reviveScreen->Show([self](bool accepted) {
             if (GameManager* game = self.Get()) game->OnReviveAnswer(accepted);
@@ -255,11 +250,11 @@ void GameManager::GameOver() {
 void GameManager::OnReviveAnswer(bool accepted) {
     auto* ads = Ads();
     if (!accepted || !ads) {
-        isRevived = true;
+        run_.isRevived = true;
         GameOver();
         return;
     }
-    state = RunState::RewardedAd;
+    run_.state = RunState::RewardedAd;
     // The answer may come on the advertising SDK's thread: it only hops.
     const engine::Ref<GameManager> self(this);
     ads->ShowRewardedAdIfLoaded([self](bool adOpened) {
@@ -274,14 +269,14 @@ void GameManager::OnRewardAnswer(bool adOpened) {
         Revive();
         return;
     }
-    isRevived = true;
+    run_.isRevived = true;
     GameOver();
 }
 
 void GameManager::Revive() {
-    isRevived = true;
+    run_.isRevived = true;
     Cube* oldest = nullptr;
-    for (const auto& c : cubes) {
+    for (const auto& c : run_.cubes) {
         if ((oldest = c.Get())) break;
     }
     if (oldest) {
@@ -294,40 +289,32 @@ void GameManager::Revive() {
     player->ResetPos();
     // A tap in the very frame of the miss may have started a jump; carried
     // over, it would land at once and score a point for nothing.
-    isJumping = false;
-    jumpingTimer = 0;
+    run_.isJumping = false;
+    run_.jumpingTimer = 0;
     tapToPlay->SetActive(true);
-    state = RunState::Revived;
+    run_.state = RunState::Revived;
 }
 
 void GameManager::FinalResult() {
-    state = RunState::Final;
+    run_.state = RunState::Final;
     ++runsFinished;
-    const bool newBest = score > BestScore();
+    const bool newBest = run_.score > PlayerProgress::BestScore();
     {
         // Best score, gems, the counted game and the free-gems flag land
         // together: a kill at any moment keeps all of them or none. The
         // panel only shows them.
         engine::PrefsBatch batch;
         if (newBest) {
-            SetBestScore(score);
+            PlayerProgress::SetBestScore(run_.score);
             Tollwick::VibrationSwitch::Buzz(Tollwick::VibrationSwitch::NEW_BEST_MS);
         }
-        SetGems(SaturatingAdd(Gems(), collectedGems));
-        AddGemsButton::SetCanAddGems(true);
-        SetGamesPlayed(GamesPlayed() + 1);
+        PlayerProgress::AddGems(run_.collectedGems);
+        PlayerProgress::SetCanAddGems(true);
+        PlayerProgress::SetGamesPlayed(PlayerProgress::GamesPlayed() + 1);
         if (scoreText) scoreText->Owner().SetActive(false);
         if (gameOverScreen) {
-            gameOverScreen->SetRunResult(newBest, collectedGems);
-            gameOverScreen->Show(score);
+            gameOverScreen->SetRunResult(newBest, run_.collectedGems);
+            gameOverScreen->Show(run_.score);
         }
     }
 }
-
-int GameManager::BestScore() { return Tollwick::PrefKeys::SCORE.Get(); }
-void GameManager::SetBestScore(int value) { Tollwick::PrefKeys::SCORE.Set(value); }
-int GameManager::Gems() { return Tollwick::PrefKeys::GEMS.Get(); }
-void GameManager::SetGems(int value) { Tollwick::PrefKeys::GEMS.Set(value); }
-int GameManager::GamesPlayed() { return Tollwick::PrefKeys::GAMES_PLAYED.Get(); }
-void GameManager::SetGamesPlayed(int value) { Tollwick::PrefKeys::GAMES_PLAYED.Set(value); }
-void GameManager::AddGems(int gems) { SetGems(SaturatingAdd(gems, Gems())); }

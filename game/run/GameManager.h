@@ -24,6 +24,32 @@ class ReviveScreen;
 enum class RunState { Waiting, Rolling, Jumping, Fallen, ReviveOffer, RewardedAd, Revived, Final };
 const char* RunStateName(RunState state);
 
+// Where a run stands and what it has reached. Only the controller writes it;
+// the summary, the bot, the pause, the feedback and the page read it through
+// GameManager::Status().
+struct RunStatus {
+    engine::Vector3 latestCubePosition{0, 0, 0};
+    engine::Quaternion latestCubeRotation = engine::Quaternion::identity;
+    std::vector<engine::Ref<Cube>> cubes;
+    engine::Ref<Cube> cube;
+    engine::Quaternion startRotation = engine::Quaternion::identity;
+    engine::Quaternion targetRotation = engine::Quaternion::identity;
+    float length = 0;
+    engine::RaycastHit hit;
+    engine::Ref<Cube> currentCube;
+    engine::Ref<Cube> nextCube;
+    int numberOfCubesSpawned = 0;
+    bool isJumping = false;
+    float groundHight = 0;
+    float jumpHeight = 0;
+    float jumpingTimer = 0;
+    int collectedGems = 0;
+    int score = 0;
+    bool isRevived = false;
+    float speed = 0;
+    RunState state = RunState::Waiting;
+};
+
 class GameManager : public engine::Component {
 public:
     // --- scene settings ---
@@ -45,36 +71,20 @@ public:
     const float initialSpeed = 3;
     const float initialJumpDuration = 0.3f;
 
-    // --- run state (read by the summary, the autoplayer and the tests) ---
-    engine::Vector3 latestCubePosition{0, 0, 0};
-    engine::Quaternion latestCubeRotation = engine::Quaternion::identity;
-    std::vector<engine::Ref<Cube>> cubes;
-    engine::Ref<Cube> cube;
-    engine::Quaternion startRotation = engine::Quaternion::identity;
-    engine::Quaternion targetRotation = engine::Quaternion::identity;
-    float length = 0;
-    engine::RaycastHit hit;
-    engine::Ref<Cube> currentCube;
-    engine::Ref<Cube> nextCube;
-    int numberOfCubesSpawned = 0;
-    bool isJumping = false;
-    float groundHight = 0;
-    float jumpHeight = 0;
-    float jumpingTimer = 0;
-    int collectedGems = 0;
-    int score = 0;
-    bool isRevived = false;
-    float speed = 0;
-    RunState state = RunState::Waiting;
-
     // Runs that reached their final result in this process.
     static inline long long runsFinished = 0;
 
     // True while the controller steers the ball; planks read it when made.
     static inline bool GameStarted = false;
 
+    // The run controller of the open scenes, or none while they hold none.
+    static GameManager* Current();
+
+    // The run so far, for reading.
+    const RunStatus& Status() const { return run_; }
+
     // Seconds in the air, shorter as the ball speeds up.
-    float jumpDuration() const { return initialJumpDuration + (speed - initialSpeed) * -0.03f; }
+    float jumpDuration() const { return initialJumpDuration + (run_.speed - initialSpeed) * -0.03f; }
 
     GameManager();
 
@@ -97,16 +107,6 @@ public:
     // Puts the ball back on the oldest plank after a watched advertisement.
     void Revive();
 
-    // Persisted counters; every write is saved at once.
-    static int BestScore();
-    static void SetBestScore(int value);
-    static int Gems();
-    static void SetGems(int value);
-    static int GamesPlayed();
-    static void SetGamesPlayed(int value);
-    // Saturates at the 32-bit limits.
-    static void AddGems(int gems);
-
 private:
     void OnReviveAnswer(bool accepted);
     void OnRewardAnswer(bool adOpened);
@@ -117,7 +117,11 @@ private:
     void GroundCheck();
     void StartJump();
 
+    RunStatus run_;
     // Every plank on the track was placed here, each further along than the
     // one before it; Prune then reads only the oldest.
     bool planksInOrder_ = true;
+
+    // The tests set a run up mid-way (a score, a speed, a timer) through this.
+    friend struct GameManagerTestAccess;
 };

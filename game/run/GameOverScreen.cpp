@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/platform/MainThreadQueue.h"
-#include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 #include "tollwick/ads/AdmobAdManager.h"
 
 void GameOverScreen::SetRunResult(bool newBest, int gemsWon) {
@@ -16,8 +16,8 @@ void GameOverScreen::Show(int score) {
     Owner().SetActive(true);
     onShown.Invoke();
 
-    auto* ads = Tollwick::AdmobAdManager::AdmobAdManager::Instance();
-    if (!ads || GameManager::GamesPlayed() < ads->LevelsToShowInterstitialAd()) return;
+    auto* ads = Tollwick::AdmobAdManager::AdmobAdManager::Current();
+    if (!ads || PlayerProgress::GamesPlayed() < ads->LevelsToShowInterstitialAd()) return;
     ++interstitialRequests;
     // The answer may come on the advertising SDK's thread, or at once.
     ads->ShowInterstitialAdIfLoaded(
@@ -26,5 +26,5 @@ void GameOverScreen::Show(int score) {
 
 void GameOverScreen::OnInterstitialAnswer(bool adOpened) {
     // Counting starts again only once one was really shown and closed.
-    if (adOpened) GameManager::SetGamesPlayed(0);
+    if (adOpened) PlayerProgress::SetGamesPlayed(0);
 }

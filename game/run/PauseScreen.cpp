@@ -12,7 +12,7 @@ bool InProgress(RunState state) { return state != RunState::Waiting && state != 
 }  // namespace
 
 bool PauseScreen::Pausable(const GameManager& run) {
-    switch (run.state) {
+    switch (run.Status().state) {
         case RunState::Rolling:
         case RunState::Jumping:
         case RunState::Fallen:
@@ -24,7 +24,7 @@ bool PauseScreen::Pausable(const GameManager& run) {
 void PauseScreen::OnUpdate() {
     engine::Engine& eng = engine::Engine::Current();
     const GameManager* run = game.Get();
-    const bool inRun = run && InProgress(run->state);
+    const bool inRun = run && InProgress(run->Status().state);
     if (inRun != inRun_) {
         inRun_ = inRun;
         engine::Application::KeepScreenOn(inRun);

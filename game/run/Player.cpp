@@ -37,7 +37,7 @@ void Player::OnTriggerBegin(engine::Collider& other) {
     if (!gem.CompareTag("Gem")) return;
     engine::Destroy(&gem);
     // The gem is only marked: its position and parent still read this frame.
-    if (GameManager* gm = engine::FindFirst<GameManager>()) {
+    if (GameManager* gm = GameManager::Current()) {
         gm->GemCollected(gem.GetTransform().Position(), gem.GetTransform().Parent());
     }
 }

@@ -11,6 +11,7 @@
 #include "game/run/ParticlesColorController.h"
 #include "game/run/PauseScreen.h"
 #include "game/run/Player.h"
+#include "game/run/PromptPlacement.h"
 #include "game/run/RunFeedback.h"
 #include "game/run/UIClick.h"
 #include "game/run/WatchBestRunButton.h"
@@ -84,6 +85,12 @@ void RegisterRunTypes() {
         .Method("GemCollect", &AudioManager::GemCollect)
         .Method("Jump", &AudioManager::Jump);
     TypeRegistry::Register<UIClick>("UIClick");
+    TypeRegistry::Register<PromptPlacement>("PromptPlacement")
+        .Field("ball", &PromptPlacement::ball)
+        .Required()
+        .Field("ballRadius", &PromptPlacement::ballRadius)
+        .Field("keepAbove", &PromptPlacement::keepAbove)
+        .Field("gap", &PromptPlacement::gap);
     TypeRegistry::Register<WatchBestRunButton>("WatchBestRunButton").Method("Watch", &WatchBestRunButton::Watch);
     engine::Engine::AddProcessReset("watch best run", [] { WatchBestRunButton::ResetStatics(); });
     TypeRegistry::Register<PauseScreen>("PauseScreen")

@@ -32,17 +32,18 @@ void RunFeedback::ScaleTo(const engine::Ref<T>& label, float s, Shown& shown) {
 }
 
 void RunFeedback::OnUpdate() {
-    const GameManager* run = game.Get();
-    if (!run) return;
+    const GameManager* manager = game.Get();
+    if (!manager) return;
+    const RunStatus& run = manager->Status();
     const float dt = engine::Time::UnscaledDeltaTime();
 
-    if (run->score > seenScore_) scorePulse_.Play();
-    seenScore_ = run->score;
-    if (run->collectedGems != seenGems_) ShowGems(run->collectedGems);
+    if (run.score > seenScore_) scorePulse_.Play();
+    seenScore_ = run.score;
+    if (run.collectedGems != seenGems_) ShowGems(run.collectedGems);
     // From the first pickup to the run's end: the end panel then shows the
     // gems won, and the counter would stick out above it.
     if (engine::Text* label = gemsLabel.Get()) {
-        const bool show = seenGems_ > 0 && run->state != RunState::Final;
+        const bool show = seenGems_ > 0 && run.state != RunState::Final;
         if (label->Owner().ActiveSelf() != show) label->Owner().SetActive(show);
     }
 

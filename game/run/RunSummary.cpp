@@ -4,6 +4,7 @@
 
 #include "engine/scene/SceneManager.h"
 #include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 #include "tollwick/ads/AdmobAdManager.h"
 #include "tollwick/extensions/PrefKeys.h"
 
@@ -13,20 +14,21 @@ std::string RunSummaryJson() {
     out["frames"] = eng.FrameCount();
     const engine::Scene* scene = eng.Scenes().ActiveScene();
     out["scene"] = scene ? scene->name : std::string();
-    const GameManager* game = engine::FindFirst<GameManager>();
-    out["state"] = game ? RunStateName(game->state) : "none";
-    out["score"] = game ? game->score : 0;
-    out["collectedGems"] = game ? game->collectedGems : 0;
-    out["speed"] = game ? game->speed : 0.0f;
+    const GameManager* game = GameManager::Current();
+    const RunStatus* run = game ? &game->Status() : nullptr;
+    out["state"] = run ? RunStateName(run->state) : "none";
+    out["score"] = run ? run->score : 0;
+    out["collectedGems"] = run ? run->collectedGems : 0;
+    out["speed"] = run ? run->speed : 0.0f;
     int planks = 0;
-    if (game) {
-        for (const auto& c : game->cubes) planks += c.Alive() ? 1 : 0;
+    if (run) {
+        for (const auto& c : run->cubes) planks += c.Alive() ? 1 : 0;
     }
     out["livePlanks"] = planks;
-    out["bestScore"] = GameManager::BestScore();
-    out["gems"] = GameManager::Gems();
-    out["revived"] = game ? game->isRevived : false;
-    out["gamesPlayed"] = GameManager::GamesPlayed();
+    out["bestScore"] = PlayerProgress::BestScore();
+    out["gems"] = PlayerProgress::Gems();
+    out["revived"] = run ? run->isRevived : false;
+    out["gamesPlayed"] = PlayerProgress::GamesPlayed();
     out["unlockedSkins"] = Tollwick::PrefKeys::UNLOCKED_SKINS.Get();
     out["selectedSkin"] = Tollwick::PrefKeys::SELECTED_SKIN.Get();
     out["runsFinished"] = GameManager::runsFinished;

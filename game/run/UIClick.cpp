@@ -14,5 +14,5 @@ void UIClick::OnStart() {
 
 // One listener shared by every button; silent when no cue player exists.
 void UIClick::PlayClick() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->UIClick();
+    if (AudioManager* audio = AudioManager::Current()) audio->UIClick();
 }

@@ -145,22 +145,22 @@ void ApplyOption(AdsConfig& c, std::string_view key, std::string_view value) {
 
 // --- settings file ------------------------------------------------------
 
-double JsonNumber(const nlohmann::json& v, const std::string& where) {
+double JsonNumber(const nlohmann::ordered_json& v, const std::string& where) {
     if (!v.is_number()) Fail(Kind::BadValue, fmt::format("{} must be a number", where));
     return v.get<double>();
 }
 
-bool JsonBool(const nlohmann::json& v, const std::string& where) {
+bool JsonBool(const nlohmann::ordered_json& v, const std::string& where) {
     if (!v.is_boolean()) Fail(Kind::BadValue, fmt::format("{} must be true or false", where));
     return v.get<bool>();
 }
 
-std::string JsonString(const nlohmann::json& v, const std::string& where) {
+std::string JsonString(const nlohmann::ordered_json& v, const std::string& where) {
     if (!v.is_string()) Fail(Kind::BadValue, fmt::format("{} must be a string", where));
     return v.get<std::string>();
 }
 
-AdUnit JsonUnit(const nlohmann::json& v, const std::string& where) {
+AdUnit JsonUnit(const nlohmann::ordered_json& v, const std::string& where) {
     if (v.is_string()) return ParseUnit(v.get<std::string>(), where);
     if (!v.is_object()) Fail(Kind::BadValue, fmt::format("{} must be a unit id or {{\"id\", \"format\"}}", where));
     AdUnit unit;
@@ -219,16 +219,16 @@ AdsConfig AdsConfig::LoadFile(const std::filesystem::path& path, AdsConfig base)
         Fail(Kind::Json, fmt::format("Ad settings '{}' nest deeper than {} levels (at byte {})", path.string(),
                                      engine::JsonNesting::kLimit, at));
     }
-    nlohmann::json json;
+    nlohmann::ordered_json json;
     try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {  // also numbers too large for any type
+        json = nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::ordered_json::exception& e) {  // also numbers too large for any type
         Fail(Kind::Json, fmt::format("Ad settings '{}' are not valid JSON: {}", path.string(), e.what()));
     }
     return FromJson(json, path.string(), std::move(base));
 }
 
-AdsConfig AdsConfig::FromJson(const nlohmann::json& json, std::string_view source, AdsConfig c) {
+AdsConfig AdsConfig::FromJson(const nlohmann::ordered_json& json, std::string_view source, AdsConfig c) {
     if (!json.is_object()) Fail(Kind::BadValue, fmt::format("{}: the settings must be a JSON object", source));
     for (const auto& [key, v] : json.items()) {
         const std::string where = fmt::format("{}: /{}", source, key);

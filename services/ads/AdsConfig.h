@@ -56,7 +56,7 @@ struct AdsConfig {
     static AdsConfig LoadFile(const std::filesystem::path& path);
     static AdsConfig LoadFile(const std::filesystem::path& path, AdsConfig base);
     // The same for JSON already read; source names it in error messages.
-    static AdsConfig FromJson(const nlohmann::json& json, std::string_view source, AdsConfig base);
+    static AdsConfig FromJson(const nlohmann::ordered_json& json, std::string_view source, AdsConfig base);
 
     bool operator==(const AdsConfig&) const = default;
 

@@ -13,7 +13,7 @@ namespace {
 
 std::atomic<ConsentInformation*> current{nullptr};
 
-void OnMainThread(std::function<void()> step) { engine::MainThreadQueue::Instance().Enqueue(std::move(step)); }
+void OnMainThread(std::function<void()> step) { engine::MainThreadQueue::Current().Enqueue(std::move(step)); }
 
 }  // namespace
 

@@ -33,14 +33,14 @@ std::optional<bool> ReadAnswer(const std::filesystem::path& path, std::string& p
         return std::nullopt;
     }
     try {
-        const nlohmann::json json = nlohmann::json::parse(text);
+        const nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
         if (!json.is_object() || !json.contains("consent") || !json["consent"].is_boolean()) {
             problem = "it holds no consent answer";
             return std::nullopt;
         }
         missing = Missing::No;
         return json["consent"].get<bool>();
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const nlohmann::ordered_json::exception& e) {
         problem = e.what();
         return std::nullopt;
     }
@@ -93,7 +93,8 @@ bool ConsentStore::Clear() {
 bool ConsentStore::Write() const {
     if (!path_) return true;
     std::string error;
-    if (engine::WriteFileAtomically(*path_, nlohmann::json{{"consent", *answer_}}.dump() + "\n", error)) return true;
+    if (engine::WriteFileAtomically(*path_, nlohmann::ordered_json{{"consent", *answer_}}.dump() + "\n", error))
+        return true;
     engine::Log::Error(fmt::format("Consent: {}; the answer is kept until the game ends.", error));
     return false;
 }

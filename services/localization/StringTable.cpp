@@ -39,10 +39,10 @@ StringTable StringTable::Parse(std::string_view text, std::string_view source) {
         throw LocalizationError(
             fmt::format("{}: nested deeper than {} levels (at byte {})", source, engine::JsonNesting::kLimit, at));
     }
-    nlohmann::json json;
+    nlohmann::ordered_json json;
     try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {  // also numbers too large for any type
+        json = nlohmann::ordered_json::parse(text);
+    } catch (const nlohmann::ordered_json::exception& e) {  // also numbers too large for any type
         throw LocalizationError(fmt::format("{}: not valid JSON: {}", source, e.what()));
     }
     if (!json.is_object()) {

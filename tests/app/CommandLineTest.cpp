@@ -75,6 +75,8 @@ TEST(CommandLine, EdgeValuesThatMakeSenseAreTaken) {
         {"--tap-at", "1@0.5,0.25,2@540,900,3"},
         {"--key-at", "1:press,2:next", "--key-at", "2:back"},
         {"--safe-area", "0,100,1080,1700"},
+        {"--dt=0.01", "--seed=3"},
+        {"--summary=true", "--verbose=0"},
     };
     for (const auto& extra : cases) {
         SCOPED_TRACE(extra[0] + " " + extra[1]);

@@ -36,6 +36,18 @@ TEST(UsageErrors, EndWithStatusTwoAndOneLine) {
         {{"--headless", "--window", "12x12"},
          "octaroll: --window wants WIDTHxHEIGHT in pixels, e.g. 540x960, not '12x12'"},
         {{"--headless", "--scene", "NoSuchScene"}, "octaroll: no scene 'NoSuchScene' in the build list"},
+        // One value an option: a second one would win in silence.
+        {{"--frames", "1", "--frames=2"}, "octaroll: --frames is given twice"},
+        {{"--headless", "--frames"}, "octaroll: --frames wants a value: N"},
+        {{"--seed", "--headless"}, "octaroll: --seed wants a value: N"},
+        {{"--headless=maybe"}, "octaroll: --headless is a switch: true or false (or 1 or 0), not 'maybe'"},
+        {{"--msaa=3"}, "octaroll: --msaa: 3 not in {0,2,4,8}"},
+        {{"--headless", "--", "prefs"}, "octaroll: unexpected argument 'prefs'"},
+        {{"prefs", "set", "gems", "4", "more"}, "octaroll prefs set: unexpected argument 'more'"},
+        {{"prefs", "set", "gems", "4", "--data-dri", "x"},
+         "octaroll prefs set: unknown option '--data-dri'; did you mean '--data-dir'?"},
+        // A number with a minus is a value, not an option.
+        {{"prefs", "set", "gems", "-5"}, "octaroll prefs: gems counts up from 0, so it cannot be -5"},
     };
     AppRun app;
     for (const auto& c : cases) {

@@ -3,7 +3,9 @@
 // every screen and in every language. Each screen is drawn on SDL's
 // offscreen driver twice: once without its texts (what lies behind them)
 // and once with the texts alone in white (where their glyphs are). A label's
-// contrast is its colour against the pixels behind its glyphs.
+// contrast is its colour against the pixels behind its glyphs. The shop's
+// padlock, drawn over a dimmed ball, is held to the 3:1 the guidelines ask
+// of an icon that tells a state.
 
 #include <GLES3/gl3.h>
 
@@ -23,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIMesh.h"
 #include "engine/ui/UIRenderer.h"
+#include "game/economy/SkinListItem.h"
 #include "tollwick/ads/UIPainterOverlay.h"
 
 namespace {
@@ -40,10 +43,11 @@ const char* const kLanguages[] = {"en", "de", "fr", "es", "pt", "it", "ru", "tr"
 #endif
 
 // A 390 x 844-point phone at two pixels a point.
-const ScreenCase kPhone{780, 1688, {}};
+const ScreenCase kPhone{780, 1688, {}, true};
 
-// A desktop window, landscape, as `make run` may be resized to.
-const ScreenCase kDesktop{960, 540, {}};
+// A desktop window, landscape, as `make run` may be resized to: no touch
+// screen, so the hints ask for a click or Space.
+const ScreenCase kDesktop{960, 540, {}, false};
 
 std::unique_ptr<engine::SdlPlatform> Window(const ScreenCase& screen) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -80,8 +84,9 @@ struct Label {
     Color colour;  // its alpha says how much of the colour covers the glyph
     float points;  // its size
     bool bold;
+    bool icon = false;
     bool Large() const { return bold ? points >= 18.66f : points >= 24; }
-    float Needed() const { return Large() ? 3.0f : 4.5f; }
+    float Needed() const { return icon || Large() ? 3.0f : 4.5f; }
 };
 
 struct Measured {
@@ -105,8 +110,8 @@ protected:
 
     enum class Pass { Behind, Glyphs, Whole };
 
-    // The screen as drawn, texts left out (Behind), or only the texts, white
-    // on black (Glyphs): how much of each pixel a glyph covers.
+    // The screen as drawn, texts and icons left out (Behind), or only them,
+    // white on black (Glyphs): how much of each pixel a glyph covers.
     Picture Draw(const ShownScreen& shown, Pass pass) {
         const int w = engine::Screen::Width(), h = engine::Screen::Height();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -117,7 +122,7 @@ protected:
         engine::UIRenderer& r = engine::UIRenderer::Shared();
         r.Begin(w, h);
         for (engine::Graphic* g : graphics_) {
-            const bool text = dynamic_cast<engine::Text*>(g) != nullptr;
+            const bool text = dynamic_cast<engine::Text*>(g) != nullptr || icons_.count(g);
             if (pass != Pass::Whole && text != (pass == Pass::Glyphs)) continue;
             if (pass == Pass::Glyphs && covered_.count(g)) continue;
             mesh_.Clear();
@@ -193,6 +198,14 @@ protected:
             out.push_back({fmt::format("{} '{}'", Path(text->Owner()), text->GetText()), rect, colour,
                            text->FontSize() * scale / pt, text->GetFontStyle() == engine::Text::FontStyle::Bold});
         }
+        icons_.clear();
+        for (SkinListItem* cell : eng.FindAll<SkinListItem>()) {
+            engine::Image* lock = cell->lockIcon.Get();
+            if (!lock || !lock->IsActiveAndEnabled()) continue;
+            icons_.insert(lock);
+            out.push_back({fmt::format("{} (icon)", Path(lock->Owner())), lock->GetRectTransform().WorldRect(),
+                           lock->GetColor() * lock->DrawMultiplier(), 0, false, true});
+        }
         if (shown.card) {
             for (const auto& item : shown.card->items) {
                 if (!item.text.empty())
@@ -263,6 +276,7 @@ protected:
     ScreenCase screen_;
     std::vector<engine::Graphic*> graphics_;
     std::set<engine::Graphic*> covered_;
+    std::set<engine::Graphic*> icons_;  // measured as glyphs
     std::string language_;
     engine::UIMesh mesh_;
 };

@@ -16,9 +16,10 @@
 #include "tollwick/runtime/FitCanvasToScreen.h"
 
 std::string ScreenCase::Name() const {
-    if (safeArea.width <= 0) return fmt::format("{}x{}", width, height);
-    return fmt::format("{}x{} safe {},{},{},{}", width, height, safeArea.x, safeArea.y, safeArea.width,
-                       safeArea.height);
+    std::string name = fmt::format("{}x{}", width, height);
+    if (safeArea.width > 0)
+        name += fmt::format(" safe {},{},{},{}", safeArea.x, safeArea.y, safeArea.width, safeArea.height);
+    return touch ? name + " touch" : name;
 }
 
 ScreensTest::ScreensTest(std::unique_ptr<engine::SdlPlatform> w)
@@ -33,6 +34,7 @@ ScreensTest::~ScreensTest() { test_support::ResetProcessState(); }
 
 void ScreensTest::Open(const char* scene, const ScreenCase& screen, const std::string& language) {
     engine::Screen::SetSize(screen.width, screen.height);
+    engine::Input::SetTouchScreen(screen.touch);
     if (screen.safeArea.width > 0) {
         engine::Screen::SetSafeArea(screen.safeArea);
     } else {
@@ -141,10 +143,10 @@ void ScreensTest::WalkScreens(const ScreenCase& screen, const std::string& langu
     Find("RevivePanel").SetActive(false);
 
     // Left alone, the ball rolls off its plank and the game ends the run.
-    auto* run = engine::FindFirst<GameManager>();
+    auto* run = GameManager::Current();
     ASSERT_NE(run, nullptr);
-    for (int i = 0; i < 2400 && run->state != RunState::Final; ++i) Frame();
-    ASSERT_EQ(run->state, RunState::Final);
+    for (int i = 0; i < 2400 && run->Status().state != RunState::Final; ++i) Frame();
+    ASSERT_EQ(run->Status().state, RunState::Final);
     Frame(4);
     look({"end panel", {}, {}});
     look(WithCard("full-screen ad", FullScreenAd(services::ads::AdFormat::Interstitial), std::nullopt));

@@ -30,6 +30,7 @@
 struct ScreenCase {
     int width, height;
     engine::Rect safeArea;  // empty: the whole screen
+    bool touch = false;     // a touch screen: the hints say "tap"
     std::string Name() const;
 };
 

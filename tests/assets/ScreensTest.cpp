@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ScreensFixture.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
@@ -89,23 +90,32 @@ protected:
             auto* text = o->GetComponent<engine::Text>();
             if (!key || !text) continue;
             ++checked;
-            EXPECT_TRUE(table.contains(key->key)) << Path(*o) << ": no '" << key->key << "' in UI." << language;
-            EXPECT_EQ(Misfit(*text), "") << Path(*o);
+            for (const std::string& k : {key->key, key->keyWithoutTouch}) {
+                EXPECT_TRUE(k.empty() || table.contains(k)) << Path(*o) << ": no '" << k << "' in UI." << language;
+            }
+            EXPECT_EQ(Misfit(*text), "") << Path(*o) << (engine::Input::HasTouchScreen() ? " (touch)" : "");
         }
         EXPECT_GE(checked, atLeast) << "labels seen";
     }
 };
 
+// A phone's hints ask for a tap, a desktop's for a click or Space: both fit.
 TEST_P(EveryLanguage, GameLabelsAndItsPanelsFit) {
-    Open("Game", kPhone, GetParam());
-    OpenSettingsAndMoreGames();
-    ShowRunEndPanels();
-    ExpectLabelsFit(GetParam(), 25);
+    for (bool touch : {true, false}) {
+        Open("Game", {kPhone.width, kPhone.height, {}, touch}, GetParam());
+        OpenSettingsAndMoreGames();
+        ShowRunEndPanels();
+        Find("PausePanel").SetActive(true);  // its hint too
+        Frame(3);
+        ExpectLabelsFit(GetParam(), 26);
+    }
 }
 
 TEST_P(EveryLanguage, ShopLabelsFit) {
-    Open("Shop", kPhone, GetParam());
-    ExpectLabelsFit(GetParam(), 2);
+    for (bool touch : {true, false}) {
+        Open("Shop", {kPhone.width, kPhone.height, {}, touch}, GetParam());
+        ExpectLabelsFit(GetParam(), 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryLanguage, ::testing::ValuesIn(kLanguages),
@@ -173,6 +183,36 @@ TEST_F(ScreensTest, NoButtonUnderTheBanner) {
     }
 }
 
+// The tap-to-play prompt hides neither the ball nor SHOP nor the best score,
+// on phones, tablets either way up and windows of every shape; on a phone
+// it stays where the scene puts it.
+TEST_F(ScreensTest, ThePromptLeavesTheBallInSight) {
+    const ScreenCase cases[] = {
+        {1080, 1920, {}}, {540, 960, {}},   {960, 540, {}},   {1024, 768, {}},
+        {768, 1024, {}},  {2048, 1536, {}}, {1920, 1080, {}}, {1080, 2400, {0, 100, 1080, 2200}},
+    };
+    for (const ScreenCase& screen : cases) {
+        SCOPED_TRACE(screen.Name());
+        Open("Game", screen, "de");
+        const engine::Camera* camera = engine::Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        const engine::Transform& t = Find("Ball").GetTransform();
+        const engine::Vector3 at = t.Position(), up = camera->GetTransform().Up() * (0.5f * t.LossyScale().y);
+        const engine::Vector3 centre = camera->WorldToScreenPoint(at);
+        const float r = std::fabs(camera->WorldToScreenPoint(at + up).y - centre.y);
+        const Rect ball{centre.x - r, centre.y - r, 2 * r, 2 * r};
+        const Rect prompt = Find("PromptBand").GetComponent<engine::RectTransform>()->WorldRect();
+        const Rect shop = Find("ShopButton").GetComponent<engine::RectTransform>()->WorldRect();
+        const Rect best = Find("Best").GetComponent<engine::RectTransform>()->WorldRect();
+        EXPECT_FALSE(Overlap(prompt, ball)) << "the prompt " << Describe(prompt) << " over the ball " << Describe(ball);
+        EXPECT_FALSE(Overlap(prompt, shop)) << "the prompt " << Describe(prompt) << " over SHOP " << Describe(shop);
+        EXPECT_FALSE(Overlap(prompt, best)) << "the prompt " << Describe(prompt) << " over BEST " << Describe(best);
+        EXPECT_TRUE(Inside(prompt, {0, 0, float(screen.width), float(screen.height)})) << Describe(prompt);
+        if (screen.width == 1080 && screen.height == 1920)
+            EXPECT_EQ(Find("PromptBlock").GetComponent<engine::RectTransform>()->AnchoredPosition().y, 590);
+    }
+}
+
 // The settings button belongs to the waiting screen: there before the first
 // tap, gone with the screen once the run starts.
 TEST_F(ScreensTest, TheSettingsButtonLeavesWithTheWaitingScreen) {
@@ -201,10 +241,10 @@ TEST_F(ScreensTest, KeysStartJumpAndWalkThePanels) {
     command(InputCommand::Press);
     EXPECT_TRUE(GameManager::GameStarted) << "Space plays";
     EXPECT_EQ(eng.Scenes().ActivePath(), "scenes/Game.scene.json") << "and never presses the button under the pointer";
-    auto* run = engine::FindFirst<GameManager>();
+    auto* run = GameManager::Current();
     engine::Input::QueueCommand(InputCommand::Press);
     Frame();
-    EXPECT_TRUE(run->isJumping) << "Space jumps";
+    EXPECT_TRUE(run->Status().isJumping) << "Space jumps";
 
     Open("Game", kPhone);
     TapOn("SettingsButton");

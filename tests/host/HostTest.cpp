@@ -132,7 +132,7 @@ TEST_F(HostTest, TheShippedGameReachesItsSceneWithTheAdsLoaded) {
     test_support::RunFrames(eng, 600, test_support::kFineStep);
     EXPECT_EQ(eng.Scenes().ActiveScene()->name, "Game");
     EXPECT_EQ(host.Consent().Consented(), false);
-    auto* ads = Tollwick::AdmobAdManager::AdmobAdManager::Instance();
+    auto* ads = Tollwick::AdmobAdManager::AdmobAdManager::Current();
     ASSERT_NE(ads, nullptr);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // a busy machine
     while (!ads->IsRewardedAdReady() && std::chrono::steady_clock::now() < deadline) {

@@ -1,13 +1,16 @@
 // The house rules about includes, read from the layer table in
 // docs/CONVENTIONS.md: a file includes only its own room and the rooms its
 // row names, never up a layer, never another folder's private parts (its
-// .cpp files, a detail/ folder), never by a path that climbs out with "..".
+// .cpp files, a detail/ folder), never by a path that climbs out with "..";
+// and no two libraries include each other, however far round.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -39,6 +42,46 @@ bool Allowed(const LayerRow& row, const std::string& included) {
 
 bool Private(const std::string& included) {
     return included.size() > 4 && (included.ends_with(".cpp") || included.find("/detail/") != std::string::npos);
+}
+
+// The library a shipped file is built into: the nearest folder above it with
+// a CMakeLists.txt (engine/scene/ and engine/data/ are one, built from
+// engine/). Empty for the tests, benchmarks and tools, which may include
+// anything.
+std::string LibraryOf(const std::string& file) {
+    static const std::vector<std::string> shipped = {"app/", "host/", "game/", "tollwick/", "services/", "engine/"};
+    if (std::none_of(shipped.begin(), shipped.end(), [&](const std::string& top) { return Under(file, top); }))
+        return {};
+    for (fs::path dir = fs::path(file).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::exists(rules::Root() / dir / "CMakeLists.txt")) return dir.generic_string() + "/";
+    }
+    return {};
+}
+
+using Graph = std::map<std::string, std::set<std::string>>;
+
+// A way round from `from` back to itself, or empty when there is none.
+std::vector<std::string> WayRound(const Graph& graph, const std::string& from) {
+    std::vector<std::string> path{from};
+    std::set<std::string> seen;
+    auto walk = [&](auto&& self, const std::string& at) -> bool {
+        const auto it = graph.find(at);
+        if (it == graph.end()) return false;
+        for (const std::string& next : it->second) {
+            path.push_back(next);
+            if (next == from) return true;
+            if (seen.insert(next).second && self(self, next)) return true;
+            path.pop_back();
+        }
+        return false;
+    };
+    return walk(walk, from) ? path : std::vector<std::string>{};
+}
+
+std::string Joined(const std::vector<std::string>& path) {
+    std::string out;
+    for (const std::string& step : path) out += (out.empty() ? "" : " -> ") + step;
+    return out;
 }
 
 TEST(Layers, TheTableInTheConventionsCoversEveryFolderOfCode) {
@@ -74,18 +117,56 @@ TEST(Layers, EveryIncludePointsDownOrIntoItsOwnRoom) {
     EXPECT_TRUE(wrong.empty()) << testing::PrintToString(wrong);
 }
 
+TEST(Layers, NoTwoLibrariesIncludeEachOther) {
+    Graph graph;
+    std::map<std::pair<std::string, std::string>, std::string> firstInclude;
+    for (const std::string& file : rules::SourceFiles()) {
+        const std::string from = LibraryOf(file);
+        if (from.empty()) continue;
+        for (const rules::Include& inc : rules::IncludesOf(file)) {
+            const std::string to = inc.resolved.empty() ? std::string() : LibraryOf(inc.resolved);
+            if (to.empty() || to == from) continue;
+            graph[from].insert(to);
+            firstInclude.emplace(std::pair(from, to), file + ":" + std::to_string(inc.line));
+        }
+    }
+    ASSERT_GE(graph.size(), 10u) << "the shipped libraries were not found";
+    std::vector<std::string> circles;
+    for (const auto& [library, _] : graph) {
+        const std::vector<std::string> round = WayRound(graph, library);
+        if (round.empty()) continue;
+        circles.push_back(Joined(round) + " (first: " + firstInclude.at({round[0], round[1]}) + ")");
+    }
+    EXPECT_TRUE(circles.empty()) << "libraries that include each other; put what both need in a room under "
+                                    "both (as game/progress/ is for the run and the shop): "
+                                 << testing::PrintToString(circles);
+}
+
+// The checker itself, on made-up graphs.
+TEST(Layers, AWayRoundIsFoundHoweverFar) {
+    const Graph circle = {{"a/", {"b/"}}, {"b/", {"c/"}}, {"c/", {"a/"}}};
+    EXPECT_EQ(Joined(WayRound(circle, "a/")), "a/ -> b/ -> c/ -> a/");
+    const Graph line = {{"a/", {"b/", "c/"}}, {"b/", {"c/"}}};
+    EXPECT_TRUE(WayRound(line, "a/").empty());
+    EXPECT_TRUE(WayRound(line, "c/").empty());
+    EXPECT_EQ(LibraryOf("engine/scene/Engine.h"), LibraryOf("engine/data/Codec.cpp")) << "one library";
+    EXPECT_EQ(LibraryOf("game/run/GameManager.h"), "game/run/");
+    EXPECT_EQ(LibraryOf("tests/game/run/RunFixture.h"), "");
+}
+
 // The checker itself, on a few made-up includes.
 TEST(Layers, TheRulesReadTheTableAsWritten) {
     const auto table = rules::ParseLayerTable(R"(
 ```
 game/       may include tollwick/, engine/
+game/economy/  may include game/progress/, engine/
 engine/     includes only itself and the third-party libraries
 engine/core/  includes nothing else of the engine
 engine/ui/  may include engine/core/
 tests/      may include every room
 ```
 )");
-    ASSERT_EQ(table.size(), 5u);
+    ASSERT_EQ(table.size(), 6u);
     struct Case {
         const char* file;
         const char* included;
@@ -93,6 +174,7 @@ tests/      may include every room
     };
     for (const Case& c :
          {Case{"game/run/A.cpp", "engine/ui/Text.h", true}, Case{"game/run/A.cpp", "game/economy/B.h", true},
+          Case{"game/economy/A.cpp", "game/run/GameManager.h", false},
           Case{"engine/ui/A.cpp", "game/run/GameManager.h", false}, Case{"engine/core/A.h", "engine/ui/Text.h", false},
           Case{"engine/ui/A.h", "engine/core/Log.h", true}, Case{"engine/ui/A.h", "engine/render/Mesh.h", false},
           Case{"tests/x/T.cpp", "app/Options.h", true}}) {

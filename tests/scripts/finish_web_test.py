@@ -53,7 +53,7 @@ class Finish(unittest.TestCase):
             index = f.read()
         with open(os.path.join(self.out, "sw.js"), encoding="utf-8") as f:
             worker = f.read()
-        files = json.loads(re.search(r"var files = (\{.*?\});", index).group(1))
+        files = json.loads(re.search(r"var octarollFiles = (\{.*?\});", index).group(1))
         version = re.search(r"const VERSION = '([0-9a-f]+)'", worker).group(1)
         kept = json.loads(re.search(r"const FILES = (\[.*?\]);", worker).group(1))
         return files, version, kept

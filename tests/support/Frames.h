@@ -39,7 +39,7 @@ inline void ResetProcessState() {
     engine::Prefs::DeleteAll();
     engine::Screen::ClearSafeArea();
     engine::Screen::SetSize(1080, 1920);
-    engine::MainThreadQueue::Instance().Clear();
+    engine::MainThreadQueue::Current().Clear();
 }
 
 }  // namespace test_support

@@ -65,7 +65,7 @@ void AdmobAdManager::OnActiveSceneChanged_Initialization(const engine::Scene&, c
     engine::Engine::Current().CreateObject("AdmobAdManager")->AddComponent<AdmobAdManager>();
 }
 
-AdmobAdManager* AdmobAdManager::Instance() { return instance.Get(); }
+AdmobAdManager* AdmobAdManager::Current() { return instance.Get(); }
 
 long long AdmobAdManager::RewardedAdsOpened() { return rewardedOpened.load(); }
 long long AdmobAdManager::InterstitialAdsOpened() { return interstitialOpened.load(); }
@@ -291,7 +291,7 @@ void AdmobAdManager::ShowRewardedAdIfLoaded(engine::BoolCallback callback) {
 
 void AdmobAdManager::AwaitLateReward(ShowRecord* record, uint64_t number) {
     if (record->Number() != number || record->Answer().Answered()) return;
-    AdmobAdManager* manager = Instance();
+    AdmobAdManager* manager = Current();
     if (!manager) {
         record->Answer().Give(false);
         return;

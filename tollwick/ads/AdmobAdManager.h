@@ -53,7 +53,8 @@ public:
     // Start-up, before the first scene: loads "AdmobAdSettings" and waits
     // for a scene whose build index is at least initializationScene.
     static void Initialize();
-    static AdmobAdManager* Instance();
+    // The live manager (the first one made), or none while no scene holds one.
+    static AdmobAdManager* Current();
     // How many advertisements of each kind opened in this process.
     static long long RewardedAdsOpened();
     static long long InterstitialAdsOpened();

@@ -1,6 +1,7 @@
 #include "tollwick/localization/LocalizedText.h"
 
 #include "engine/data/TypeRegistry.h"
+#include "engine/platform/Input.h"
 #include "engine/ui/Text.h"
 #include "services/localization/Localization.h"
 
@@ -11,16 +12,29 @@ void LocalizedText::SetKey(std::string newKey) {
     if (IsActiveAndEnabled()) OnEnabled();
 }
 
+const std::string& LocalizedText::ShownKey() const {
+    return keyWithoutTouch.empty() || engine::Input::HasTouchScreen() ? key : keyWithoutTouch;
+}
+
 void LocalizedText::OnEnabled() {
     if (applying_) StopRoutine(applying_);
     applying_ = {};
-    if (key.empty() || !services::localization::Localization::Current() || !GetComponent<engine::Text>()) return;
+    if (!keyWithoutTouch.empty() && followingDevice_ == 0) {
+        followingDevice_ = engine::Input::TouchScreenChanged().AddListener([this] { OnEnabled(); });
+    }
+    if (ShownKey().empty() || !services::localization::Localization::Current() || !GetComponent<engine::Text>()) return;
     applying_ = StartRoutine(Apply());
+}
+
+void LocalizedText::OnDisabled() {
+    if (followingDevice_ != 0) engine::Input::TouchScreenChanged().RemoveListener(followingDevice_);
+    followingDevice_ = 0;
 }
 
 engine::Routine LocalizedText::Apply() {
     auto* service = services::localization::Localization::Current();
-    const services::localization::StringHandle handle = service->Resolve(table, key);
+    const std::string shown = ShownKey();
+    const services::localization::StringHandle handle = service->Resolve(table, shown);
     if (auto* text = GetComponent<engine::Text>()) text->SetText("");
     // Waits here rather than in a routine of its own: showing a panel of
     // labels then allocates nothing.
@@ -31,7 +45,7 @@ engine::Routine LocalizedText::Apply() {
         if (handle.IsDone()) {
             text->SetText(handle.Result());
         } else {
-            text->SetText(services::localization::Localize(table, key));
+            text->SetText(services::localization::Localize(table, shown));
         }
     }
     applying_ = {};
@@ -41,6 +55,7 @@ void LocalizedText::Register() {
     engine::TypeRegistry::Register<LocalizedText>("LocalizedText")
         .Field("table", &LocalizedText::table)
         .Field("key", &LocalizedText::key)
+        .Field("keyWithoutTouch", &LocalizedText::keyWithoutTouch)
         .Method("SetKey", &LocalizedText::SetKey);
 }
 

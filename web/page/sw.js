@@ -8,10 +8,14 @@ const CACHE = `octaroll-${VERSION}`;
 const scope = new URL(self.registration.scope);
 const start = new Set([scope.pathname, `${scope.pathname}index.html`]);
 
+// A file named by its contents is the same wherever it comes from: the copy
+// the page has just loaded serves. Anything else is asked of the server.
+const fresh = (file) => (/\.[0-9a-f]{12}\.[a-z]+$/.test(file) ? 'default' : 'reload');
+
 self.addEventListener('install', (event) => {
   // addAll keeps nothing unless every file arrived.
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((f) => new Request(new URL(f, scope), { cache: 'reload' }))))
+    .then((cache) => cache.addAll(FILES.map((f) => new Request(new URL(f, scope), { cache: fresh(f) }))))
     .then(() => self.skipWaiting()));
 });
 

@@ -146,7 +146,7 @@ TEST(MainThreadQueue, EmptyStepIsRefused) {
 }
 
 TEST(MainThreadQueue, PostGoesToTheSharedQueue) {
-    auto& shared = MainThreadQueue::Instance();
+    auto& shared = MainThreadQueue::Current();
     shared.Clear();
     int ran = 0;
     std::thread([&] { MainThreadQueue::Post([&] { ++ran; }); }).join();

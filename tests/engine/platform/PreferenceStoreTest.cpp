@@ -641,6 +641,9 @@ TEST_F(PreferenceStoreTest, TwoOpenersOfAFreshStoreBothGetIt) {
                 if (read(go[0], &c, 1) != 0) _exit(9);  // all start when the pipe closes
                 auto store = PreferenceStore::Open(file);
                 if (store->IsInMemory()) _exit(1);
+                // The opening is what is tested; a save queued behind three
+                // others on a busy disk may wait past the game's one second.
+                store->SetBusyTimeout(std::chrono::seconds(10));
                 store->SetInt("opener" + std::to_string(i), i);
                 _exit(store->Save() ? 0 : 2);
             }

@@ -2,6 +2,7 @@
 // every save it reported finished is on the disk, and the store opens clean.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +20,8 @@
 namespace {
 
 constexpr int kKills = 100;
-constexpr auto kTimeBound = std::chrono::seconds(60);
+// Seconds on an idle machine; the bound is for one that is very busy.
+constexpr auto kTimeBound = std::chrono::seconds(200);
 
 // The child: counts up, saves, then reports the count it saved.
 [[noreturn]] void SaveForever(const std::filesystem::path& file, int report) {
@@ -46,12 +48,21 @@ TEST(StoreCrash, NothingReportedSavedIsLostWhenKilledAtRandom) {
     for (; kills < kKills && std::chrono::steady_clock::now() - started < kTimeBound; ++kills) {
         const auto [pid, readEnd] = ForkWithPipe([&](int writeEnd) { SaveForever(file, writeEnd); });
         ASSERT_GE(pid, 0) << "no child process";
+        // Most kills land among the saves: counted from the first save, not
+        // from the start, which a busy machine can delay past any fixed wait.
+        // Every fourth may land anywhere, opening included.
+        int32_t n = 0;
+        if (kills % 4 != 0) {
+            pollfd first{readEnd, POLLIN, 0};
+            ASSERT_EQ(poll(&first, 1, 30000), 1) << "the saver saved nothing within 30 s";
+            ASSERT_EQ(read(readEnd, &n, sizeof n), ssize_t(sizeof n)) << "the saver stopped before its first save";
+            lastReported = std::max(lastReported, n);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 8000)(rng)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         // Whatever it reported before it died.
-        int32_t n = 0;
         while (read(readEnd, &n, sizeof n) == sizeof n) lastReported = std::max(lastReported, n);
         close(readEnd);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself with " << WEXITSTATUS(status);

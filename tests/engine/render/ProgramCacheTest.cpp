@@ -7,6 +7,7 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/ShaderProgram.h"
 #include "tests/support/TestDir.h"
@@ -123,4 +124,25 @@ TEST_F(ProgramCacheTest, AFolderThatCannotBeMadeOnlyCostsACompile) {
     ProgramCache::UseFolder(dir.Path() / "file" / "programs");
     EXPECT_FALSE(Build());
     EXPECT_FALSE(Build());
+}
+
+// A first screen with no camera (the consent card) draws only its UI: the
+// scene's and the sprites' programs wait for the second frame, unless a
+// camera looks from the first.
+TEST_F(ProgramCacheTest, TheFirstFrameBuildsOnlyTheProgramsItDraws) {
+    const auto built = [](const char* name) { return fs::is_regular_file(ProgramCache::FileOf(name)); };
+    Frame();
+    EXPECT_FALSE(built("lit"));
+    EXPECT_FALSE(built("quad"));
+    Frame();
+    EXPECT_TRUE(built("lit"));
+    EXPECT_TRUE(built("quad"));
+
+    fs::remove_all(dir.Path() / "programs");
+    render.reset();
+    render = std::make_unique<RenderSystem>(*eng);
+    eng->CreateObject("camera")->AddComponent<Camera>();
+    Frame();
+    EXPECT_TRUE(built("lit"));
+    EXPECT_FALSE(built("quad"));
 }

@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/economy/AddGemsButton.h"
-#include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 #include "tests/tollwick/ads/AdsWorld.h"
 
 namespace {
@@ -62,17 +62,17 @@ TEST_F(FreeGems, ARewardAddsTwentyOnceInTheQueuedStepAndTheButtonStaysSpent) {
     for (auto [start, expected] : std::vector<std::pair<int, int>>{{0, 20}, {INT_MAX - 5, INT_MAX}}) {
         SCOPED_TRACE(start);
         Ready();
-        GameManager::SetGems(start);
+        PlayerProgress::SetGems(start);
         MakeButton();
         ASSERT_EQ(image->GetColor(), kReady);
         Click();
         ASSERT_TRUE(AdOnScreen());
         EarnReward();
-        EXPECT_EQ(GameManager::Gems(), start) << "the answer only queued a step";
+        EXPECT_EQ(PlayerProgress::Gems(), start) << "the answer only queued a step";
         EXPECT_EQ(gemsAddedEvents, 0);
-        EXPECT_EQ(engine::MainThreadQueue::Instance().PendingCount(), 1u);
+        EXPECT_EQ(engine::MainThreadQueue::Current().PendingCount(), 1u);
         Frame();
-        EXPECT_EQ(GameManager::Gems(), expected);
+        EXPECT_EQ(PlayerProgress::Gems(), expected);
         EXPECT_EQ(gemsAddedEvents, 1);
         EXPECT_EQ(image->GetColor(), kWaiting);
 
@@ -81,7 +81,7 @@ TEST_F(FreeGems, ARewardAddsTwentyOnceInTheQueuedStepAndTheButtonStaysSpent) {
         EXPECT_EQ(image->GetColor(), kWaiting) << "spent while it stays enabled";
         Click();
         EXPECT_FALSE(AdOnScreen());
-        EXPECT_EQ(GameManager::Gems(), expected) << "once per reward";
+        EXPECT_EQ(PlayerProgress::Gems(), expected) << "once per reward";
         EXPECT_EQ(gemsAddedEvents, 1);
         EXPECT_FALSE(engine::Prefs::HasKey("canAddGems")) << "the stored flag is not the button's to change";
 
@@ -97,7 +97,7 @@ TEST_F(FreeGems, ARewardAddsTwentyOnceInTheQueuedStepAndTheButtonStaysSpent) {
 }
 
 TEST_F(FreeGems, AStoredNoNeverOffersTheReward) {
-    AddGemsButton::SetCanAddGems(false);
+    PlayerProgress::SetCanAddGems(false);
     Ready();
     MakeButton();
     for (int i = 0; i < 30; ++i) {
@@ -107,7 +107,7 @@ TEST_F(FreeGems, AStoredNoNeverOffersTheReward) {
     ASSERT_TRUE(Manager().IsRewardedAdReady());
     Click();
     EXPECT_FALSE(AdOnScreen());
-    AddGemsButton::SetCanAddGems(true);
+    PlayerProgress::SetCanAddGems(true);
     Frames(5);
     EXPECT_EQ(image->GetColor(), kWaiting) << "read when enabled, not every frame";
 }
@@ -119,7 +119,7 @@ TEST_F(FreeGems, AnAdThatFailsToShowGivesNothingAndTheButtonIsReadyAgain) {
     Click();
     sdk_->Script().ReleaseAll();
     Frames(3);
-    EXPECT_EQ(GameManager::Gems(), 0);
+    EXPECT_EQ(PlayerProgress::Gems(), 0);
     EXPECT_EQ(gemsAddedEvents, 0);
     sdk_->Script().ReleaseAll();  // the reload
     Frames(3);
@@ -131,13 +131,13 @@ TEST_F(FreeGems, WithoutAnAdManagerTheButtonWaitsAndIgnoresClicks) {
     MakeSdk("mode=scripted,seed=1");
     StartEngine();
     Load("Start");  // before the scene that starts the ad manager
-    ASSERT_EQ(AdmobAdManager::Instance(), nullptr);
+    ASSERT_EQ(AdmobAdManager::Current(), nullptr);
     MakeButton();
     Frames(5);
     EXPECT_EQ(image->GetColor(), kWaiting);
     Click();
     Frames(2);
-    EXPECT_EQ(GameManager::Gems(), 0);
+    EXPECT_EQ(PlayerProgress::Gems(), 0);
 }
 
 TEST_F(FreeGems, ARewardEarnedAfterTheButtonWentIsStillPaid) {
@@ -148,7 +148,7 @@ TEST_F(FreeGems, ARewardEarnedAfterTheButtonWentIsStillPaid) {
     Frame();
     EarnReward();
     Frame();
-    EXPECT_EQ(GameManager::Gems(), 20);
+    EXPECT_EQ(PlayerProgress::Gems(), 20);
     EXPECT_EQ(gemsAddedEvents, 0);
     CloseAd();
 }

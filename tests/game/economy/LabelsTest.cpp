@@ -8,7 +8,7 @@
 #include "game/economy/AddGemsButton.h"
 #include "game/economy/BestScoreText.h"
 #include "game/economy/GemsText.h"
-#include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 
 TEST_F(EconomyTest, LabelsShowTheStoredNumbers) {
     auto* best = eng.CreateObject("Best")->AddComponent<BestScoreText>();
@@ -18,8 +18,8 @@ TEST_F(EconomyTest, LabelsShowTheStoredNumbers) {
     ASSERT_NE(best->textView.Get(), nullptr) << "the best-score label brings its own text";
     EXPECT_EQ(best->textView->GetText(), "0") << "a fresh installation";
     EXPECT_EQ(gems->textView->GetText(), "0");
-    GameManager::SetBestScore(42);
-    GameManager::SetGems(-7);
+    PlayerProgress::SetBestScore(42);
+    PlayerProgress::SetGems(-7);
     best->UpdateBestScoreUI();
     gems->UpdateGemsUI();
     EXPECT_EQ(best->textView->GetText(), "42");
@@ -33,7 +33,7 @@ TEST_F(EconomyTest, TheBalanceLabelsContainerTakesTheNewWidthAtOnce) {
     GemsText* gems = engine::FindFirst<GemsText>();
     ASSERT_NE(gems, nullptr);
     const float narrow = gems->containerRect->GetRect().width;
-    GameManager::SetGems(1234567);
+    PlayerProgress::SetGems(1234567);
     gems->UpdateGemsUI();
     EXPECT_EQ(gems->textView->GetText(), "1234567");
     EXPECT_GT(gems->containerRect->GetRect().width, narrow + 100) << "no frame in between";
@@ -46,7 +46,7 @@ TEST_F(EconomyTest, GemsAddedPlaysOnceAndLeavingTheStateClearsTheFlag) {
     GemsText* gems = engine::FindFirst<GemsText>();
     ASSERT_NE(gems, nullptr);
     engine::Animator& animator = *gems->animator;
-    GameManager::SetGems(20);
+    PlayerProgress::SetGems(20);
     gems->GemsAdded();
     EXPECT_EQ(gems->textView->GetText(), "20");
     EXPECT_TRUE(animator.GetBool("GemsAdded"));
@@ -69,20 +69,20 @@ TEST_F(EconomyTest, AddingGemsHoldsAtTheEndsOfTheRange) {
                                            {INT_MIN + 1, -5, INT_MIN},
                                            {INT_MAX, INT_MIN, -1}}) {
         SCOPED_TRACE(testing::Message() << c.start << " + " << c.add);
-        GameManager::SetGems(c.start);
-        GameManager::AddGems(c.add);
-        EXPECT_EQ(GameManager::Gems(), c.expected);
+        PlayerProgress::SetGems(c.start);
+        PlayerProgress::AddGems(c.add);
+        EXPECT_EQ(PlayerProgress::Gems(), c.expected);
         EXPECT_FALSE(engine::Prefs::Store().HasUnsavedChanges());
     }
 }
 
 TEST_F(EconomyTest, TheFreeGemsFlagIsTrueUntilSomethingElseThanOneIsStored) {
-    EXPECT_TRUE(AddGemsButton::CanAddGems()) << "a fresh installation";
+    EXPECT_TRUE(PlayerProgress::CanAddGems()) << "a fresh installation";
     for (auto [stored, expected] : std::vector<std::pair<int, bool>>{{1, true}, {0, false}, {2, false}}) {
         engine::Prefs::SetInt("canAddGems", stored);
-        EXPECT_EQ(AddGemsButton::CanAddGems(), expected) << stored;
+        EXPECT_EQ(PlayerProgress::CanAddGems(), expected) << stored;
     }
-    AddGemsButton::SetCanAddGems(true);
+    PlayerProgress::SetCanAddGems(true);
     auto* button = eng.CreateObject("FreeGems")->AddComponent<AddGemsButton>();
     button->DisableGemAdd();
     EXPECT_EQ(engine::Prefs::GetInt("canAddGems", -1), 0);

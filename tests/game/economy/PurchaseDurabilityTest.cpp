@@ -7,7 +7,7 @@
 #include <random>
 
 #include "EconomyFixture.h"
-#include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 #include "tests/support/KillChild.h"
 
 namespace {
@@ -54,7 +54,7 @@ TEST_F(EconomyTest, KilledWhileBuyingNeverLosesGemsOrGrantsFreeSkins) {
         if (HasFatalFailure()) return;
 
         auto store = engine::PreferenceStore::Open(file);
-        const auto owned = SkinManager::ParseOwned(store->GetString("unlockedSkins", "0"));
+        const auto owned = PlayerProgress::ParseOwned(store->GetString("unlockedSkins", "0"));
         ASSERT_TRUE(owned.has_value()) << store->GetString("unlockedSkins");
         const int64_t paid = int64_t{kPrice} * int64_t(owned->size() - 1);
         EXPECT_EQ(store->GetInt("gems") + paid, kStartGems) << "after " << owned->size() - 1 << " purchases";

@@ -9,7 +9,7 @@
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "game/economy/GemsText.h"
 #include "game/economy/SkinListAdapter.h"
-#include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 
 namespace {
 
@@ -45,6 +45,21 @@ protected:
     }
 
     SkinListItem& Cell(size_t i) { return *adapter->listItems.at(i); }
+    // Whether the cell's ball wears skin i as it is (owned) or dimmed behind
+    // its lock (locked): the same colours, darker, never another skin's.
+    enum class Look { AsItIs, Dimmed, Missing };
+    Look PreviewLook(size_t i) {
+        engine::MeshRenderer* ball = Cell(i).Preview();
+        if (!ball) return Look::Missing;
+        const engine::Material& shown = ball->GetMaterial();
+        if (&shown == materials[i].get()) return Look::AsItIs;
+        const engine::Color skin = materials[i]->color;
+        const float k = SkinListItem::kLockedBrightness;
+        EXPECT_NEAR(shown.color.r, skin.r * k, 1e-5f) << i;
+        EXPECT_NEAR(shown.color.b, skin.b * k, 1e-5f) << i;
+        EXPECT_EQ(skin, engine::Color(0.1f * float(i), 0.5f, 1.0f, 1.0f)) << "the shared skin is left alone";
+        return Look::Dimmed;
+    }
     void TapCell(size_t i) { Tap(Cell(i).GetComponent<engine::RectTransform>()->WorldRect().Center()); }
 
     SkinListAdapter* adapter = nullptr;
@@ -78,7 +93,7 @@ TEST_F(ShopTest, AFreshInstallOwnsAndWearsSkinZeroOnly) {
         EXPECT_EQ(cell.lockScreen->ActiveSelf(), i != 0);
         EXPECT_EQ(cell.IsSelected(), i == 0);
         EXPECT_EQ(cell.circle->Owner().ActiveSelf(), i == 0);
-        EXPECT_EQ(cell.Preview() != nullptr, i == 0);
+        EXPECT_EQ(PreviewLook(i), i == 0 ? Look::AsItIs : Look::Dimmed) << "a locked ball shows, dimmed";
         EXPECT_EQ(cell.priceText->GetText(), "100") << "every cell shows the price";
     }
 }
@@ -122,15 +137,17 @@ class ShopPurchase : public ShopTest, public testing::WithParamInterface<Purchas
 
 TEST_P(ShopPurchase, ALockedCellIsBoughtOnlyWhenTheGemsCoverThePrice) {
     const PurchaseCase& c = GetParam();
-    GameManager::SetGems(c.gems);
+    PlayerProgress::SetGems(c.gems);
     Open(5);
+    engine::MeshRenderer* before = Cell(2).Preview();
     TapCell(2);
     SkinListItem& cell = Cell(2);
-    EXPECT_EQ(GameManager::Gems(), c.gemsAfter);
+    EXPECT_EQ(cell.Preview(), before) << "the cell keeps its one ball";
+    EXPECT_EQ(PlayerProgress::Gems(), c.gemsAfter);
     EXPECT_EQ(Owned(), c.ownedAfter);
     EXPECT_EQ(cell.IsLocked(), !c.bought);
     EXPECT_EQ(cell.lockScreen->ActiveSelf(), !c.bought);
-    EXPECT_EQ(cell.Preview() != nullptr, c.bought);
+    EXPECT_EQ(PreviewLook(2), c.bought ? Look::AsItIs : Look::Dimmed);
     EXPECT_EQ(unlockedEvents, c.bought ? 1 : 0);
     // Bought, not worn: the selection stays on skin 0.
     EXPECT_FALSE(cell.IsSelected());
@@ -146,13 +163,13 @@ INSTANTIATE_TEST_SUITE_P(Balances, ShopPurchase,
                          [](const testing::TestParamInfo<PurchaseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShopTest, TappingABoughtCellAgainWearsItAndOnlyIt) {
-    GameManager::SetGems(250);
+    PlayerProgress::SetGems(250);
     Open(5);
     TapCell(3);
     ASSERT_FALSE(Cell(3).IsLocked());
     TapCell(3);
     TapCell(3);  // the already selected cell
-    EXPECT_EQ(GameManager::Gems(), 150) << "paid once";
+    EXPECT_EQ(PlayerProgress::Gems(), 150) << "paid once";
     EXPECT_EQ(unlockedEvents, 1);
     EXPECT_EQ(engine::Prefs::GetInt("selectedSkin"), 3);
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(Cell(i).IsSelected(), i == 3) << i;
@@ -169,7 +186,7 @@ TEST_F(ShopTest, WithEverySkinUnlockedNoCellIsLockedAndEachHasAPreview) {
 }
 
 TEST_F(ShopTest, TheShopSceneShowsTheBalanceBuysAndLeadsBackToTheGame) {
-    GameManager::SetGems(350);
+    PlayerProgress::SetGems(350);
     engine::Prefs::SetString("unlockedSkins", "0,4");
     eng.Scenes().SetBuildList({"scenes/Game.scene.json", "scenes/Shop.scene.json"});
     ASSERT_TRUE(eng.Scenes().LoadScene("Shop"));
@@ -184,7 +201,7 @@ TEST_F(ShopTest, TheShopSceneShowsTheBalanceBuysAndLeadsBackToTheGame) {
     EXPECT_EQ(gems->textView->GetText(), "350");
 
     TapCell(1);
-    EXPECT_EQ(GameManager::Gems(), 250);
+    EXPECT_EQ(PlayerProgress::Gems(), 250);
     EXPECT_EQ(gems->textView->GetText(), "250") << "the label follows a purchase";
 
     engine::SceneObject* back = eng.FindObject("BackButton");

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "EconomyFixture.h"
-#include "game/run/GameManager.h"
+#include "game/progress/PlayerProgress.h"
 
 namespace {
 
@@ -152,12 +152,12 @@ class Buying : public EconomyTest, public testing::WithParamInterface<BuyCase> {
 
 TEST_P(Buying, PaysAndGrantsTogetherOrNotAtAll) {
     const BuyCase& c = GetParam();
-    GameManager::SetGems(c.gems);
+    PlayerProgress::SetGems(c.gems);
     engine::Prefs::SetString("unlockedSkins", c.owned);
     engine::Prefs::Save();
     SkinManager& skins = Manager();
     EXPECT_EQ(skins.BuySkin(2), c.bought);
-    EXPECT_EQ(GameManager::Gems(), c.gemsAfter);
+    EXPECT_EQ(PlayerProgress::Gems(), c.gemsAfter);
     EXPECT_EQ(Owned(), c.ownedAfter);
     EXPECT_FALSE(engine::Prefs::Store().HasUnsavedChanges()) << "durable when the call returns";
 }

@@ -73,7 +73,7 @@ TEST_P(LongestJumpTest, NoJumpIsLongerThanTheBound) {
     Load();
     Frame();
     GameManager& game = Game();
-    game.speed = GetParam().speed;
+    RunOf(game).speed = GetParam().speed;
     const float dt = GetParam().dt;
     const float jump = Autoplayer::JumpDistance(game, dt);
     EXPECT_LE(jump, Autoplayer::LongestJump(game, dt));

@@ -40,7 +40,7 @@ protected:
 TEST_F(PauseTest, FocusLostMidRunFreezesTheRunUntilATapAndThatTapDoesNotJump) {
     StartRun();
     Frame(30);
-    ASSERT_EQ(Game().state, RunState::Rolling);
+    ASSERT_EQ(Run().state, RunState::Rolling);
     const float z = Ball().Position().z;
     const engine::Quaternion spin = Ball().Rotation();
     const double gameTime = eng.Now(), realTime = eng.UnscaledNow();
@@ -55,7 +55,7 @@ TEST_F(PauseTest, FocusLostMidRunFreezesTheRunUntilATapAndThatTapDoesNotJump) {
     EXPECT_EQ(Ball().Rotation(), spin) << "nor spun";
     EXPECT_EQ(eng.Now(), gameTime);
     EXPECT_EQ(eng.UnscaledNow(), realTime) << "every countdown waits too";
-    EXPECT_EQ(Game().state, RunState::Rolling);
+    EXPECT_EQ(Run().state, RunState::Rolling);
 
     Tap();
     Frame();
@@ -63,9 +63,9 @@ TEST_F(PauseTest, FocusLostMidRunFreezesTheRunUntilATapAndThatTapDoesNotJump) {
     Frame();
     EXPECT_FALSE(eng.Paused());
     EXPECT_FALSE(PanelShown());
-    EXPECT_FALSE(Game().isJumping) << "the tap that goes on is not a jump";
+    EXPECT_FALSE(Run().isJumping) << "the tap that goes on is not a jump";
     Frame(10);
-    EXPECT_FALSE(Game().isJumping);
+    EXPECT_FALSE(Run().isJumping);
     EXPECT_GT(Ball().Position().z, z) << "and the run rolls on";
 }
 
@@ -78,15 +78,15 @@ TEST_F(PauseTest, AQuickTapThatPressesAndLiftsInOneFrameGoesOnWithoutAJump) {
     engine::Input::QueueTap({540, 960});  // a browser's tap: both in one poll
     Frame();
     EXPECT_FALSE(eng.Paused());
-    EXPECT_FALSE(Game().isJumping) << "the run's own update came after the pause screen's in that frame";
+    EXPECT_FALSE(Run().isJumping) << "the run's own update came after the pause screen's in that frame";
     Frame(10);
-    EXPECT_FALSE(Game().isJumping);
+    EXPECT_FALSE(Run().isJumping);
 }
 
 TEST_F(PauseTest, EveryWayOfAskingPausesOnlyARunInProgress) {
     Load();
     Frame(30);
-    ASSERT_EQ(Game().state, RunState::Waiting);
+    ASSERT_EQ(Run().state, RunState::Waiting);
     engine::Application::RequestPause();  // Esc on the waiting screen
     Frame();
     EXPECT_FALSE(eng.Paused()) << "the waiting screen waits for a tap anyway";
@@ -133,8 +133,8 @@ TEST_F(PauseTest, TheScreenStaysOnFromTheFirstTapToTheFinalResult) {
     StartRun();
     Frame();
     EXPECT_TRUE(engine::Application::ScreenKeptOn());
-    for (int i = 0; i < 600 && Game().state != RunState::Final; ++i) Frame();
-    ASSERT_EQ(Game().state, RunState::Final);
+    for (int i = 0; i < 600 && Run().state != RunState::Final; ++i) Frame();
+    ASSERT_EQ(Run().state, RunState::Final);
     Frame();
     EXPECT_FALSE(engine::Application::ScreenKeptOn());
     EXPECT_EQ(screenOn, (std::vector<bool>{true, false}));
@@ -152,9 +152,9 @@ TEST_F(PauseTest, AMissAndANewBestBuzzUnlessVibrationIsSwitchedOff) {
         Tollwick::PrefKeys::SCORE.Set(0);
         buzzes.clear();
         StartRun();
-        Game().score = 3;  // beats the stored best of 0
-        for (int i = 0; i < 600 && Game().state != RunState::Final; ++i) Frame();
-        ASSERT_EQ(Game().state, RunState::Final);
+        Run().score = 3;  // beats the stored best of 0
+        for (int i = 0; i < 600 && Run().state != RunState::Final; ++i) Frame();
+        ASSERT_EQ(Run().state, RunState::Final);
         EXPECT_EQ(buzzes, c.want);
     }
 }

@@ -11,6 +11,7 @@
 #include "engine/render/RenderSettings.h"
 #include "game/run/AudioManager.h"
 #include "game/run/FogColor.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/run/ParticlesColorController.h"
 #include "game/run/UIClick.h"
 #include "game/run/RunSummary.h"
@@ -41,15 +42,15 @@ TEST_F(RunTest, TwoGemsTouchedInOneFrameCountTwoEachWithItsSparkle) {
         TriggerAt(eng, "GemB", "Gem", &carrier->GetTransform(), at + engine::Vector3(0, 0, 0.1f));
     engine::Ref<engine::SceneObject> other = TriggerAt(eng, "Marker", "Untagged", &carrier->GetTransform(), at);
     Frame();
-    EXPECT_EQ(game.collectedGems, 2);
+    EXPECT_EQ(RunOf(game).collectedGems, 2);
     EXPECT_FALSE(a) << "picked-up gems are gone";
     EXPECT_FALSE(b);
     EXPECT_TRUE(other) << "anything not tagged Gem is left alone";
     std::vector<engine::ParticleSystem*> sparkles;
     carrier->GetComponentsInChildren(sparkles);
     EXPECT_EQ(sparkles.size(), 2u) << "the sparkles ride with the gem's carrier";
-    EXPECT_TRUE(AudioManager::Instance()->gemCollect->IsPlaying());
-    EXPECT_EQ(GameManager::Gems(), 0) << "the run's gems reach the balance only at its end";
+    EXPECT_TRUE(AudioManager::Current()->gemCollect->IsPlaying());
+    EXPECT_EQ(PlayerProgress::Gems(), 0) << "the run's gems reach the balance only at its end";
 }
 
 TEST_F(RunTest, GemSparklesEndThemselves) {
@@ -65,7 +66,7 @@ TEST_F(RunTest, GemSparklesEndThemselves) {
 TEST_F(RunTest, AudioManagerMakesThreeSourcesAndSurvivesASecondCopy) {
     Load();
     Frame();
-    AudioManager* first = AudioManager::Instance();
+    AudioManager* first = AudioManager::Current();
     ASSERT_NE(first, nullptr);
     struct Expect {
         engine::Ref<engine::AudioSource> source;
@@ -86,7 +87,7 @@ TEST_F(RunTest, AudioManagerMakesThreeSourcesAndSurvivesASecondCopy) {
     // The game scene again, bringing its own copy: the first stays in charge.
     eng.Scenes().LoadScene(0);
     Frame(2);
-    EXPECT_EQ(AudioManager::Instance(), first);
+    EXPECT_EQ(AudioManager::Current(), first);
     EXPECT_EQ(eng.FindAll<AudioManager>().size(), 1u);
     std::vector<engine::AudioSource*> sources;
     first->Owner().GetComponents(sources);
@@ -101,7 +102,7 @@ TEST_F(RunTest, AudioManagerMakesThreeSourcesAndSurvivesASecondCopy) {
     // A copy added by code loses its object at the end of that frame.
     engine::Ref<engine::SceneObject> extra = eng.CreateObject("Extra");
     extra->AddComponent<AudioManager>();
-    EXPECT_EQ(AudioManager::Instance(), first);
+    EXPECT_EQ(AudioManager::Current(), first);
     Frame();
     EXPECT_FALSE(extra);
 }
@@ -112,22 +113,22 @@ TEST_F(RunTest, LandingPlaysTheJumpCueAndTheTakeOffDoesNot) {
     while (Ball().Position().z < 3.3f) Frame();
     Tap();
     Frame();
-    ASSERT_TRUE(game.isJumping);
-    EXPECT_FALSE(AudioManager::Instance()->jump->IsPlaying());
-    while (game.isJumping) Frame();
-    EXPECT_TRUE(AudioManager::Instance()->jump->IsPlaying());
+    ASSERT_TRUE(RunOf(game).isJumping);
+    EXPECT_FALSE(AudioManager::Current()->jump->IsPlaying());
+    while (RunOf(game).isJumping) Frame();
+    EXPECT_TRUE(AudioManager::Current()->jump->IsPlaying());
 }
 
 TEST_F(RunTest, CountersAreStoredAndSavedAtOnce) {
     auto store = engine::PreferenceStore::InMemory();
     engine::Prefs::Use(store.get());
-    EXPECT_EQ(GameManager::BestScore(), 0);
-    EXPECT_EQ(GameManager::Gems(), 0);
-    EXPECT_EQ(GameManager::GamesPlayed(), 0);
-    GameManager::SetBestScore(42);
-    GameManager::AddGems(5);
-    GameManager::AddGems(7);
-    GameManager::SetGamesPlayed(3);
+    EXPECT_EQ(PlayerProgress::BestScore(), 0);
+    EXPECT_EQ(PlayerProgress::Gems(), 0);
+    EXPECT_EQ(PlayerProgress::GamesPlayed(), 0);
+    PlayerProgress::SetBestScore(42);
+    PlayerProgress::AddGems(5);
+    PlayerProgress::AddGems(7);
+    PlayerProgress::SetGamesPlayed(3);
     EXPECT_FALSE(store->HasUnsavedChanges());
     EXPECT_EQ(store->GetInt("score"), 42);
     EXPECT_EQ(store->GetInt("gems"), 12);
@@ -167,11 +168,11 @@ TEST_F(RunTest, ButtonsWithAClickCuePlayItAndStaySilentWithoutTheCuePlayer) {
     engine::Button* button = o->GetComponent<engine::Button>();
     ASSERT_NE(button, nullptr);
     button->Press();
-    EXPECT_TRUE(AudioManager::Instance()->uiClick->IsPlaying());
+    EXPECT_TRUE(AudioManager::Current()->uiClick->IsPlaying());
 
-    engine::Destroy(&AudioManager::Instance()->Owner());
+    engine::Destroy(&AudioManager::Current()->Owner());
     Frame();
-    ASSERT_EQ(AudioManager::Instance(), nullptr);
+    ASSERT_EQ(AudioManager::Current(), nullptr);
     button->Press();  // no cue player: nothing, and no fault
 }
 

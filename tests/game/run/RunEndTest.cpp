@@ -11,6 +11,7 @@
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/ui/RectTransform.h"
 #include "game/economy/AddGemsButton.h"
+#include "game/progress/PlayerProgress.h"
 #include "game/run/GameOverScreen.h"
 #include "services/ads/AdSdk.h"
 #include "tollwick/ads/AdmobAdManager.h"
@@ -37,29 +38,29 @@ protected:
     }
     ~RunEndTest() override {
         ads_.reset();
-        engine::MainThreadQueue::Instance().Clear();
+        engine::MainThreadQueue::Current().Clear();
         AdmobAdManager::ResetStatics();
         engine::Resources::UnloadAll();
     }
 
     services::ads::AdSdk& Sdk() { return ads_->Sdk(); }
-    AdmobAdManager& Ads() { return *AdmobAdManager::Instance(); }
+    AdmobAdManager& Ads() { return *AdmobAdManager::Current(); }
     Tollwick::UI::ReviveScreen& Revive() { return *Game().reviveScreen; }
     bool OfferShown() { return Revive().Owner().ActiveInHierarchy(); }
     bool PanelShown() { return Game().gameOverScreen->Owner().ActiveInHierarchy(); }
 
     // Runs frames until the run reaches `state`; false after `seconds`.
     bool Until(RunState state, float seconds = 20) {
-        for (int i = 0; i < int(seconds / dt) && Game().state != state; ++i) Frame();
-        return Game().state == state;
+        for (int i = 0; i < int(seconds / dt) && Run().state != state; ++i) Frame();
+        return Run().state == state;
     }
     // A run that is scored as if it had already landed `score` times, then
     // left to roll off the first plank.
     void MissAt(int score, int gems = 0) {
         StartRun();
         ASSERT_TRUE(Ads().IsRewardedAdReady());
-        Game().score = score;
-        Game().collectedGems = gems;
+        Run().score = score;
+        Run().collectedGems = gems;
         ASSERT_TRUE(Until(RunState::Fallen));
     }
     // The card of the advertisement keeps the pointer for the frame after it goes.
@@ -92,7 +93,7 @@ TEST_F(RunEndTest, OnlyARunLongerThanFifteenIsOfferedARevive) {
         Seconds(0.6f);  // GameOver runs half a second after the miss
         EXPECT_EQ(OfferShown(), c.offered);
         EXPECT_EQ(PanelShown(), !c.offered);
-        EXPECT_EQ(Game().state, c.offered ? RunState::ReviveOffer : RunState::Final);
+        EXPECT_EQ(Run().state, c.offered ? RunState::ReviveOffer : RunState::Final);
         // The score label stays up during the offer and goes at the final result.
         EXPECT_EQ(Game().scoreText->Owner().ActiveSelf(), c.offered);
         engine::Prefs::DeleteAll();
@@ -101,12 +102,12 @@ TEST_F(RunEndTest, OnlyARunLongerThanFifteenIsOfferedARevive) {
 
 TEST_F(RunEndTest, NoOfferWithoutARewardedAdReadyOrAfterTheRunWasRevived) {
     MissAt(40);
-    Game().isRevived = true;
+    Run().isRevived = true;
     ASSERT_TRUE(Until(RunState::Final));
     EXPECT_FALSE(OfferShown());
 
     StartRun();
-    Game().score = 40;
+    Run().score = 40;
     AdmobAdManager::ResetStatics();  // the stand-in goes away with its ads
     ads_.reset();
     ASSERT_TRUE(Until(RunState::Final));
@@ -120,13 +121,13 @@ TEST_F(RunEndTest, CountdownRunningOutBanksTheRunOnce) {
     ASSERT_TRUE(Until(RunState::Final, Revive().duration + 1));
     EXPECT_FALSE(OfferShown());
     EXPECT_TRUE(PanelShown());
-    EXPECT_TRUE(Game().isRevived);
-    EXPECT_EQ(GameManager::BestScore(), 16);
-    EXPECT_EQ(GameManager::Gems(), 13);
-    EXPECT_EQ(GameManager::GamesPlayed(), 1);
+    EXPECT_TRUE(Run().isRevived);
+    EXPECT_EQ(PlayerProgress::BestScore(), 16);
+    EXPECT_EQ(PlayerProgress::Gems(), 13);
+    EXPECT_EQ(PlayerProgress::GamesPlayed(), 1);
     Seconds(2);
-    EXPECT_EQ(GameManager::Gems(), 13) << "banked once";
-    EXPECT_EQ(GameManager::GamesPlayed(), 1);
+    EXPECT_EQ(PlayerProgress::Gems(), 13) << "banked once";
+    EXPECT_EQ(PlayerProgress::GamesPlayed(), 1);
 }
 
 TEST_F(RunEndTest, APauseHoldsTheReviveCountdownAndItsButton) {
@@ -141,51 +142,51 @@ TEST_F(RunEndTest, APauseHoldsTheReviveCountdownAndItsButton) {
     Seconds(Revive().duration * 2);
     EXPECT_EQ(Revive().elapsedTime, elapsed) << "the offer is still there to take";
     EXPECT_EQ(Revive().progressCircle->FillAmount(), fill);
-    EXPECT_EQ(Game().state, RunState::ReviveOffer);
+    EXPECT_EQ(Run().state, RunState::ReviveOffer);
     // A tap on the revive button while paused only goes on.
     engine::Input::QueueFingerTap(ScreenCentre(Revive().reviveButton->Owner()));
     Frame(2);
     EXPECT_FALSE(eng.Paused());
-    EXPECT_EQ(Game().state, RunState::ReviveOffer);
+    EXPECT_EQ(Run().state, RunState::ReviveOffer);
     EXPECT_TRUE(Until(RunState::Final, Revive().duration)) << "and the countdown runs on from where it stood";
 }
 
 TEST_F(RunEndTest, WatchedAdvertisementPutsTheBallUprightOnTheOldestPlank) {
     MissAt(20, 2);
-    const float speed = Game().speed;
+    const float speed = Run().speed;
     ASSERT_TRUE(Until(RunState::ReviveOffer));
     PressRevive();
     EXPECT_FALSE(OfferShown());
-    EXPECT_EQ(Game().state, RunState::RewardedAd);
+    EXPECT_EQ(Run().state, RunState::RewardedAd);
     ASSERT_TRUE(Until(RunState::Revived, 3));
 
-    const Cube& oldest = *Game().cubes.front();
+    const Cube& oldest = *Run().cubes.front();
     const float roll = Game().GetTransform().Rotation().EulerAngles().z;
     EXPECT_LT(AngleGap(roll + oldest.GetTransform().LocalEulerAngles().z, 0), 0.05f) << "the plank stands upright";
     const engine::Vector3 ball = Ball().Position();
     EXPECT_NEAR(ball.x, 0, 1e-4f);
-    EXPECT_NEAR(ball.y, Game().groundHight, 1e-4f);
+    EXPECT_NEAR(ball.y, Run().groundHight, 1e-4f);
     EXPECT_NEAR(ball.z, oldest.GetTransform().Position().z - oldest.Length() + Game().player->playerWidth, 1e-4f);
     EXPECT_TRUE(Game().player->rb->IsKinematic());
     EXPECT_TRUE(Game().tapToPlay->ActiveSelf());
     EXPECT_FALSE(eng.FindObject("WaitingPanel")->ActiveInHierarchy())
         << "the waiting screen, its shop and settings stay away";
     EXPECT_FALSE(GameManager::GameStarted);
-    EXPECT_EQ(Game().score, 20);
-    EXPECT_EQ(Game().collectedGems, 2);
-    EXPECT_FLOAT_EQ(Game().speed, speed);
+    EXPECT_EQ(Run().score, 20);
+    EXPECT_EQ(Run().collectedGems, 2);
+    EXPECT_FLOAT_EQ(Run().speed, speed);
     EXPECT_FALSE(PanelShown());
-    EXPECT_EQ(GameManager::Gems(), 0) << "nothing banked yet";
+    EXPECT_EQ(PlayerProgress::Gems(), 0) << "nothing banked yet";
 
     // Gems of both halves of the run are banked together; the second miss
     // goes straight to the final result, whatever the score.
     PressPromptAfterTheAd();
-    Game().collectedGems += 3;
-    Game().score = 50;
+    Run().collectedGems += 3;
+    Run().score = 50;
     ASSERT_TRUE(Until(RunState::Final));
     EXPECT_FALSE(OfferShown());
-    EXPECT_EQ(GameManager::Gems(), 5);
-    EXPECT_EQ(GameManager::BestScore(), 50);
+    EXPECT_EQ(PlayerProgress::Gems(), 5);
+    EXPECT_EQ(PlayerProgress::BestScore(), 50);
 }
 
 TEST_F(RunEndTest, AdvertisementThatFailsToShowEndsTheRun) {
@@ -195,7 +196,7 @@ TEST_F(RunEndTest, AdvertisementThatFailsToShowEndsTheRun) {
     PressRevive();
     ASSERT_TRUE(Until(RunState::Final, 2));
     EXPECT_TRUE(PanelShown());
-    EXPECT_EQ(GameManager::Gems(), 1);
+    EXPECT_EQ(PlayerProgress::Gems(), 1);
 }
 
 TEST_F(RunEndTest, ClosingTheAdvertisementEarlyEndsTheRun) {
@@ -208,15 +209,15 @@ TEST_F(RunEndTest, ClosingTheAdvertisementEarlyEndsTheRun) {
 
 TEST_F(RunEndTest, JumpStartedInTheFrameOfTheMissDoesNotSurviveTheRevive) {
     MissAt(16);
-    Game().isJumping = true;  // as a tap in the frame of the miss leaves it
-    Game().jumpingTimer = 0.05f;
+    Run().isJumping = true;  // as a tap in the frame of the miss leaves it
+    Run().jumpingTimer = 0.05f;
     ASSERT_TRUE(Until(RunState::ReviveOffer));
     PressRevive();
     ASSERT_TRUE(Until(RunState::Revived, 3));
-    EXPECT_FALSE(Game().isJumping);
+    EXPECT_FALSE(Run().isJumping);
     PressPromptAfterTheAd();
     Frame(10);
-    EXPECT_EQ(Game().score, 16) << "no free point from a stale jump";
+    EXPECT_EQ(Run().score, 16) << "no free point from a stale jump";
 }
 
 TEST_F(RunEndTest, BestScoreChangesOnlyWhenStrictlyBeaten) {
@@ -229,9 +230,9 @@ TEST_F(RunEndTest, BestScoreChangesOnlyWhenStrictlyBeaten) {
         SCOPED_TRACE(c.score);
         engine::Prefs::SetInt("score", c.best);
         MissAt(std::min(c.score, 15));  // no offer in the way
-        Game().score = c.score;
+        Run().score = c.score;
         ASSERT_TRUE(Until(RunState::Final));
-        EXPECT_EQ(GameManager::BestScore(), c.after);
+        EXPECT_EQ(PlayerProgress::BestScore(), c.after);
         EXPECT_EQ(Game().gameOverScreen->newBestMark->ActiveSelf(), c.mark);
         engine::Prefs::DeleteAll();
     }
@@ -246,19 +247,8 @@ TEST_F(RunEndTest, FinalResultGemSumSaturates) {
         engine::Prefs::SetInt("gems", c.stored);
         MissAt(0, c.won);
         ASSERT_TRUE(Until(RunState::Final));
-        EXPECT_EQ(GameManager::Gems(), c.after);
+        EXPECT_EQ(PlayerProgress::Gems(), c.after);
         engine::Prefs::DeleteAll();
-    }
-}
-
-TEST_F(RunEndTest, AddGemsSaturatesAtTheIntegerLimits) {
-    struct Case {
-        int stored, added, after;
-    };
-    for (const Case c : {Case{INT_MAX, 20, INT_MAX}, Case{INT_MIN + 3, -10, INT_MIN}, Case{100, -30, 70}}) {
-        engine::Prefs::SetInt("gems", c.stored);
-        GameManager::AddGems(c.added);
-        EXPECT_EQ(GameManager::Gems(), c.after) << c.stored << " + " << c.added;
     }
 }
 
@@ -270,12 +260,12 @@ protected:
     void SetUp() override {
         Load();
         Frame(30);
-        ASSERT_NE(AdmobAdManager::Instance(), nullptr);
+        ASSERT_NE(AdmobAdManager::Current(), nullptr);
     }
     // One finished game: the panel shows, then the advertisement (if any)
     // plays to its close.
     void FinishGame() {
-        Game().state = RunState::Fallen;  // a run that has just ended
+        Run().state = RunState::Fallen;  // a run that has just ended
         Game().GameOver();
         Seconds(1);
     }
@@ -284,14 +274,14 @@ protected:
 // The panel asked to show by name (as data may) only shows: the result's
 // batch is the run's, and nothing is counted or stored twice.
 TEST_F(CadenceTest, ThePanelShownByItselfStoresNothing) {
-    AddGemsButton::SetCanAddGems(false);
+    PlayerProgress::SetCanAddGems(false);
     Game().gameOverScreen->Show(1);
     Seconds(1);
-    EXPECT_EQ(GameManager::GamesPlayed(), 0);
-    EXPECT_FALSE(AddGemsButton::CanAddGems());
+    EXPECT_EQ(PlayerProgress::GamesPlayed(), 0);
+    EXPECT_FALSE(PlayerProgress::CanAddGems());
     FinishGame();
-    EXPECT_EQ(GameManager::GamesPlayed(), 1);
-    EXPECT_TRUE(AddGemsButton::CanAddGems());
+    EXPECT_EQ(PlayerProgress::GamesPlayed(), 1);
+    EXPECT_TRUE(PlayerProgress::CanAddGems());
 }
 
 TEST_F(CadenceTest, EveryThirdGameShowsAFullScreenAdvertisementAndCountsAgain) {
@@ -299,7 +289,7 @@ TEST_F(CadenceTest, EveryThirdGameShowsAFullScreenAdvertisementAndCountsAgain) {
     std::vector<long long> shown;
     for (int game = 1; game <= 6; ++game) {
         FinishGame();
-        counted.push_back(GameManager::GamesPlayed());
+        counted.push_back(PlayerProgress::GamesPlayed());
         shown.push_back(AdmobAdManager::InterstitialAdsOpened());
     }
     EXPECT_EQ(counted, (std::vector<int>{1, 2, 0, 1, 2, 0}));
@@ -316,7 +306,7 @@ TEST_F(CadenceTest, WithoutAnAdvertisementEveryGameFromTheThirdAsksAgain) {
     std::vector<int> counted;
     for (int game = 1; game <= 5; ++game) {
         FinishGame();
-        counted.push_back(GameManager::GamesPlayed());
+        counted.push_back(PlayerProgress::GamesPlayed());
     }
     EXPECT_EQ(counted, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(GameOverScreen::interstitialRequests, 3);
@@ -329,7 +319,7 @@ TEST_F(CadenceTest, ALevelCountOfOneOrLessAsksAfterEveryGame) {
         FinishGame();
         FinishGame();
         EXPECT_EQ(AdmobAdManager::InterstitialAdsOpened() - before, 2) << levels;
-        EXPECT_EQ(GameManager::GamesPlayed(), 0);
+        EXPECT_EQ(PlayerProgress::GamesPlayed(), 0);
     }
 }
 

@@ -11,7 +11,7 @@ TEST_F(RunTest, ScorePunchSettlesAndComesBackOnTheNextPoint) {
     ASSERT_NE(feedback, nullptr);
     engine::Transform& label = feedback->scoreLabel.Get()->GetTransform();
     for (int point = 0; point < 2; ++point) {
-        Game().score += 1;
+        Run().score += 1;
         Frame();
         EXPECT_GT(label.LocalScale().x, 1.1f) << "point " << point;
         Seconds(feedback->pulseSeconds + 0.05f);
@@ -25,7 +25,7 @@ TEST_F(RunTest, ScorePunchSettlesAndComesBackOnTheNextPoint) {
     feedback->scoreLabel = otherRect;
     Frame();
     EXPECT_EQ(other->GetTransform().LocalScale(), engine::Vector3(1, 1, 1));
-    Game().score += 1;
+    Run().score += 1;
     Frame();
     EXPECT_GT(other->GetTransform().LocalScale().x, 1.1f);
     EXPECT_EQ(label.LocalScale(), engine::Vector3(1, 1, 1));
@@ -40,12 +40,12 @@ TEST_F(RunTest, GemCounterShowsFromTheFirstPickupUntilTheRunEnds) {
     engine::SceneObject& counter = feedback->gemsLabel.Get()->Owner();
     Frame();
     EXPECT_FALSE(counter.ActiveSelf()) << "no gems yet";
-    Game().collectedGems = 2;
+    Run().collectedGems = 2;
     Frame();
     EXPECT_TRUE(counter.ActiveSelf());
     // Left alone, the ball rolls off the first plank and the run ends.
-    for (int i = 0; i < 2400 && Game().state != RunState::Final; ++i) Frame();
-    ASSERT_EQ(Game().state, RunState::Final);
+    for (int i = 0; i < 2400 && Run().state != RunState::Final; ++i) Frame();
+    ASSERT_EQ(Run().state, RunState::Final);
     Frame();
     EXPECT_TRUE(Game().gameOverScreen->Owner().ActiveInHierarchy());
     EXPECT_FALSE(counter.ActiveSelf()) << "gone with the run";

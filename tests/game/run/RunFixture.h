@@ -37,6 +37,13 @@ inline float AngleGap(float a, float b) {
     return d > 180 ? 360 - d : d;
 }
 
+// A run set up mid-way (a score, a speed, a timer), as only the controller
+// could otherwise leave it.
+struct GameManagerTestAccess {
+    static RunStatus& Status(GameManager& game) { return game.run_; }
+};
+inline RunStatus& RunOf(GameManager& game) { return GameManagerTestAccess::Status(game); }
+
 class RunTest : public ::testing::Test {
 protected:
     RunTest() {
@@ -60,14 +67,15 @@ protected:
         PressPrompt();
     }
     void PressPrompt() {
-        for (int i = 0; i < 240 && !(engine::FindFirst<GameManager>() && Game().tapToPlay->ActiveSelf()); ++i) Frame();
+        for (int i = 0; i < 240 && !(GameManager::Current() && Game().tapToPlay->ActiveSelf()); ++i) Frame();
         ASSERT_TRUE(Game().tapToPlay->ActiveSelf()) << "the prompt shows one second in";
         Tap();
         Frame(2);  // the prompt's button clicks when the finger lifts
         ASSERT_TRUE(GameManager::GameStarted);
     }
 
-    GameManager& Game() { return *engine::FindFirst<GameManager>(); }
+    GameManager& Game() { return *GameManager::Current(); }
+    RunStatus& Run() { return RunOf(Game()); }
     engine::Transform& Ball() { return *Game().playerTransform; }
     engine::Transform& Camera() { return engine::Camera::Main()->GetTransform(); }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "game/run/Autoplayer.h"
+#include "game/progress/PlayerProgress.h"
 
 namespace {
 
@@ -62,5 +63,5 @@ TEST_F(RunTest, EveryFramesLayoutIsWhatAWholePassGives) {
             break;
         }
     }
-    EXPECT_GE(GameManager::GamesPlayed(), 2) << "runs ended and the scene came again";
+    EXPECT_GE(PlayerProgress::GamesPlayed(), 2) << "runs ended and the scene came again";
 }

@@ -30,9 +30,9 @@ TEST_F(RunTest, PromptShowsOneSecondInAndTapsBeforeItDoNothing) {
         Frame(10);
     }
     EXPECT_FALSE(GameManager::GameStarted);
-    EXPECT_FALSE(Game().isJumping);
+    EXPECT_FALSE(Run().isJumping);
     EXPECT_EQ(Ball().Position(), start) << "the ball waits";
-    EXPECT_EQ(Game().cubes.size(), 20u) << "the track is still built";
+    EXPECT_EQ(Run().cubes.size(), 20u) << "the track is still built";
     // Asked for in the first frame, due one second of game time later.
     Frame(19);
     EXPECT_FALSE(Game().tapToPlay->ActiveSelf());
@@ -43,11 +43,11 @@ TEST_F(RunTest, PromptShowsOneSecondInAndTapsBeforeItDoNothing) {
 TEST_F(RunTest, PressingThePromptStartsTheRunWithoutAJump) {
     StartRun();
     EXPECT_FALSE(Game().tapToPlay->ActiveSelf()) << "the prompt hides itself";
-    EXPECT_FALSE(Game().isJumping) << "the starting press is not a jump";
+    EXPECT_FALSE(Run().isJumping) << "the starting press is not a jump";
     const float z = Ball().Position().z;
     Frame(12);
     EXPECT_NEAR(Ball().Position().z - z, 12 * dt * 3, 0.01f);
-    EXPECT_EQ(Game().score, 0);
+    EXPECT_EQ(Run().score, 0);
 }
 
 TEST_F(RunTest, TapDuringAJumpIsIgnoredAndTheNextAfterLandingJumpsAgain) {
@@ -56,23 +56,23 @@ TEST_F(RunTest, TapDuringAJumpIsIgnoredAndTheNextAfterLandingJumpsAgain) {
     RollToTakeOff(game, [this] { Frame(); });
     Tap();
     Frame();
-    ASSERT_TRUE(game.isJumping);
+    ASSERT_TRUE(RunOf(game).isJumping);
     Frame(10);
-    const float timer = game.jumpingTimer;
+    const float timer = RunOf(game).jumpingTimer;
     Tap();
     Frame();
-    EXPECT_TRUE(game.isJumping);
-    EXPECT_GT(game.jumpingTimer, timer) << "the jump went on, it did not start again";
-    while (game.isJumping) Frame();
-    EXPECT_EQ(game.score, 1);
+    EXPECT_TRUE(RunOf(game).isJumping);
+    EXPECT_GT(RunOf(game).jumpingTimer, timer) << "the jump went on, it did not start again";
+    while (RunOf(game).isJumping) Frame();
+    EXPECT_EQ(RunOf(game).score, 1);
     EXPECT_EQ(game.scoreText->GetText(), "1");
-    EXPECT_NEAR(Ball().Position().y, game.groundHight, 1e-5);
+    EXPECT_NEAR(Ball().Position().y, RunOf(game).groundHight, 1e-5);
     EXPECT_TRUE(GameManager::GameStarted) << "landed on the next plank";
     Frame();
-    EXPECT_EQ(game.currentCube.Get(), game.cubes[1].Get()) << "now over the second plank";
+    EXPECT_EQ(RunOf(game).currentCube.Get(), RunOf(game).cubes[1].Get()) << "now over the second plank";
     Tap();
     Frame();
-    EXPECT_TRUE(game.isJumping);
+    EXPECT_TRUE(RunOf(game).isJumping);
 }
 
 TEST_F(RunTest, JumpRollsTheNextPlankToTheTop) {
@@ -81,15 +81,15 @@ TEST_F(RunTest, JumpRollsTheNextPlankToTheTop) {
     RollToTakeOff(game, [this] { Frame(); });
     Tap();
     Frame();
-    ASSERT_TRUE(game.isJumping);
-    const Cube& next = *game.cubes[1];
+    ASSERT_TRUE(RunOf(game).isJumping);
+    const Cube& next = *RunOf(game).cubes[1];
     float peak = 0;
-    while (game.isJumping) {
+    while (RunOf(game).isJumping) {
         peak = std::max(peak, Ball().Position().y);
         Frame();
     }
-    EXPECT_NEAR(peak, game.jumpHeight, 0.01f) << "one unit above the ground at the top";
-    EXPECT_EQ(game.GetTransform().Rotation(), game.targetRotation);
+    EXPECT_NEAR(peak, RunOf(game).jumpHeight, 0.01f) << "one unit above the ground at the top";
+    EXPECT_EQ(game.GetTransform().Rotation(), RunOf(game).targetRotation);
     // The plank's roll and the track's roll cancel: it lies at the top.
     EXPECT_LT(AngleGap(next.GetTransform().EulerAngles().z, 0), 1e-3);
 }
@@ -98,28 +98,28 @@ TEST_F(RunTest, LandingCountsOnTheFrameWhoseTimerEqualsTheDuration) {
     StartRun();
     GameManager& game = Game();
     RollToTakeOff(game, [this] { Frame(); });
-    game.speed = game.maxSpeed;  // no ramp: the duration stays put
+    RunOf(game).speed = game.maxSpeed;  // no ramp: the duration stays put
     Tap();
     Frame();
-    ASSERT_TRUE(game.isJumping);
+    ASSERT_TRUE(RunOf(game).isJumping);
     dt = 0.125f;
     const float duration = game.jumpDuration();
     ASSERT_FLOAT_EQ(duration, 0.21f);
     // Short of the duration by the smallest step after this frame: not yet.
     float shy = duration - dt;
     while (shy + dt >= duration) shy = std::nextafter(shy, 0.0f);
-    game.jumpingTimer = shy;
+    RunOf(game).jumpingTimer = shy;
     Frame();
-    EXPECT_TRUE(game.isJumping);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_TRUE(RunOf(game).isJumping);
+    EXPECT_EQ(RunOf(game).score, 0);
     // Exactly the duration after this frame's step: the landing.
-    game.jumpingTimer = duration - dt;
-    ASSERT_EQ(game.jumpingTimer + dt, duration);
+    RunOf(game).jumpingTimer = duration - dt;
+    ASSERT_EQ(RunOf(game).jumpingTimer + dt, duration);
     Frame();
-    EXPECT_FALSE(game.isJumping);
-    EXPECT_EQ(game.score, 1);
-    EXPECT_FLOAT_EQ(Ball().Position().y, game.groundHight);
-    EXPECT_EQ(game.GetTransform().Rotation(), game.targetRotation);
+    EXPECT_FALSE(RunOf(game).isJumping);
+    EXPECT_EQ(RunOf(game).score, 1);
+    EXPECT_FLOAT_EQ(Ball().Position().y, RunOf(game).groundHight);
+    EXPECT_EQ(game.GetTransform().Rotation(), RunOf(game).targetRotation);
 }
 
 TEST_F(RunTest, SpeedRampsFromThreeToSixAndTheJumpShortens) {
@@ -129,11 +129,11 @@ TEST_F(RunTest, SpeedRampsFromThreeToSixAndTheJumpShortens) {
     GameManager& game = Game();
     EXPECT_NEAR(game.jumpDuration(), 0.3f, 1e-4);
     Frame(1199);
-    EXPECT_NEAR(game.speed, 3.5f, 1e-3) << "ten seconds of steering";
-    game.speed = 5.99f;
+    EXPECT_NEAR(RunOf(game).speed, 3.5f, 1e-3) << "ten seconds of steering";
+    RunOf(game).speed = 5.99f;
     Seconds(5);
     ASSERT_TRUE(GameManager::GameStarted);
-    EXPECT_EQ(game.speed, game.maxSpeed);
+    EXPECT_EQ(RunOf(game).speed, game.maxSpeed);
     EXPECT_FLOAT_EQ(game.jumpDuration(), 0.21f);
 }
 
@@ -159,7 +159,7 @@ TEST_F(RunTest, MissedTapDropsTheBallAndEndsTheRunHalfASecondLater) {
     Seconds(0.02f);
     EXPECT_TRUE(panel.Owner().ActiveSelf()) << "the end half a second after the miss";
     EXPECT_EQ(panel.scoreText->GetText(), "0");
-    EXPECT_NEAR(game.speed, 3 + 0.05f * dt * float(frames + 1), 1e-4) << "the ramp stopped with the miss";
+    EXPECT_NEAR(RunOf(game).speed, 3 + 0.05f * dt * float(frames + 1), 1e-4) << "the ramp stopped with the miss";
 
     Seconds(5);
     const engine::Vector3 low = Ball().Position();
@@ -184,7 +184,7 @@ TEST_F(RunTest, RestartButtonOnTheEndPanelStartsAFreshRun) {
     GameManager& after = Game();
     EXPECT_NE(&after, before);
     EXPECT_FALSE(GameManager::GameStarted);
-    EXPECT_EQ(after.score, 0);
+    EXPECT_EQ(RunOf(after).score, 0);
     EXPECT_FALSE(after.gameOverScreen->Owner().ActiveSelf());
 }
 
@@ -198,7 +198,7 @@ TEST_F(RunTest, CameraKeepsItsHeightSideAndAngleThroughJumpsAndTheFall) {
     bool jumped = false;
     for (int i = 0; i < 1800; ++i) {
         Frame();
-        jumped |= Game().isJumping;
+        jumped |= Run().isJumping;
         ASSERT_EQ(Camera().Position().x, start.x);
         ASSERT_EQ(Camera().Position().y, start.y);
         ASSERT_EQ(Camera().Rotation(), angle);

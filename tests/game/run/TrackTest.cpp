@@ -8,8 +8,8 @@
 TEST_F(RunTest, FirstPlankIsFourLongUnrolledAndCentredTwoAhead) {
     Load();
     Frame();
-    ASSERT_EQ(Game().cubes.size(), 1u);
-    Cube& first = *Game().cubes[0];
+    ASSERT_EQ(Run().cubes.size(), 1u);
+    Cube& first = *Run().cubes[0];
     EXPECT_EQ(first.id, 0);
     EXPECT_FLOAT_EQ(first.Length(), 4);
     EXPECT_EQ(first.GetTransform().LocalRotation(), engine::Quaternion::identity);
@@ -26,19 +26,19 @@ TEST_P(TrackFillTest, TwentyPlanksAfterTwentyFramesWhateverTheFrameRate) {
     dt = GetParam();
     Load();
     Frame(19);
-    EXPECT_EQ(Game().cubes.size(), 19u);
+    EXPECT_EQ(Run().cubes.size(), 19u);
     Frame();
-    EXPECT_EQ(Game().cubes.size(), 20u);
+    EXPECT_EQ(Run().cubes.size(), 20u);
     Frame(30);
-    EXPECT_EQ(Game().cubes.size(), 20u);
-    EXPECT_EQ(Game().numberOfCubesSpawned, 20);
+    EXPECT_EQ(Run().cubes.size(), 20u);
+    EXPECT_EQ(Run().numberOfCubesSpawned, 20);
 }
 INSTANTIATE_TEST_SUITE_P(FrameTimes, TrackFillTest, ::testing::Values(1.0f / 30, 1.0f / 120, 1.0f / 240));
 
 TEST_F(RunTest, EachPlankIsTurned45DegreesFromTheLastAndJoinsIt) {
     Load();
     Frame(20);
-    const auto& cubes = Game().cubes;
+    const auto& cubes = Run().cubes;
     for (size_t i = 1; i < cubes.size(); ++i) {
         const Cube& prev = *cubes[i - 1];
         const Cube& c = *cubes[i];
@@ -65,9 +65,9 @@ TEST_P(RollWrapTest, RollsWrapAround360) {
     GameManager& game = Game();
     bool sawUp = false, sawDown = false;
     for (int i = 0; i < 64; ++i) {
-        game.latestCubeRotation = engine::Quaternion::Euler(0, 0, GetParam().from);
+        RunOf(game).latestCubeRotation = engine::Quaternion::Euler(0, 0, GetParam().from);
         const float z = game.NextRotation().EulerAngles().z;
-        ASSERT_EQ(game.latestCubeRotation, engine::Quaternion::Euler(0, 0, z));
+        ASSERT_EQ(RunOf(game).latestCubeRotation, engine::Quaternion::Euler(0, 0, z));
         if (AngleGap(z, GetParam().up) < 1e-3f) sawUp = true;
         else if (AngleGap(z, GetParam().down) < 1e-3f) sawDown = true;
         else FAIL() << "from " << GetParam().from << " came " << z;
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Wraps, RollWrapTest,
 TEST_F(RunTest, PlanksFlyInBeforeTheRunButNotDuringIt) {
     Load();
     Frame();
-    const Cube& first = *Game().cubes[0];
+    const Cube& first = *Run().cubes[0];
     EXPECT_LT(first.cubePosition->LocalPosition().y, -9) << "made before the run: starts ten below";
     Seconds(1.5f);
     EXPECT_NEAR(first.cubePosition->LocalPosition().y, first.Offset(), 0.02f);
@@ -98,21 +98,21 @@ TEST_F(RunTest, PlanksThatFlewInComeExactlyToRest) {
     Load();
     Frame();
     Seconds(4);
-    for (const auto& ref : Game().cubes) {
+    for (const auto& ref : Run().cubes) {
         const Cube& c = *ref;
         EXPECT_EQ(c.cubePosition->LocalPosition(), engine::Vector3(0, c.Offset(), -c.Length() * 0.5f)) << c.id;
         const engine::Quaternion q = c.cubePosition->LocalRotation();
         EXPECT_TRUE(q.x == 0 && q.y == 0 && q.z == 0 && std::fabs(q.w) == 1) << c.id;
     }
-    const unsigned long long stamp = Game().cubes[0]->cubePosition->LocalChangeStamp();
+    const unsigned long long stamp = Run().cubes[0]->cubePosition->LocalChangeStamp();
     Frame(10);
-    EXPECT_EQ(Game().cubes[0]->cubePosition->LocalChangeStamp(), stamp) << "at rest, nothing moves it";
+    EXPECT_EQ(Run().cubes[0]->cubePosition->LocalChangeStamp(), stamp) << "at rest, nothing moves it";
 }
 
 TEST_F(RunTest, WritingLengthRescalesTheBoxAndMovesItsRest) {
     Load();
     Frame();
-    Cube& c = *Game().cubes[0];
+    Cube& c = *Run().cubes[0];
     c.SetLength(2.5f);
     EXPECT_EQ(c.cube->LocalScale(), engine::Vector3(1, 0.25f, 2.5f));
     Seconds(3);
@@ -134,7 +134,7 @@ TEST_P(RestingPlankTest, DisturbedRestingPlankEasesBack) {
     Load();
     Frame();
     Seconds(4);
-    Cube& c = *Game().cubes[0];
+    Cube& c = *Run().cubes[0];
     ASSERT_TRUE(c.Resting());
     GetParam().apply(c);
     Seconds(4);
@@ -169,7 +169,7 @@ TEST_F(RunTest, PlankTurnedAwayFromTheTopIsNotUnderTheBall) {
     for (float roll : {0.0f, 45.0f, 315.0f, 90.0f, 180.0f}) {
         game.GetTransform().SetRotation(engine::Quaternion::Euler(0, 0, roll));
         const bool found = engine::Physics::Raycast(above, engine::Vector3::down, FLT_MAX, game.cubeLayer, hit) &&
-                           hit.collider->GetComponentInParent<Cube>() == game.cubes[0].Get();
+                           hit.collider->GetComponentInParent<Cube>() == RunOf(game).cubes[0].Get();
         EXPECT_EQ(found, roll == 0.0f || roll == 180.0f) << "roll " << roll;
     }
 }
@@ -178,14 +178,14 @@ TEST_F(RunTest, GemSitsOnTheTopFaceInTheBallsPath) {
     Load();
     Frame(20);
     Seconds(2);
-    for (const auto& ref : Game().cubes) {
+    for (const auto& ref : Run().cubes) {
         Cube& c = *ref;
         if (c.GetTransform().LocalEulerAngles().z > 1e-3f) continue;  // only the upright planks
         const engine::Vector3 gem = c.gem->GetTransform().Position();
         const float top = c.Offset() + Cube::Height() * 0.5f;
         EXPECT_NEAR(gem.x, 0, 1e-3);
         EXPECT_GT(gem.y, top);
-        EXPECT_LT(gem.y, Game().groundHight + Game().player->playerWidth * 0.5f) << "low enough for the ball to touch";
+        EXPECT_LT(gem.y, Run().groundHight + Game().player->playerWidth * 0.5f) << "low enough for the ball to touch";
         EXPECT_NEAR(gem.z, c.GetTransform().Position().z - c.Length() * 0.5f, 1e-3);
         EXPECT_EQ(c.gem->Tag(), "Gem");
     }
@@ -196,17 +196,18 @@ TEST_F(RunTest, TrackIsPrunedBehindTheCameraAndKeptTwentyAhead) {
     eng.AddSystem(&autoplayer);
     Load();
     Frame(20);
-    std::vector<engine::Ref<Cube>> firstPlanks = Game().cubes;
+    std::vector<engine::Ref<Cube>> firstPlanks = Run().cubes;
     Seconds(20);
     ASSERT_TRUE(GameManager::GameStarted);
     GameManager& game = Game();
-    EXPECT_GT(game.numberOfCubesSpawned, 40);
-    EXPECT_EQ(game.cubes.size(), 20u);
+    EXPECT_GT(RunOf(game).numberOfCubesSpawned, 40);
+    EXPECT_EQ(RunOf(game).cubes.size(), 20u);
     const float limit = Camera().Position().z - 2;
-    for (const auto& c : game.cubes) EXPECT_GE(c->GetTransform().Position().z, limit);
-    for (size_t i = 0; i + 1 < game.cubes.size(); ++i) EXPECT_LT(game.cubes[i]->id, game.cubes[i + 1]->id);
+    for (const auto& c : RunOf(game).cubes) EXPECT_GE(c->GetTransform().Position().z, limit);
+    for (size_t i = 0; i + 1 < RunOf(game).cubes.size(); ++i)
+        EXPECT_LT(RunOf(game).cubes[i]->id, RunOf(game).cubes[i + 1]->id);
     for (const auto& c : firstPlanks) EXPECT_FALSE(c) << "pruned planks are gone with their objects";
-    EXPECT_GT(game.cubes.back()->GetTransform().Position().z, Ball().Position().z + 30)
+    EXPECT_GT(RunOf(game).cubes.back()->GetTransform().Position().z, Ball().Position().z + 30)
         << "thirty units ahead at least";
 }
 
@@ -218,26 +219,26 @@ TEST_F(RunTest, APlankFreedBySomethingElseLeavesTheTrackAndIsReplaced) {
     Load();
     Seconds(5);
     GameManager& game = Game();
-    ASSERT_EQ(game.cubes.size(), 20u);
-    const int lostId = game.cubes[6]->id;
-    engine::Destroy(&game.cubes[6]->Owner());
+    ASSERT_EQ(RunOf(game).cubes.size(), 20u);
+    const int lostId = RunOf(game).cubes[6]->id;
+    engine::Destroy(&RunOf(game).cubes[6]->Owner());
     Frame(2);
-    ASSERT_EQ(game.cubes.size(), 20u);
-    for (size_t i = 0; i < game.cubes.size(); ++i) {
-        ASSERT_TRUE(game.cubes[i]) << "no empty place left on the track, at " << i;
-        EXPECT_NE(game.cubes[i]->id, lostId);
-        if (i > 0) EXPECT_LT(game.cubes[i - 1]->id, game.cubes[i]->id);
+    ASSERT_EQ(RunOf(game).cubes.size(), 20u);
+    for (size_t i = 0; i < RunOf(game).cubes.size(); ++i) {
+        ASSERT_TRUE(RunOf(game).cubes[i]) << "no empty place left on the track, at " << i;
+        EXPECT_NE(RunOf(game).cubes[i]->id, lostId);
+        if (i > 0) EXPECT_LT(RunOf(game).cubes[i - 1]->id, RunOf(game).cubes[i]->id);
     }
 }
 
 TEST_F(RunTest, ATrackTurnedRoundIsPrunedByWhereEachPlankIs) {
     Load();
     Frame(20);
-    ASSERT_EQ(Game().cubes.size(), 20u);
+    ASSERT_EQ(Run().cubes.size(), 20u);
     // Turned half round about the up axis, the newest planks lie furthest back.
     Game().GetTransform().SetRotation(engine::Quaternion::Euler(0, 180, 0));
     Frame();
     const float limit = Camera().Position().z - 2;
-    EXPECT_LT(Game().cubes.size(), 19u);
-    for (const auto& c : Game().cubes) EXPECT_GE(c->GetTransform().Position().z, limit) << "plank " << c->id;
+    EXPECT_LT(Run().cubes.size(), 19u);
+    for (const auto& c : Run().cubes) EXPECT_GE(c->GetTransform().Position().z, limit) << "plank " << c->id;
 }

@@ -29,7 +29,7 @@ protected:
     void SetUp() override { Queue().Clear(); }
     void TearDown() override { Queue().Clear(); }
 
-    static engine::MainThreadQueue& Queue() { return engine::MainThreadQueue::Instance(); }
+    static engine::MainThreadQueue& Queue() { return engine::MainThreadQueue::Current(); }
 
     // One frame's worth of main-thread steps.
     void Frame() {

@@ -21,14 +21,14 @@ TEST_F(AdLoad, NoManagerBeforeAHighEnoughSceneThenExactlyOne) {
     StartEngine();
     Load("Start");
     Load("Game");
-    EXPECT_EQ(AdmobAdManager::Instance(), nullptr);
+    EXPECT_EQ(AdmobAdManager::Current(), nullptr);
     Load("Arena");
-    AdmobAdManager* first = AdmobAdManager::Instance();
+    AdmobAdManager* first = AdmobAdManager::Current();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->Owner().SurvivesSceneChanges());
     Load("Start");
     Load("Shop");
-    EXPECT_EQ(AdmobAdManager::Instance(), first);
+    EXPECT_EQ(AdmobAdManager::Current(), first);
     EXPECT_EQ(engine_->FindAll<AdmobAdManager>().size(), 1u);
 }
 
@@ -38,12 +38,12 @@ TEST_F(AdLoad, ASecondManagerInASceneLosesOnlyItsComponent) {
     MakeSdk();
     StartEngine({"scenes/Start.scene.json", "scenes/Game.scene.json", "scenes/Extra.scene.json"});
     EnterGame();
-    AdmobAdManager* first = AdmobAdManager::Instance();
+    AdmobAdManager* first = AdmobAdManager::Current();
     Load("Extra");
     engine::SceneObject* extra = engine_->FindObject("ExtraManager");
     ASSERT_NE(extra, nullptr);
     EXPECT_EQ(extra->GetComponent<AdmobAdManager>(), nullptr);
-    EXPECT_EQ(AdmobAdManager::Instance(), first);
+    EXPECT_EQ(AdmobAdManager::Current(), first);
 }
 
 TEST_F(AdLoad, MissingAssetsStillGiveTheGameAManager) {
@@ -52,7 +52,7 @@ TEST_F(AdLoad, MissingAssetsStillGiveTheGameAManager) {
     MakeSdk();
     StartEngine({"scenes/Start.scene.json", "scenes/Game.scene.json"});
     Load("Start");
-    ASSERT_NE(AdmobAdManager::Instance(), nullptr);  // empty settings start at scene 0
+    ASSERT_NE(AdmobAdManager::Current(), nullptr);  // empty settings start at scene 0
     EXPECT_TRUE(
         log_->Contains("AdmobAdSettings not found; the ad manager runs with empty settings and loads nothing."));
     EXPECT_TRUE(log_->Contains("The AdmobAdManager template was not found; an ad manager is made without it."));

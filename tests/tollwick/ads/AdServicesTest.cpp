@@ -113,9 +113,9 @@ TEST_F(AdsWorld, TheBotsConsentAnswerIsNeverStoredForThePlayer) {
     auto* consent = &MakeServices("", false, dir_ / "data", true).Consent();
     consent->Script().RequireForm(true);
     consent->Update({}, [](const auto&) {});
-    engine::MainThreadQueue::Instance().RunPending();
+    engine::MainThreadQueue::Current().RunPending();
     consent->LoadAndShowConsentFormIfRequired([](const auto&) {});
-    engine::MainThreadQueue::Instance().RunPending();
+    engine::MainThreadQueue::Current().RunPending();
     ASSERT_TRUE(consent->HasForm());
     EXPECT_TRUE(consent->Choose(false));
     EXPECT_FALSE(fs::exists(dir_ / "data" / "consent.json"));

@@ -172,7 +172,7 @@ protected:
     void EnterGame() {
         Load("Start");
         Load("Game");
-        ASSERT_NE(AdmobAdManager::Instance(), nullptr);
+        ASSERT_NE(AdmobAdManager::Current(), nullptr);
     }
     // The game world with a scripted stand-in whose first loads have all
     // answered: a rewarded advertisement ready, the log clear of the start.
@@ -184,7 +184,7 @@ protected:
         sdk_->Script().ReleaseAll();
         if (log_) log_->Clear();
     }
-    AdmobAdManager& Manager() { return *AdmobAdManager::Instance(); }
+    AdmobAdManager& Manager() { return *AdmobAdManager::Current(); }
 
     // Load results (or show events) of this unit waiting in the script.
     size_t HeldFor(const std::string_view unitId) const {

@@ -56,7 +56,7 @@ TEST_F(HeadlessFlow, ConsentThenTheContextScreenThenTheGameWithBothFormatsLoaded
     EXPECT_TRUE(log_->Contains("App tracking transparency status check skipped because the platform is not iOS."));
     EXPECT_TRUE(log_->Contains("Rewarded ad loaded."));
     EXPECT_TRUE(log_->Contains("Interstitial ad loaded."));
-    ASSERT_NE(AdmobAdManager::Instance(), nullptr);
+    ASSERT_NE(AdmobAdManager::Current(), nullptr);
     EXPECT_TRUE(Manager().IsRewardedAdReady());
     ASSERT_NE(Manager().BannerViewHeld(), nullptr) << "the game scene has a banner";
 }
@@ -71,7 +71,7 @@ TEST_F(HeadlessFlow, NoAdIsAskedForBeforeTheGameScene) {
 
 TEST_F(HeadlessFlow, AdvertisementsCloseByThemselvesAndAnswer) {
     RunAppFrames(600);
-    ASSERT_NE(AdmobAdManager::Instance(), nullptr);
+    ASSERT_NE(AdmobAdManager::Current(), nullptr);
     Manager().ShowRewardedAdIfLoaded(answers_.Callback());
     RunAppFrames(static_cast<int>((services_->Sdk().Config().rewardedCountdownSeconds + 1) / test_support::kFineStep));
     EXPECT_EQ(answers_.Values(), std::vector<bool>{true});

@@ -252,7 +252,7 @@ public:
     void OnUpdate() override {
         if (!ask) return;
         ask = false;
-        AdmobAdManager::Instance()->ShowInterstitialAdIfLoaded(callback);
+        AdmobAdManager::Current()->ShowInterstitialAdIfLoaded(callback);
     }
     bool ask = false;
     engine::BoolCallback callback;

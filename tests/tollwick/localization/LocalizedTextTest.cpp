@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/data/Resources.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
@@ -33,12 +34,18 @@ protected:
                                             testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         Write("localization/UI.en.json", R"({"TAP TO PLAY": "TAP TO PLAY", "SCORE": "SCORE"})");
-        Write("localization/UI.ru.json", R"({"TAP TO PLAY": "НАЖМИ, ЧТОБЫ ИГРАТЬ", "SCORE": "СЧЁТ"})");
+        Write("localization/UI.ru.json",
+              R"({"TAP TO PLAY": "НАЖМИ, ЧТОБЫ ИГРАТЬ", "CLICK TO PLAY": "ЩЁЛКНИ, ЧТОБЫ ИГРАТЬ", "SCORE": "СЧЁТ"})");
         Write("scenes/Menu.scene.json", R"({"objects": [
           {"name": "Prompt", "components": [
             {"type": "RectTransform"},
             {"type": "Text", "fields": {"text": "TAP TO PLAY", "fontSize": 92}},
-            {"type": "LocalizedText", "fields": {"table": "UI", "key": "TAP TO PLAY"}}]}]})");
+            {"type": "LocalizedText", "fields": {"table": "UI", "key": "TAP TO PLAY"}}]},
+          {"name": "Hint", "components": [
+            {"type": "RectTransform"},
+            {"type": "Text", "fields": {"text": "TAP TO PLAY", "fontSize": 40}},
+            {"type": "LocalizedText",
+             "fields": {"table": "UI", "key": "TAP TO PLAY", "keyWithoutTouch": "CLICK TO PLAY"}}]}]})");
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(dir_);
         test_support::ResetProcessState();
@@ -57,6 +64,7 @@ protected:
     void Write(const std::string& rel, const std::string& text) { WriteBytes(dir_ / rel, text); }
     void Frame(int n = 1) { test_support::RunFrames(*engine_, n); }
     engine::Text& Prompt() { return *engine_->FindObject("Prompt")->GetComponent<engine::Text>(); }
+    engine::Text& Hint() { return *engine_->FindObject("Hint")->GetComponent<engine::Text>(); }
 
     fs::path dir_;
     std::unique_ptr<services::localization::Localization> localization_;
@@ -78,6 +86,28 @@ TEST_F(Labels, ALabelIsBlankForAFrameThenInThePlayersLanguage) {
     label->SetKey("SCORE");
     Frame(2);
     EXPECT_EQ(Prompt().GetText(), "СЧЁТ");
+}
+
+TEST_F(Labels, AHintNamesTheGestureOfThePlayersDevice) {
+    localization_ = Tollwick::Localization::OpenLocalization("ru");
+    engine_->Scenes().LoadScene(0);
+    Frame(3);
+    EXPECT_EQ(Hint().GetText(), "ЩЁЛКНИ, ЧТОБЫ ИГРАТЬ") << "no touch screen: a click";
+    EXPECT_EQ(Prompt().GetText(), "НАЖМИ, ЧТОБЫ ИГРАТЬ") << "a label with one key keeps it";
+
+    // A finger on a screen the platform had not listed: the hint follows.
+    engine::Input::SetTouchScreen(true);
+    Frame(3);
+    EXPECT_EQ(Hint().GetText(), "НАЖМИ, ЧТОБЫ ИГРАТЬ");
+
+    // Shown again on a touch screen, it asks for the tap at once.
+    engine_->FindObject("Hint")->SetActive(false);
+    engine::Input::SetTouchScreen(false);
+    engine::Input::SetTouchScreen(true);
+    engine_->FindObject("Hint")->SetActive(true);
+    Frame(3);
+    EXPECT_EQ(Hint().GetText(), "НАЖМИ, ЧТОБЫ ИГРАТЬ");
+    EXPECT_EQ(engine::Input::TouchScreenChanged().ListenerCount(), 1u) << "one listener for the one hint";
 }
 
 TEST_F(Labels, WithoutAServiceTheLabelKeepsItsText) {

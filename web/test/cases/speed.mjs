@@ -1,12 +1,16 @@
 // How soon a phone sees the game and how smoothly it plays, at 390x844 and
 // pixel ratio 3: the first frame beside a bare WebGL 2 page of ours
-// (web/bench) that clears and draws one triangle, each opened cold (a fresh
-// context: no cache of any kind), and frame times over 10 s of play. These
-// are printed as figures, not held to: a shared machine's timings wander.
+// (web/bench) that clears and draws one triangle, and beside the same page
+// made to fetch and compile the game's WebAssembly first (the floor for any
+// page that carries this code), each opened cold (a fresh context: no cache
+// of any kind) from the same server; and frame times over 10 s of play.
+// These are printed as figures, not held to: a shared machine's timings wander.
 
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 
-const rounds = 3;
+const rounds = 5;
 const playMs = 10000;
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -24,22 +28,37 @@ async function coldFirstFrame(ctx, url) {
 }
 
 export default async function (ctx) {
-  const bare = await ctx.serve(path.join(ctx.repoDir, 'web', 'bench'));
-  const game = [], plain = [];
+  // The bench page beside the game's WebAssembly (and its compressed copies).
+  const benchDir = fs.mkdtempSync(path.join(os.tmpdir(), 'octaroll-bench-'));
+  fs.copyFileSync(path.join(ctx.repoDir, 'web', 'bench', 'index.html'), path.join(benchDir, 'index.html'));
+  const wasm = fs.readdirSync(ctx.buildDir).find((f) => /^octaroll\.[0-9a-f]{12}\.wasm$/.test(f));
+  for (const f of fs.readdirSync(ctx.buildDir).filter((n) => n.startsWith(wasm))) {
+    fs.copyFileSync(path.join(ctx.buildDir, f), path.join(benchDir, f));
+  }
+  const bench = await ctx.serve(benchDir);
+  const game = [], plain = [], floor = [];
   try {
     for (let i = 0; i < rounds; ++i) {
-      plain.push(await coldFirstFrame(ctx, bare.url));
+      plain.push(await coldFirstFrame(ctx, bench.url));
+      floor.push(await coldFirstFrame(ctx, `${bench.url}?wasm=${wasm}`));
       game.push(await coldFirstFrame(ctx, ctx.baseUrl));
     }
   } finally {
-    await bare.close();
+    await bench.close();
+    fs.rmSync(benchDir, { recursive: true, force: true });
   }
+  const ms = (xs) => Math.round(median(xs));
   const ratio = median(game) / median(plain);
-  ctx.fact('firstFrameMs', Math.round(median(game)));
-  ctx.fact('bareFirstFrameMs', Math.round(median(plain)));
+  const floorRatio = median(floor) / median(plain);
+  ctx.fact('firstFrameMs', ms(game));
+  ctx.fact('bareFirstFrameMs', ms(plain));
+  ctx.fact('codeFloorFirstFrameMs', ms(floor));
   ctx.fact('firstFrameRatio', Number(ratio.toFixed(2)));
-  ctx.note(`first frame: the game ${Math.round(median(game))} ms, a bare WebGL 2 page ${Math.round(median(plain))} ms `
-    + `(medians of ${rounds} cold starts each): ${ratio.toFixed(2)}x`);
+  ctx.fact('codeFloorRatio', Number(floorRatio.toFixed(2)));
+  ctx.note(`first frame (medians of ${rounds} cold starts each): the game ${ms(game)} ms, a bare WebGL 2 page `
+    + `${ms(plain)} ms: ${ratio.toFixed(2)}x; the bare page fetching and compiling the game's WebAssembly `
+    + `first ${ms(floor)} ms: ${floorRatio.toFixed(2)}x (game ${JSON.stringify(game.map(Math.round))}, `
+    + `bare ${JSON.stringify(plain.map(Math.round))}, floor ${JSON.stringify(floor.map(Math.round))})`);
 
   const page = await ctx.newPhonePage();
   await ctx.openGame(page);
