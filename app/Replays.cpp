@@ -1,6 +1,7 @@
 #include "app/Replays.h"
 
 #include <cstdlib>
+#include <random>
 
 #include <fmt/format.h>
 
@@ -51,6 +52,20 @@ void TakeReplayOptions(const engine::Replay& replay, Options& opt) {
         const engine::Rect& s = *replay.safeArea;
         opt.safeArea = fmt::format("{},{},{},{}", s.x, s.y, s.width, s.height);
     }
+}
+
+void EnsureSeed(Options& opt) {
+    if (opt.seedGiven) return;
+    opt.seed = (uint64_t(std::random_device{}()) << 32) | std::random_device{}();
+    opt.seedGiven = true;
+}
+
+std::string SeededAds(const Options& opt) {
+    if (!opt.seedGiven || opt.ads.find("seed=") != std::string::npos) return opt.ads;
+    // The stand-in draws from 32 bits: both halves of a larger seed count,
+    // so 2^32 is not seed 0 over again.
+    const std::string seed = fmt::format("seed={}", uint32_t(opt.seed ^ (opt.seed >> 32)));
+    return opt.ads.empty() ? seed : seed + "," + opt.ads;
 }
 
 std::string RecordableAds(const std::string& ads, bool headless) {

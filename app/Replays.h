@@ -25,6 +25,13 @@ void TakeReplayOptions(const engine::Replay& replay, Options& opt);
 engine::Replay ReplayStart(const Options& opt, const std::string& ads, std::optional<engine::Rect> safeArea,
                            const std::filesystem::path& dataDir, const std::string& prefsJson);
 
+// Every run is recorded, so it has a seed to replay: a random one unless given.
+void EnsureSeed(Options& opt);
+
+// A seeded run is the same run every time, advertisements included: the ad
+// stand-in takes the game's seed unless its own settings (opt.ads) name one.
+std::string SeededAds(const Options& opt);
+
 // Ad settings a recorded window run keeps to: the stand-in answers at a
 // frame's start, not from a clock on its thread, so the replay can answer
 // at the same frame.

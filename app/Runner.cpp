@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <random>
 
 #include <fmt/format.h>
 
@@ -39,16 +38,6 @@
 #include "host/Host.h"
 
 namespace {
-
-// A seeded run is the same run every time, advertisements included: the ad
-// stand-in takes the game's seed unless its own settings name one.
-std::string AdsSettings(const Options& opt) {
-    if (!opt.seedGiven || opt.ads.find("seed=") != std::string::npos) return opt.ads;
-    // The stand-in draws from 32 bits: both halves of a larger seed count,
-    // so 2^32 is not seed 0 over again.
-    const std::string seed = fmt::format("seed={}", uint32_t(opt.seed ^ (opt.seed >> 32)));
-    return opt.ads.empty() ? seed : seed + "," + opt.ads;
-}
 
 // Presses the pointer, and the keys, at the given frames.
 class InputScript : public engine::EngineSystem {
@@ -96,13 +85,6 @@ struct SessionEnd {
 // One engine's life: a game played (and recorded), or a replay played back.
 SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& playback, bool watching,
                        engine::SdlPlatform* window, std::optional<engine::AssetPreloader>& preload);
-
-// Every run is recorded, so it has a seed to replay.
-void EnsureSeed(Options& opt) {
-    if (opt.seedGiven) return;
-    opt.seed = (uint64_t(std::random_device{}()) << 32) | std::random_device{}();
-    opt.seedGiven = true;
-}
 
 }  // namespace
 
@@ -245,7 +227,7 @@ SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& 
     // Linked shader programs are kept for the next start.
     if (window && !playback) engine::ProgramCache::UseFolder(dataDir / "programs");
     engine::Random::InitState(opt.seed);
-    const std::string ads = playback ? opt.ads : RecordableAds(AdsSettings(opt), opt.headless);
+    const std::string ads = playback ? opt.ads : RecordableAds(SeededAds(opt), opt.headless);
 
     engine::Resources::SetRoot(AssetsDir());
     // A scene that is not there is the command line's mistake: said before

@@ -114,7 +114,9 @@ Replay Replay::Parse(std::string_view text, const std::string& source) {
         throw ReplayError(fmt::format("{}: not a whole JSON object (damaged or cut short)", source));
     if (!root.is_object()) throw ReplayError(fmt::format("{}: at /: expected a replay's JSON object", source));
     const Reader r(root, source);
-    if (!root.contains("replay") || root["replay"] != kMagic) r.Fail("replay", "\"octaroll\": this is no replay");
+    const auto magic = root.find("replay");
+    if (magic == root.end() || !magic->is_string() || magic->get_ref<const std::string&>() != kMagic)
+        r.Fail("replay", "\"octaroll\": this is no replay");
     const Json& format = r.Get("format");
     if (!format.is_number_integer() || format.get<long long>() < kOldestFormat || format.get<long long>() > kFormat)
         r.Fail("format", fmt::format("replay format {} to {}, the ones this game plays (the file has {})",
@@ -141,7 +143,8 @@ Replay Replay::Parse(std::string_view text, const std::string& source) {
         for (const Json& v : safe) {
             if (!v.is_number()) r.Fail("safeArea", "null or [x, y, width, height]");
         }
-        replay.safeArea = Rect(safe[0].get<float>(), safe[1].get<float>(), safe[2].get<float>(), safe[3].get<float>());
+        const auto at = [&safe](int i) { return float(safe[i].get<double>()); };
+        replay.safeArea = Rect(at(0), at(1), at(2), at(3));
     }
     if (const Json& consent = r.Get("consent"); !consent.is_null()) {
         if (!consent.is_boolean()) r.Fail("consent", "null, true or false");

@@ -34,9 +34,10 @@ public:
     char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
     long long Whole(long long min, long long max) {
         const size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9' && pos_ - start < 15) ++pos_;
+        long long v = 0;
+        while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9' && pos_ - start < 15)
+            v = v * 10 + (text_[pos_++] - '0');
         if (pos_ == start) Fail("a whole number");
-        const long long v = std::stoll(std::string(text_.substr(start, pos_ - start)));
         if (v < min || v > max) Fail(fmt::format("a whole number from {} to {}", min, max));
         return v;
     }

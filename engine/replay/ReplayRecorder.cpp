@@ -100,8 +100,9 @@ void ReplayRecorder::OnFrameStart() {
         for (size_t c = 0; c < Replay::kCommandLetters.size(); ++c) {
             if (commands & (1u << c)) input_ += Replay::kCommandLetters[c];
         }
-        // Positions are the platform's floats, kept to the bit.
-        if (moved) fmt::format_to(out, "@{},{}", at.x, at.y);
+        // Positions are the platform's floats, kept to the bit (a double's
+        // shortest text is exact for a float too).
+        if (moved) fmt::format_to(out, "@{},{}", double(at.x), double(at.y));
         if (resized) fmt::format_to(out, "s{}x{}", Screen::Width(), Screen::Height());
         lastEntry_ = frames_;
         held_ = held;

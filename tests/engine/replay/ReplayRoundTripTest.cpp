@@ -47,7 +47,7 @@ public:
             if (f == 44) engine::Input::ReportPointerDown({5, 5});
             return;
         }
-        if (f == 4) engine::Input::QueueFingerTap({100.5f, 200.25f});
+        if (f == 4) engine::Input::QueueFingerTap({100.1f, 200.3f});
         if (f == 9) engine::Input::QueueTap({300, 1700});
         if (f == 14) engine::Input::ReportPointerDown({10, 20});
         if (f == 16) engine::Input::ReportPointerMove({15, 25});
