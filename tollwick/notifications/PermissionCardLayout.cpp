@@ -18,6 +18,9 @@ constexpr Color kMuted{0.32f, 0.33f, 0.4f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kAllow{0.23f, 0.25f, 0.43f, 1};
 constexpr Color kDeny{0.88f, 0.88f, 0.92f, 1};
+// The card's height in units: the badge, three lines of title, three of body
+// and the two buttons, with their gaps.
+constexpr float kCardHeight = 360;
 
 std::string Ui(const std::string& english) { return services::localization::Localize("UI", english); }
 
@@ -29,8 +32,11 @@ PermissionCardLayout PermissionCardLayout::Build(const services::notifications::
     if (screenWidth <= 0 || screenHeight <= 0) return out;
     const Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
     const Rect safe = safeArea.width > 0 && safeArea.height > 0 ? safeArea : screen;
-    // One unit is one density-independent pixel of a phone this size.
-    const float unit = std::max(1.0f, static_cast<float>(std::min(screenWidth, screenHeight)) / 360.0f);
+    // One unit is one density-independent pixel of a phone this size; on a
+    // screen too short for the whole card (a phone held sideways) every part
+    // shrinks alike, so the texts never run into each other.
+    const float unit = std::min(std::max(1.0f, static_cast<float>(std::min(screenWidth, screenHeight)) / 360.0f),
+                                safe.height * 0.94f / kCardHeight);
     auto& items = out.overlay.items;
     out.overlay.coversGame = true;
     auto box = [&](Rect r, Color c, float radius) { items.push_back({r, c, {}, 0, radius}); };
@@ -42,7 +48,7 @@ PermissionCardLayout PermissionCardLayout::Build(const services::notifications::
     const float pad = 18 * unit;
     const float buttonHeight = 46 * unit;
     const float w = std::min(safe.width * 0.86f, 340 * unit);
-    const float h = std::min(safe.height * 0.72f, 360 * unit);
+    const float h = kCardHeight * unit;
     const Rect cardRect{safe.x + (safe.width - w) * 0.5f, safe.y + (safe.height - h) * 0.5f, w, h};
     box(cardRect, kCard, 16 * unit);
 

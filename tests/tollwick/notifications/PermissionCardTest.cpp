@@ -102,3 +102,36 @@ TEST(PermissionCard, ItsTextsAreThePlayersLanguage) {
     // A text the table lacks is shown in English, never blank.
     EXPECT_NE(std::find(texts.begin(), texts.end(), PermissionPromptCard{}.title), texts.end());
 }
+
+// A phone held sideways once squeezed the card so that its body text ran
+// over the title and the buttons.
+TEST(PermissionCard, EveryPartKeepsItsOwnRoomOnEveryScreen) {
+    const struct {
+        int w, h;
+    } screens[] = {{540, 960}, {960, 540}, {1280, 720}, {720, 1280}, {2048, 1536}, {1536, 2048}, {480, 320}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        const PermissionCardLayout layout = PermissionCardLayout::Build({}, s.w, s.h, {});
+        const auto& items = layout.overlay.items;
+        ASSERT_GE(items.size(), 2u);
+        const engine::Rect card = items[1].rect;  // after the dimmer
+        EXPECT_GE(card.y, 0);
+        EXPECT_LE(card.YMax(), s.h);
+        std::vector<const Tollwick::AdmobAdManager::OverlayItem*> texts;
+        for (const auto& item : items) {
+            if (!item.text.empty()) texts.push_back(&item);
+        }
+        ASSERT_EQ(texts.size(), 4u);  // title, body, and the two choices
+        for (const auto* t : texts) {
+            EXPECT_GE(t->rect.x, card.x);
+            EXPECT_GE(t->rect.y, card.y);
+            EXPECT_LE(t->rect.XMax(), card.XMax());
+            EXPECT_LE(t->rect.YMax(), card.YMax());
+        }
+        // Title and body hold three lines each, apart from each other and the choices.
+        for (const auto* t : {texts[0], texts[1]}) EXPECT_GE(t->rect.height, 3 * t->textHeight) << t->text;
+        EXPECT_GE(texts[0]->rect.y, texts[1]->rect.YMax());
+        EXPECT_GE(texts[1]->rect.y, texts[2]->rect.YMax());
+        EXPECT_GE(texts[2]->rect.y, texts[3]->rect.YMax());
+    }
+}
