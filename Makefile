@@ -78,6 +78,9 @@ mutate: build
 # reader under libFuzzer, built with clang in a folder of its own, for
 # FUZZ_SECONDS per target.
 FUZZ_SECONDS ?= 60
+# The store fuzzers save on every input: on a memory file system a save's
+# fsync costs nothing, and they run over ten times as many inputs.
+FUZZ_TMP ?= $(shell [ -d /dev/shm ] && echo /dev/shm || echo /tmp)
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DOCTAROLL_FUZZ=ON -DOCTAROLL_TESTS=OFF -DOCTAROLL_BENCH=OFF >/dev/null
@@ -87,9 +90,9 @@ fuzz:
 	@cp assets/fonts/*.ttf build-fuzz/corpus/font/
 	@python3 fuzz/seeds.py build-fuzz/corpus
 	./build-fuzz/fuzz/fuzz_loaders -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 build-fuzz/corpus/loaders
-	./build-fuzz/fuzz/fuzz_stored_strings -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus/strings
+	TMPDIR=$(FUZZ_TMP) ./build-fuzz/fuzz/fuzz_stored_strings -max_total_time=$(FUZZ_SECONDS) -timeout=10 build-fuzz/corpus/strings
 	./build-fuzz/fuzz/fuzz_font -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 build-fuzz/corpus/font
-	./build-fuzz/fuzz/fuzz_store_rows -max_total_time=$(FUZZ_SECONDS) -max_len=1024 -timeout=10 build-fuzz/corpus/rows
+	TMPDIR=$(FUZZ_TMP) ./build-fuzz/fuzz/fuzz_store_rows -max_total_time=$(FUZZ_SECONDS) -max_len=1024 -timeout=10 build-fuzz/corpus/rows
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz build-web build-web-obj
