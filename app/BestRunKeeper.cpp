@@ -10,8 +10,9 @@
 #include "game/run/RunSummary.h"
 #include "game/run/WatchBestRunButton.h"
 
-BestRunKeeper::BestRunKeeper(engine::Engine& engine, const engine::ReplayRecorder* recorder, std::filesystem::path file)
-    : EngineSystem(engine), recorder_(recorder), file_(std::move(file)) {
+BestRunKeeper::BestRunKeeper(engine::Engine& engine, const engine::ReplayRecorder* recorder, std::filesystem::path file,
+                             void (*kept)())
+    : EngineSystem(engine), recorder_(recorder), file_(std::move(file)), kept_(kept) {
     runsSeen_ = GameManager::runsFinished;
     best_ = PlayerProgress::BestScore();
     // A run is watched from its scene's first frame: the waiting screen, then the tap.
@@ -33,14 +34,18 @@ void BestRunKeeper::OnEndOfFrame() {
     // note; saved after the file, since a browser copies the folder to
     // lasting storage when the preferences are saved.
     engine::Prefs::SetInt(WatchBestRunButton::kKeptKey, 1);
+    bool written = false;
     if (recorder_) {
         std::string problem = "the session grew too long for a replay";
         const auto replay = recorder_->Snapshot(RunSummaryJson(), runStart_);
-        if (replay && replay->Write(file_, problem)) {
+        written = replay && replay->Write(file_, problem);
+        if (written) {
             engine::Log::Info(fmt::format("Replay: the best run, {} points, is kept in {}.", best, file_.string()));
         } else {
             engine::Log::Warning(fmt::format("Replay: the best run is not kept: {}", problem));
         }
     }
     engine::Prefs::Save();
+    // A save that had nothing new to commit stores no files: the file asks itself.
+    if (written && kept_) kept_();
 }

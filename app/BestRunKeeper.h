@@ -17,8 +17,10 @@ class BestRunKeeper final : public engine::EngineSystem {
 public:
     static constexpr const char* kFileName = "best-run.replay";
 
-    // recorder: none in a playback.
-    BestRunKeeper(engine::Engine& engine, const engine::ReplayRecorder* recorder, std::filesystem::path file);
+    // recorder: none in a playback. kept: after the file was written (the
+    // page stores its files then).
+    BestRunKeeper(engine::Engine& engine, const engine::ReplayRecorder* recorder, std::filesystem::path file,
+                  void (*kept)() = nullptr);
     ~BestRunKeeper() override;
 
     void OnEndOfFrame() override;
@@ -26,6 +28,7 @@ public:
 private:
     const engine::ReplayRecorder* recorder_;
     std::filesystem::path file_;
+    void (*kept_)() = nullptr;
     engine::ListenerId loaded_ = 0;
     long long runsSeen_ = 0;
     int best_ = 0;

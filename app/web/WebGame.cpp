@@ -9,8 +9,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/BestRunKeeper.h"
 #include "app/Demo.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/data/Resources.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDir.h"
@@ -19,11 +21,14 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/replay/ReplayPlayer.h"
+#include "engine/replay/ReplayRecorder.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneManager.h"
 #include "game/run/Autoplayer.h"
 #include "game/run/GameManager.h"
 #include "game/run/RunSummary.h"
+#include "game/run/WatchBestRunButton.h"
 #include "host/Host.h"
 
 namespace {
@@ -142,7 +147,6 @@ bool WebGame::Start() {
     std::filesystem::create_directories(dataDir, ec);
     store_ = engine::PreferenceStore::Open(engine::PreferenceFile(dataDir));
     store_->SetCommitListener([] { PersistFiles(); });
-    engine::Prefs::Use(store_.get());
 
     engine::Application::DeviceHooks hooks;
     hooks.keepScreenOn = [](bool on) { KeepScreenOnInPage(on ? 1 : 0); };
@@ -158,28 +162,121 @@ bool WebGame::Start() {
     // lost: the same pause request, and the touch let go.)
 
     engine::Resources::SetRoot(kAssetsDir);
+    return StartPlaying("");
+}
+
+bool WebGame::StartPlaying(const std::string& scene) {
+    engine::Prefs::Use(store_.get());
+    UpdateSafeArea();
+    Options opt;
+    opt.scene = scene;
+    // A page cannot schedule the phone's reminders, so the stand-in
+    // declines on the player's behalf.
+    opt.notifications = "deny";
+    EnsureSeed(opt);
+    engine::Random::InitState(opt.seed);
     host::HostConfig config;
+    // The ad stand-in answers at a frame's start, so a replay can answer at the same frame.
+    config.ads = RecordableAds(SeededAds(opt), false);
+    config.dataDir = kDataDir;
+    config.notifications = opt.notifications;
+    // The player's language is the browser's.
+    engine::Replay start = ReplayStart(opt, config.ads, engine::Screen::SafeArea(), kDataDir, store_->ToJson());
+    start.screenWidth = engine::Screen::Width();
+    start.screenHeight = engine::Screen::Height();
+    // Called while the host is made, below.
+    config.first = [this, &start](engine::Engine& eng) {
+        recorder_ = std::make_unique<engine::ReplayRecorder>(eng, std::move(start));
+    };
+    if (!StartHost(std::move(config), scene)) return false;
+    keeper_ = std::make_unique<BestRunKeeper>(
+        *engine_, recorder_.get(), std::filesystem::path(kDataDir) / BestRunKeeper::kFileName, &PersistFiles);
+    return true;
+}
+
+bool WebGame::StartWatching() {
+    const auto file = std::filesystem::path(kDataDir) / BestRunKeeper::kFileName;
+    try {
+        watched_ = engine::Replay::Read(file);
+    } catch (const engine::ReplayError& e) {
+        engine::Log::Error(fmt::format("Replay: the best run cannot be watched: {}", e.what()));
+        return false;
+    }
+    // The screen and the preferences it was recorded with, in a folder of
+    // its own that is never stored: the player's progress stays as it is.
+    engine::Screen::SetSize(watched_->screenWidth, watched_->screenHeight);
+    if (watched_->safeArea) engine::Screen::SetSafeArea(*watched_->safeArea);
+    watchFolder_.emplace(*watched_);
+    watchStore_ = engine::PreferenceStore::InMemory();
+    watched_->FillStore(*watchStore_);
+    engine::Prefs::Use(watchStore_.get());
+    engine::Random::InitState(watched_->seed);
+    host::HostConfig config;
+    config.ads = watched_->ads;
+    config.dataDir = watchFolder_->Path();
+    config.language = watched_->language;
+    config.notifications = watched_->notifications;
+    config.openedFromNotification = watched_->openedFromNotification;
+    config.botPlays = watched_->autoplay;
+    config.standInsHeadless = watched_->headless;
+    std::string problem;
+    config.first = [this, &problem, file](engine::Engine& eng) {
+        try {
+            player_ = std::make_unique<engine::ReplayPlayer>(eng, *watched_, file.string());
+            player_->Watch();
+        } catch (const engine::ReplayError& e) {
+            problem = e.what();
+        }
+    };
+    const bool started = StartHost(std::move(config), watched_->scene);
+    if (!problem.empty()) engine::Log::Error(fmt::format("Replay: the best run cannot be watched: {}", problem));
+    if (!started || !player_) return false;
+    // Watching a run shows no advertisement.
+    host_->AdOverlay().SetPainter(nullptr);
+    keeper_ = std::make_unique<BestRunKeeper>(*engine_, nullptr, watchFolder_->Path() / BestRunKeeper::kFileName);
+    return true;
+}
+
+bool WebGame::StartHost(host::HostConfig config, const std::string& scene) {
     config.platform = window_.get();
     config.assetsDir = kAssetsDir;
-    config.dataDir = dataDir;
-    // The player's language is the browser's. A page cannot schedule the
-    // phone's reminders, so the stand-in declines on the player's behalf.
-    config.notifications = "deny";
-    host_ = std::make_unique<host::Host>(std::move(config));
+    try {
+        host_ = std::make_unique<host::Host>(std::move(config));
+    } catch (const std::exception& ex) {
+        engine::Log::Error(ex.what());
+        return false;
+    }
     engine_ = &host_->Engine();
     RegisterDemoTypes();
     screenW_ = engine::Screen::Width();
     screenH_ = engine::Screen::Height();
-    UpdateSafeArea();
-
+    consentSeen_ = host_->Consent().Consented();
     try {
         engine_->Scenes().LoadBuildList();
     } catch (const std::exception& ex) {
         engine::Log::Error(ex.what());
         return false;
     }
-    engine_->Scenes().LoadScene(0);
-    return true;
+    return scene.empty() ? engine_->Scenes().LoadScene(0) : engine_->Scenes().LoadScene(scene);
+}
+
+void WebGame::EndSession() {
+    engine::Prefs::Save();
+    advisor_.reset();
+    advice_.reset();
+    keeper_.reset();
+    host_.reset();
+    engine_ = nullptr;
+    recorder_.reset();
+    player_.reset();
+    watched_.reset();
+    watchFolder_.reset();
+    engine::Prefs::Use(store_.get());
+    watchStore_.reset();
+}
+
+void WebGame::SaveProgress() {
+    if (store_) store_->Save();
 }
 
 void WebGame::SetHidden(bool hidden) {
@@ -209,6 +306,7 @@ void WebGame::Away(bool away) {
 }
 
 void WebGame::Frame() {
+    if (!engine_) return;
     // Under the card nothing moves on: a waiting screen's or an ad's timer
     // waits too. The first frame still comes, so the page knows it loaded.
     if (covered_ && !firstFrame_) return;
@@ -222,7 +320,29 @@ void WebGame::Step() {
     const float dt = firstFrame_ || returning_ ? 1.0f / 60 : float(std::clamp(now - last_, 0.0, 0.1));
     returning_ = false;
     last_ = now;
-    engine_->RunFrame(dt);
+    if (player_) {
+        // The frames of a watched session before its best run, nobody sees:
+        // as many as fit in a slice of this animation frame.
+        do {
+            engine_->RunFrame(engine_->FrameTimeFor(dt));
+        } while (!engine_->Drawing() && !player_->ViewerLeft() && engine_->FrameCount() < player_->Frames() &&
+                 window_->Now() - now < 0.012);
+        // (A run that goes otherwise than recorded was said in the log at its first differing frame.)
+        if (player_->ViewerLeft() || engine_->FrameCount() >= player_->Frames()) {
+            EndSession();
+            StartPlaying("Game");
+        }
+        return;
+    }
+    engine_->RunFrame(engine_->FrameTimeFor(dt));
+    if (WatchBestRunButton::TakeRequest()) {
+        EndSession();
+        if (!StartWatching()) {
+            EndSession();
+            StartPlaying("Game");
+        }
+        return;
+    }
     // The safe area changes with the screen (a phone turned on its side).
     if (engine::Screen::Width() != screenW_ || engine::Screen::Height() != screenH_) {
         screenW_ = engine::Screen::Width();
@@ -277,6 +397,10 @@ std::string WebGame::Summary() const {
     // ball is, to see that it stood still.
     nlohmann::ordered_json out = nlohmann::ordered_json::parse(RunSummaryJson());
     out["paused"] = engine_->Paused();
+    out["watching"] = player_ != nullptr;
+    std::error_code ec;
+    const auto kept = std::filesystem::file_size(std::filesystem::path(kDataDir) / BestRunKeeper::kFileName, ec);
+    out["bestRunBytes"] = ec ? 0 : kept;
     if (const GameManager* run = GameManager::Current(); run && run->playerTransform)
         out["ballZ"] = run->playerTransform->Position().z;
     return out.dump();

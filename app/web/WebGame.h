@@ -1,22 +1,30 @@
 #pragma once
 // The game in a browser page: the same host (engine, systems, services)
 // and scenes as the desktop program, one engine frame per animation frame of the page.
+//
+// As on the desktop, the page runs sessions, one host each: play, recorded
+// in memory (a new best keeps its replay beside the preferences, stored
+// with them), or the kept best run watched on a private copy of its
+// preferences, after which play starts again on the waiting screen.
 
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/Replays.h"
 #include "engine/core/Vector2.h"
+#include "engine/replay/Replay.h"
+#include "host/Host.h"
 
 namespace engine {
 class Engine;
 class PreferenceStore;
 class SdlPlatform;
+class ReplayPlayer;
+class ReplayRecorder;
 }  // namespace engine
-namespace host {
-class Host;
-}
 class Autoplayer;
+class BestRunKeeper;
 
 class WebGame {
 public:
@@ -46,16 +54,31 @@ public:
     std::string Summary() const;
     std::string StoredValues() const;
     std::string TakeAdvice();
+    // Another tab is to play: the player's progress is saved.
+    void SaveProgress();
 
 private:
     void Away(bool away);
     void Step();
+    // A session of play from this scene (empty: the first of the build list).
+    bool StartPlaying(const std::string& scene);
+    // The kept best run; false (logged) when there is none to watch.
+    bool StartWatching();
+    // Makes the host (the recorder or player first) and loads the scene.
+    bool StartHost(host::HostConfig config, const std::string& scene);
+    void EndSession();
     void StartAdvising();
     bool PressInFlight() const;
 
     std::unique_ptr<engine::SdlPlatform> window_;
-    std::unique_ptr<engine::PreferenceStore> store_;
+    std::unique_ptr<engine::PreferenceStore> store_;  // the player's
+    std::unique_ptr<engine::PreferenceStore> watchStore_;
+    std::optional<PlaybackFolder> watchFolder_;
+    std::optional<engine::Replay> watched_;
+    std::unique_ptr<engine::ReplayRecorder> recorder_;
+    std::unique_ptr<engine::ReplayPlayer> player_;
     std::unique_ptr<host::Host> host_;
+    std::unique_ptr<BestRunKeeper> keeper_;
     engine::Engine* engine_ = nullptr;  // the host's
     std::unique_ptr<Autoplayer> advisor_;
     std::optional<engine::Vector2> advice_;

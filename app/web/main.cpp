@@ -8,7 +8,6 @@
 
 #include "app/web/WebGame.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Prefs.h"
 #include "engine/platform/SdlPlatform.h"
 
 namespace {
@@ -45,7 +44,7 @@ EMSCRIPTEN_KEEPALIVE const char* octaroll_language() { return Keep(engine::Appli
 // Another tab is to play: what the game holds is saved (the page then stores
 // it), and no frame follows.
 EMSCRIPTEN_KEEPALIVE void octaroll_save_and_stop() {
-    engine::Prefs::Save();
+    if (game) game->SaveProgress();
     emscripten_cancel_main_loop();
 }
 // The phone was turned on its side (the page covers the game) or back upright.

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -25,6 +26,23 @@ namespace {
 void MixCallback(void* user, Uint8* stream, int len) {
     auto* mixer = static_cast<AudioMixer*>(user);
     mixer->Mix(reinterpret_cast<float*>(stream), len / int(sizeof(float) * AudioClip::kChannels));
+}
+
+#ifdef __EMSCRIPTEN__
+// A page keeps one sound device for its life: the browser's, closed and
+// opened again as a new session of the game would, calls back into a
+// buffer that is gone. Each audio system takes it over in turn (no threads
+// there: the callback runs between frames).
+constexpr bool kKeepDevice = true;
+#else
+constexpr bool kKeepDevice = false;
+#endif
+unsigned keptDevice = 0;
+AudioMixer* deviceMixer = nullptr;
+
+void KeptMixCallback(void*, Uint8* stream, int len) {
+    if (deviceMixer) MixCallback(deviceMixer, stream, len);
+    else std::fill(stream, stream + len, Uint8(0));
 }
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
@@ -66,6 +84,14 @@ AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : EngineSyste
     sources_.reserve(32);
     mixer_.Reserve(32);
     if (!config.openDevice) return;
+    if (kKeepDevice && keptDevice != 0) {
+        device_ = std::exchange(keptDevice, 0u);
+        subsystem_ = true;
+        deviceMixer = &mixer_;
+        if (const char* name = SDL_GetCurrentAudioDriver()) driver_ = name;
+        SDL_PauseAudioDevice(device_, config.startPaused ? 1 : 0);
+        return;
+    }
     if (std::string error; !SdlLibrary::Load(error)) {
         Log::Info(fmt::format("No sound: {}.", error));
         return;
@@ -99,8 +125,9 @@ AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : EngineSyste
     want.format = AUDIO_F32SYS;
     want.channels = AudioClip::kChannels;
     want.samples = static_cast<Uint16>(std::clamp(config.bufferFrames, 64, 8192));
-    want.callback = MixCallback;
+    want.callback = kKeepDevice ? KeptMixCallback : MixCallback;
     want.userdata = &mixer_;
+    if (kKeepDevice) deviceMixer = &mixer_;
     SDL_AudioSpec have{};
     // The format is fixed: SDL converts for the hardware if it must.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
@@ -112,6 +139,12 @@ AudioSystem::AudioSystem(Engine& engine, AudioSystemConfig config) : EngineSyste
 }
 
 AudioSystem::~AudioSystem() {
+    if (kKeepDevice && device_) {
+        SDL_PauseAudioDevice(device_, 1);
+        deviceMixer = nullptr;
+        keptDevice = std::exchange(device_, 0u);
+        subsystem_ = false;
+    }
     // Closing waits for the callback to return; only then may the mixer go.
     if (device_) SDL_CloseAudioDevice(device_);
     device_ = 0;

@@ -194,7 +194,7 @@ void Engine::Run(long long frames, float fixedDt) {
         if (dt <= 0) {
             const int fps = Application::TargetFrameRate();
             dt = ran == 0 ? 1.0f / float(fps > 0 ? fps : 60) : float(std::clamp(start - last, 0.0, 0.1));
-            if (frameTimeSource_) dt = frameTimeSource_(dt);
+            dt = FrameTimeFor(dt);
         }
         last = start;
         RunFrame(dt);

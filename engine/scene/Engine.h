@@ -101,6 +101,8 @@ public:
     // one): given what the clock measured, the time the frame gets. A replay
     // records it or plays it back. Empty: the clock's own.
     void SetFrameTimeSource(std::function<float(float measured)> source) { frameTimeSource_ = std::move(source); }
+    // The time a frame the clock measured gets (a loop of its own, the page's, asks).
+    float FrameTimeFor(float measured) const { return frameTimeSource_ ? frameTimeSource_(measured) : measured; }
     // Frames nobody sees (a replay played up to where watching starts) are
     // stepped as always but neither drawn, presented nor paced.
     void SetDrawing(bool on) { drawing_ = on; }
