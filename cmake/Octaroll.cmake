@@ -44,10 +44,11 @@ function(octaroll_library name)
       octaroll_ccache_precompiled(${name})
     endif()
     # The platform layers and their stand-ins, the shop, the replay
-    # recorder, the preference store and the host that sets them up run a
-    # few hundred instructions a frame or none: built for size, they keep
+    # recorder, the preference store, the sound mixer (a few thousand
+    # samples a frame, on its own thread) and the host that sets them up run
+    # a few hundred instructions a frame or none: built for size, they keep
     # the download small.
-    if(OCTAROLL_SIZE_FLAGS AND name MATCHES "^(tollwick_|services_|host$|game_economy$|engine_replay$|engine_platform$)")
+    if(OCTAROLL_SIZE_FLAGS AND name MATCHES "^(tollwick_|services_|host$|game_economy$|engine_replay$|engine_platform$|engine_audio$)")
       target_compile_options(${name} PRIVATE ${OCTAROLL_SIZE_FLAGS})
     endif()
     octaroll_size_tune_loading(${sources})
