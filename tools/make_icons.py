@@ -16,6 +16,9 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_sprites import tighten  # noqa: E402
+
 SIZE = 128
 SAMPLES = 4
 
@@ -87,6 +90,7 @@ def write_png(path, rows, size=SIZE):
     header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    tighten(path)
 
 
 def main():

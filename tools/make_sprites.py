@@ -17,7 +17,9 @@ files byte for byte.
 import json
 import math
 import os
+import shutil
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -43,6 +45,15 @@ def write_png(path, width, height, pixel):
     png += chunk(b"IEND", b"")
     with open(path, "wb") as f:
         f.write(png)
+    tighten(path)
+
+
+def tighten(path):
+    """Deflates a written PNG again, tighter than zlib does: the same pixels in
+    fewer bytes of the page's download (advpng, from advancecomp, which the
+    install script installs; the same bytes each run)."""
+    if shutil.which("advpng"):
+        subprocess.run(["advpng", "-z", "-4", "-q", path], check=True)
 
 
 def coverage(inside, x, y):
