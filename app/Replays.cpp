@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
+#include "host/Host.h"
 #include "services/consent/ConsentStore.h"
 
 namespace {
@@ -85,12 +87,23 @@ engine::Replay ReplayStart(const Options& opt, const std::string& ads, std::opti
     start.openedFromNotification = opt.openedFromNotification;
     start.language = opt.language;
     start.scene = opt.scene;
+    start.screenWidth = engine::Screen::Width();
+    start.screenHeight = engine::Screen::Height();
     start.safeArea = safeArea;
     start.prefs = prefsJson;
     // Only a player's own answer in a window is remembered between runs.
     if (!opt.headless && !opt.autoplay)
         start.consent = services::consent::ConsentStore::AtPath(dataDir / kConsentFile).Answer();
     return start;
+}
+
+void SetStandIns(host::HostConfig& config, const Options& opt, const std::string& ads, const engine::Replay* playback) {
+    config.ads = ads;
+    config.language = opt.language;
+    config.notifications = opt.notifications;
+    config.openedFromNotification = opt.openedFromNotification;
+    config.botPlays = playback ? playback->autoplay : opt.autoplay;
+    if (playback) config.standInsHeadless = playback->headless;
 }
 
 PlaybackFolder::PlaybackFolder(const engine::Replay& replay) {

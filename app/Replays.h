@@ -11,6 +11,10 @@
 #include "engine/core/Rect.h"
 #include "engine/replay/Replay.h"
 
+namespace host {
+struct HostConfig;
+}
+
 inline constexpr const char* kGameVersion = "0.1";
 
 // The options --replay decides, named when the command line gives one too.
@@ -20,10 +24,14 @@ std::optional<std::string> ReplayConflicts(const Options& opt);
 // summary) stay.
 void TakeReplayOptions(const engine::Replay& replay, Options& opt);
 
-// The header of the run about to start; the streams come from the recorder.
-// `ads` is the ad stand-in's settings as installed.
+// The header of the run about to start, on the screen as it is now; the
+// streams come from the recorder. `ads` is the ad stand-in's settings as installed.
 engine::Replay ReplayStart(const Options& opt, const std::string& ads, std::optional<engine::Rect> safeArea,
                            const std::filesystem::path& dataDir, const std::string& prefsJson);
+
+// The stand-ins' settings of a session: from the options, and for a
+// playback as they answered in the recorded run, wherever it is watched.
+void SetStandIns(host::HostConfig& config, const Options& opt, const std::string& ads, const engine::Replay* playback);
 
 // Every run is recorded, so it has a seed to replay: a random one unless given.
 void EnsureSeed(Options& opt);

@@ -256,13 +256,7 @@ SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& 
         config.dataDir = dataDir;
         // Headless plays its sounds silently: no device, no sound thread.
         config.sound.openDevice = !opt.headless;
-        config.ads = ads;
-        config.language = opt.language;
-        config.notifications = opt.notifications;
-        config.openedFromNotification = opt.openedFromNotification;
-        config.botPlays = playback ? playback->autoplay : opt.autoplay;
-        // The stand-ins answer as they did in the recorded run, wherever it is watched.
-        if (playback) config.standInsHeadless = playback->headless;
+        SetStandIns(config, opt, ads, playback ? &*playback : nullptr);
         config.first = [&](engine::Engine& eng) {
             if (playback) {
                 try {
@@ -275,8 +269,6 @@ SessionEnd PlaySession(const Options& opt, const std::optional<engine::Replay>& 
             }
             engine::Replay start = ReplayStart(opt, ads, opt.safeArea.empty() ? std::nullopt : std::optional(safe),
                                                dataDir, store->ToJson());
-            start.screenWidth = engine::Screen::Width();
-            start.screenHeight = engine::Screen::Height();
             recorder.emplace(eng, std::move(start));
         };
         std::optional<host::Host> host;

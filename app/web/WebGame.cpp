@@ -182,8 +182,6 @@ bool WebGame::StartPlaying(const std::string& scene) {
     config.notifications = opt.notifications;
     // The player's language is the browser's.
     engine::Replay start = ReplayStart(opt, config.ads, engine::Screen::SafeArea(), kDataDir, store_->ToJson());
-    start.screenWidth = engine::Screen::Width();
-    start.screenHeight = engine::Screen::Height();
     // Called while the host is made, below.
     config.first = [this, &start](engine::Engine& eng) {
         recorder_ = std::make_unique<engine::ReplayRecorder>(eng, std::move(start));
@@ -211,14 +209,11 @@ bool WebGame::StartWatching() {
     watched_->FillStore(*watchStore_);
     engine::Prefs::Use(watchStore_.get());
     engine::Random::InitState(watched_->seed);
+    Options opt;
+    TakeReplayOptions(*watched_, opt);
     host::HostConfig config;
-    config.ads = watched_->ads;
+    SetStandIns(config, opt, watched_->ads, &*watched_);
     config.dataDir = watchFolder_->Path();
-    config.language = watched_->language;
-    config.notifications = watched_->notifications;
-    config.openedFromNotification = watched_->openedFromNotification;
-    config.botPlays = watched_->autoplay;
-    config.standInsHeadless = watched_->headless;
     std::string problem;
     config.first = [this, &problem, file](engine::Engine& eng) {
         try {
